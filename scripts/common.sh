@@ -1,0 +1,34 @@
+# Shared by the two set-up commands: installs what is missing, then configures and builds.
+set -euo pipefail
+
+VELMARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="$(nproc)"
+
+# Debian packages the build, the tests and the front-end need.
+PACKAGES=(
+  build-essential cmake pkg-config git python3
+  libsdl2-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev libbullet-dev libopenal-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
+)
+TEST_PACKAGES=(xvfb imagemagick mesa-utils libgl1-mesa-dri sox)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+  local dir="$1"; shift
+  cmake -S "$VELMARO_ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}

@@ -1,0 +1,88 @@
+#include "app/CommandLine.hpp"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/Services.hpp"
+#include "scenes/ContentLoader.hpp"
+
+namespace velmaro {
+
+namespace {
+long whole(std::string_view option, std::string_view value, long min, long max) {
+    long n = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end != value.data() + value.size() || n < min || n > max) {
+        throw std::invalid_argument(std::string(option) + " takes a whole number from " +
+                                    std::to_string(min) + " to " + std::to_string(max) +
+                                    ", not '" + std::string(value) + "'");
+    }
+    return n;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(int argc, const char* const* argv) {
+    CommandLine cl;
+    cl.run.game.data_dir = platform::Services::data_directory();
+    cl.run.game.content_dir = ContentLoader::default_directory();
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--script") {
+            cl.run.script = std::filesystem::path(value());
+        } else if (arg == "--data-dir") {
+            cl.run.game.data_dir = std::filesystem::path(value());
+        } else if (arg == "--content-dir") {
+            cl.run.game.content_dir = std::filesystem::path(value());
+        } else if (arg == "--seed") {
+            cl.run.game.seed = static_cast<std::uint64_t>(whole(arg, value(), 0, 2147483647));
+        } else if (arg == "--fps") {
+            cl.run.fps = static_cast<int>(whole(arg, value(), 1, 1000));
+        } else if (arg == "--now") {
+            std::string_view text = value();
+            cl.run.now = platform::DeviceClock::parse_iso(text);
+            if (!cl.run.now) {
+                throw std::invalid_argument("--now takes a date-time such as 2026-12-22T18:00:00, not '" +
+                                            std::string(text) + "'");
+            }
+        } else if (arg == "--level") {
+            cl.run.game.level = static_cast<int>(whole(arg, value(), 0, 17));
+        } else if (arg == "--robot") {
+            cl.run.game.robot = static_cast<int>(whole(arg, value(), 0, 3));
+        } else if (arg == "--width") {
+            cl.width = static_cast<int>(whole(arg, value(), 320, 7680));
+        } else if (arg == "--height") {
+            cl.height = static_cast<int>(whole(arg, value(), 240, 4320));
+        } else if (arg == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (arg == "--screenshot") {
+            cl.screenshot = std::string(value());
+        } else if (arg == "--frames") {
+            cl.screenshot_frames = static_cast<int>(whole(arg, value(), 1, 1000000));
+        } else if (arg == "--audio-out") {
+            cl.audio_out = std::string(value());
+        } else {
+            throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    if (!cl.screenshot.empty() && cl.screenshot_frames == 0) cl.screenshot_frames = 60;
+    return cl;
+}
+
+std::string CommandLine::usage() {
+    return "usage: velmaro [--headless] [--script FILE] [--data-dir DIR] [--seed N]\n"
+           "               [--now YYYY-MM-DDTHH:MM:SS[Z]] [--fps N] [--level N] [--robot R]\n"
+           "               [--width W] [--height H] [--fullscreen]\n"
+           "               [--screenshot FILE --frames N] [--audio-out FILE]\n";
+}
+
+}  // namespace velmaro

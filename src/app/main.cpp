@@ -1,0 +1,42 @@
+// velmaro: the game. Headless with --headless (or when built without the desktop front-end).
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/CommandLine.hpp"
+#include "headless/HeadlessApp.hpp"
+#include "scenes/ContentError.hpp"
+#ifdef VELMARO_HAS_DESKTOP
+#include "desktop/DesktopApp.hpp"
+#endif
+
+int main(int argc, char** argv) {
+    velmaro::CommandLine options;
+    try {
+        options = velmaro::CommandLine::parse(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "velmaro: " << error.what() << "\n" << velmaro::CommandLine::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << velmaro::CommandLine::usage();
+        return 0;
+    }
+    try {
+#ifdef VELMARO_HAS_DESKTOP
+        if (!options.headless) return velmaro::DesktopApp(options).run();
+#endif
+        return velmaro::HeadlessApp(options.run).run();
+    } catch (const velmaro::ContentError& error) {
+        std::cerr << "velmaro: content: " << error.what() << "\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "velmaro: " << error.what() << "\n";
+        return 2;
+    }
+}

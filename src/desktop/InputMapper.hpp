@@ -1,0 +1,77 @@
+#pragma once
+// The keyboard: keys by their layout-independent (scancode) names as SDL reports them.
+// Movement keys feed the virtual-joystick axes; Escape, left shift, space, return and tab
+// are the engine's keys (Escape is the back key); space also holds the "Jump" button; and
+// the action keys press whichever visible, pressable button is bound to the action's
+// handler, so they follow the scene's bindings as the HUD changes. Hold actions (fire,
+// boost) press on key down and release on key up.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Binding.hpp"
+#include "engine/Button.hpp"
+#include "engine/Input.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Scene.hpp"
+
+namespace velmaro::desktop {
+
+class InputMapper {
+public:
+    struct UiAction {
+        std::string name;
+        // Handler operations, in order of preference; a binding "Class.Operation" matches
+        // its operation whatever the class.
+        std::vector<std::string> operations;
+        // Clicked on key up when the key down did not hold a button (two-button toggles).
+        std::vector<std::string> release_operations;
+        bool hold = false;
+    };
+    struct AxisKey {
+        std::string axis;
+        float direction = 1.0f;
+    };
+    struct KeyHelp {
+        std::string keys;
+        std::string what;
+    };
+
+    static constexpr std::string_view kJumpButton = "Jump";
+
+    InputMapper();
+
+    // Repeats from a held key are the caller's to drop.
+    void key_down(std::string_view key, engine::Scene* scene);
+    void key_up(std::string_view key, engine::Scene* scene);
+    // Lets go of every key and held button (the window lost focus).
+    void release_all();
+
+    // The keyboard's share of an axis, -1..1, and whether any of its keys is held.
+    float axis(std::string_view name) const;
+    bool axis_held(std::string_view name) const;
+    static const std::vector<std::string>& axis_names();
+
+    const UiAction* action_for_key(std::string_view key) const;
+    std::optional<engine::Key> engine_key_for(std::string_view key) const;
+    // The key label to show on a button its bindings tie to an action ("F"); empty if none.
+    std::string key_label(const engine::Button& button) const;
+    std::vector<KeyHelp> help() const;
+
+    static bool matches(const engine::Binding& binding, std::string_view operation);
+    // The front-most visible, pressable button bound to the first operation that has one.
+    static engine::Button* find_button(const engine::Scene& scene, const std::vector<std::string>& operations);
+
+private:
+    std::map<std::string, UiAction, std::less<>> actions_;             // by key
+    std::map<std::string, std::vector<AxisKey>, std::less<>> axes_;   // by key
+    std::map<std::string, engine::Key, std::less<>> engine_keys_;     // by key
+    std::set<std::string, std::less<>> held_;
+    std::map<std::string, engine::Ref<engine::Button>, std::less<>> held_buttons_;  // by key
+};
+
+}  // namespace velmaro::desktop

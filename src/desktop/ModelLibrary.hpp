@@ -1,0 +1,34 @@
+#pragma once
+// Our own composed models, built once from primitives and looked up by the name a
+// MeshRenderer carries. Names match loosely: case, spaces, dashes and underscores are
+// ignored, aliases are known ("fire_truck" is the fire engine) and a name that starts with a
+// known one falls back to it ("traffic_car_3" is a traffic car). Material slots:
+//   robot, robot_car_morph, robot_wreck   0 body, 1 hat (head), 2 trim
+//   car, jet, car_jet_morph              0 paint, 1 wings and stripes
+//   traffic_car, ambulance, fire_engine  0 paint
+//   person                               0 shirt, 1 trousers
+//   enemy                                0 jacket, 1 trousers
+//   enemy_aircraft                       0 hull, 1 nose and fins
+//   marker (and its variants), arrow     0 colour, which the marker also glows in
+//   petrol_pump, missile, minigun        0 paint
+// Parts with no material in their slot keep our own colours.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/Model.hpp"
+
+namespace velmaro::desktop {
+
+class ModelLibrary {
+public:
+    // The model for a name; an unknown name gets a plain crate, and `known` says so.
+    static const Model& get(std::string_view name, bool* known = nullptr);
+    // The canonical names, one per model.
+    static std::vector<std::string> names();
+    // Lower case letters and digits only: how names are compared.
+    static std::string normalize(std::string_view name);
+};
+
+}  // namespace velmaro::desktop

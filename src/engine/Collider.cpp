@@ -1,0 +1,38 @@
+#include "engine/Collider.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/PhysicsWorld.hpp"
+#include "engine/RigidBody.hpp"
+#include "engine/Scene.hpp"
+
+namespace engine {
+
+void Collider::set_trigger(bool on) {
+    if (trigger_ == on) return;
+    trigger_ = on;
+    shape_changed();
+}
+
+RigidBody* Collider::attached_body() const {
+    for (GameObject* o = &game_object(); o != nullptr; o = o->parent()) {
+        for (RigidBody* body : o->get_components<RigidBody>()) {
+            if (body->in_world()) return body;
+        }
+    }
+    return nullptr;
+}
+
+void Collider::awake() { PhysicsWorld::of(scene()); }
+
+void Collider::on_enable() { PhysicsWorld::of(scene()).add_collider(*this); }
+
+void Collider::on_disable() {
+    if (PhysicsWorld* world = PhysicsWorld::find(scene())) world->remove_collider(*this);
+}
+
+void Collider::shape_changed() {
+    if (physics_id_ == 0) return;
+    if (PhysicsWorld* world = PhysicsWorld::find(scene())) world->collider_changed(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/LightSource.hpp"
+
+#include "engine/Scene.hpp"
+
+namespace engine {
+
+LightSource* LightSource::main(const Scene& scene) {
+    for (LightSource* l : scene.find_components<LightSource>()) {
+        if (l->is_active_and_enabled()) return l;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,1061 @@
+#include "engine/PhysicsWorld.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/BulletMath.hpp"
+#include "engine/Collider.hpp"
+#include "engine/ContactTracker.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/PhysicsDispatch.hpp"
+#include "engine/RigidBody.hpp"
+#include "engine/Scene.hpp"
+#include "engine/ShapePiece.hpp"
+#include "engine/Time.hpp"
+
+namespace engine {
+
+namespace {
+
+using LayerRows = std::array<std::uint32_t, PhysicsWorld::kLayerCount>;
+
+// What a Bullet object's user index says its user pointer is.
+constexpr int kColliderPart = 1;
+constexpr int kBodyPart = 2;
+// Resting contacts hover around zero separation; counting collisions from a little above it
+// keeps a body at rest from entering again and again.
+constexpr float kTouchSlop = 0.01f;
+constexpr float kMaxRayDistance = 1e5f;
+// Unity's sleep threshold (mass-normalised kinetic energy 0.005) as speeds.
+constexpr float kSleepLinearSpeed = 0.1f;
+constexpr float kSleepAngularSpeed = 0.1f;
+constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+
+// Unity's drag scales the velocity by 1 / (1 + drag * dt) each step; Bullet scales it by
+// (1 - damping)^dt.
+float bullet_damping(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+}
+
+struct Pose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};  // absolute per axis
+};
+
+Pose decompose(const glm::mat4& m) {
+    glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+    Pose p;
+    p.position = glm::vec3(m[3]);
+    p.scale = {glm::length(x), glm::length(y), glm::length(z)};
+    auto unit = [](const glm::vec3& v, float length) {
+        return length > 1e-12f ? v / length : glm::vec3(0.0f);
+    };
+    glm::vec3 ux = unit(x, p.scale.x), uy = unit(y, p.scale.y), uz = unit(z, p.scale.z);
+    if (glm::dot(glm::cross(ux, uy), uz) < 0.0f) ux = -ux;  // a mirror; shapes cannot mirror
+    p.rotation = glm::normalize(glm::quat_cast(glm::mat3(ux, uy, uz)));
+    return p;
+}
+
+glm::mat4 pose_matrix(const glm::vec3& position, const glm::quat& rotation) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+}
+
+bool same_scale(const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 d = glm::abs(a - b);
+    glm::vec3 tolerance = 1e-5f * glm::max(glm::abs(a), glm::vec3(1.0f));
+    return d.x <= tolerance.x && d.y <= tolerance.y && d.z <= tolerance.z;
+}
+
+// Child shapes of compounds carry their collider's layer, so that the layer matrix applies
+// to each collider of a body and not only to the body as a whole.
+bool child_shapes_collide(const btCollisionShape* a, const btCollisionShape* b) {
+    const void* rows = a->getUserPointer();
+    if (rows == nullptr || rows != b->getUserPointer()) return true;
+    const auto& r = *static_cast<const LayerRows*>(rows);
+    return ((r[a->getUserIndex() & 31] >> (b->getUserIndex() & 31)) & 1u) != 0;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body;
+
+    // One registered collider.
+    struct Entry {
+        enum class Place : std::uint8_t { None, Standalone, Compound, Ignored };
+
+        std::uint64_t id = 0;
+        Ref<Collider> ref;
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+        int layer = 0;
+        bool trigger = false;
+        Body* host = nullptr;  // the body it moves with
+        Place place = Place::None;
+        bool dirty = true;
+        bool moving = false;  // a static collider that the game moved: kinematic to Bullet
+        bool warned = false;
+        // Standalone: its own collision object.
+        std::vector<ShapePiece> pieces;
+        std::unique_ptr<btCompoundShape> group;
+        btTransform offset = btTransform::getIdentity();
+        std::unique_ptr<btCollisionObject> bt;
+        // The world matrix (standalone) or the matrix relative to the host (compound) that
+        // the Bullet side was last built or placed from.
+        glm::mat4 synced{0.0f};
+        glm::vec3 built_scale{1.0f};
+        std::size_t first_child = 0;
+        std::size_t child_count = 0;
+    };
+
+    // One registered rigid body; its compound holds the solid colliders that ride it.
+    struct Body {
+        std::uint64_t id = 0;
+        Ref<RigidBody> ref;
+        RigidBody* component = nullptr;
+        GameObject* object = nullptr;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<ShapePiece> pieces;    // compound children, in order
+        std::vector<Entry*> child_owner;   // per compound child; null once its collider left
+        std::vector<Entry*> members;       // colliders in the compound
+        std::unique_ptr<btRigidBody> body;
+        std::uint32_t layers = 0;
+        bool dirty = true;
+        bool in_bullet = false;
+        bool kinematic_applied = false;
+        glm::vec3 synced_position{0.0f};
+        glm::quat synced_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        btVector3 velocity_before{0.0f, 0.0f, 0.0f};
+
+        bool dynamic() const { return !component->is_kinematic(); }
+    };
+
+    // What the broadphase and the queries need to know about a Bullet object.
+    struct Side {
+        bool ours = false;
+        Body* host = nullptr;
+        std::uint32_t layers = 0;
+        bool trigger = false;
+        bool dynamic = false;
+    };
+
+    struct PairFilter : btOverlapFilterCallback {
+        const Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            return impl->may_touch(static_cast<const btCollisionObject*>(a->m_clientObject),
+                                   static_cast<const btCollisionObject*>(b->m_clientObject));
+        }
+    };
+
+    Impl(PhysicsWorld& owner, LayerRows& rows)
+        : owner(owner),
+          rows(rows),
+          dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration) {
+        filter.impl = this;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(to_bt(owner.gravity_));
+        // Sleeping static colliders keep their boxes; only what moves is refreshed.
+        world.setForceUpdateAllAabbs(false);
+        gCompoundChildShapePairCallback = &child_shapes_collide;
+        gCompoundCompoundChildShapePairCallback = &child_shapes_collide;
+    }
+
+    ~Impl() {
+        for (auto& [id, e] : entries) {
+            if (Collider* c = e->ref.get()) c->physics_id_ = 0;
+            if (e->bt) world.removeCollisionObject(e->bt.get());
+        }
+        for (auto& [id, b] : bodies) {
+            if (RigidBody* r = b->ref.get()) {
+                r->body_ = nullptr;
+                r->physics_id_ = 0;
+            }
+            if (b->in_bullet) world.removeRigidBody(b->body.get());
+        }
+        entries.clear();
+        bodies.clear();
+    }
+
+    // --- queries ------------------------------------------------------------------------
+
+    struct RayCollector : btCollisionWorld::RayResultCallback {
+        struct Found {
+            Entry* entry;
+            float fraction;
+            btVector3 normal;
+        };
+
+        RayCollector(std::uint32_t mask, bool triggers, bool all)
+            : mask(mask), triggers(triggers), all(all) {}
+
+        bool accepts(const Entry& e) const {
+            return (mask & PhysicsWorld::layer_mask(e.layer)) != 0 && (triggers || !e.trigger);
+        }
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == kBodyPart) {
+                return (static_cast<const Body*>(o->getUserPointer())->layers &
+                        mask) != 0;
+            }
+            if (o->getUserIndex() == kColliderPart) {
+                return accepts(*static_cast<const Entry*>(o->getUserPointer()));
+            }
+            return false;
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            Entry* e = entry_of(r.m_collisionObject, child);
+            if (e == nullptr || !accepts(*e)) return m_closestHitFraction;
+            btVector3 normal = normal_in_world
+                                   ? r.m_hitNormalLocal
+                                   : r.m_collisionObject->getWorldTransform().getBasis() *
+                                         r.m_hitNormalLocal;
+            if (all) {
+                found.push_back({e, r.m_hitFraction, normal});
+                return m_closestHitFraction;
+            }
+            if (r.m_hitFraction < m_closestHitFraction) {
+                m_closestHitFraction = r.m_hitFraction;
+                m_collisionObject = r.m_collisionObject;
+                found.assign(1, {e, r.m_hitFraction, normal});
+            }
+            return m_closestHitFraction;
+        }
+
+        std::uint32_t mask;
+        bool triggers;
+        bool all;
+        std::vector<Found> found;
+    };
+
+    struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+        OverlapCollector(const btCollisionObject& probe, std::uint32_t mask, bool triggers)
+            : probe(probe), rays(mask, triggers, false) {}
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return rays.needsCollision(proxy);
+        }
+
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int index_a,
+                                 const btCollisionObjectWrapper* b, int, int index_b) override {
+            bool probe_first = a->getCollisionObject() == &probe;
+            Entry* e =
+                entry_of((probe_first ? b : a)->getCollisionObject(),
+                                             probe_first ? index_b : index_a);
+            if (e != nullptr && rays.accepts(*e)) found.push_back(e->object);
+            return 0.0f;
+        }
+
+        const btCollisionObject& probe;
+        RayCollector rays;  // shares the layer and trigger rules
+        std::vector<GameObject*> found;
+    };
+
+    // --- identification -------------------------------------------------------------------
+
+    static Side side_of(const btCollisionObject* o) {
+        if (o->getUserIndex() == kBodyPart) {
+            auto* b = static_cast<Body*>(o->getUserPointer());
+            return {true, b, b->layers, false, b->dynamic()};
+        }
+        if (o->getUserIndex() == kColliderPart) {
+            auto* e = static_cast<Entry*>(o->getUserPointer());
+            return {true, e->host, layer_mask(e->layer), e->trigger, false};
+        }
+        return {};
+    }
+
+    // The collider behind a contact or hit on `o`; `child` is the compound child index.
+    static Entry* entry_of(const btCollisionObject* o, int child) {
+        if (o->getUserIndex() == kColliderPart) return static_cast<Entry*>(o->getUserPointer());
+        if (o->getUserIndex() != kBodyPart) return nullptr;
+        auto* b = static_cast<Body*>(o->getUserPointer());
+        if (child < 0 || static_cast<std::size_t>(child) >= b->child_owner.size()) return nullptr;
+        return b->child_owner[static_cast<std::size_t>(child)];
+    }
+
+    bool layers_overlap(std::uint32_t a, std::uint32_t b) const {
+        for (int layer = 0; a != 0; ++layer, a >>= 1) {
+            if ((a & 1u) && (rows[static_cast<std::size_t>(layer)] & b)) return true;
+        }
+        return false;
+    }
+
+    bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const {
+        Side sa = side_of(a), sb = side_of(b);
+        if (!sa.ours || !sb.ours) return true;
+        if (sa.host != nullptr && sa.host == sb.host) return false;
+        if (!layers_overlap(sa.layers, sb.layers)) return false;
+        if (sa.trigger || sb.trigger) return sa.host != nullptr || sb.host != nullptr;
+        return sa.dynamic || sb.dynamic;
+    }
+
+    void tag(btCollisionShape& shape, int layer) {
+        shape.setUserPointer(&rows);
+        shape.setUserIndex(layer);
+    }
+
+    // --- structure ------------------------------------------------------------------------
+
+    Body* host_of(GameObject* object) const {
+        for (GameObject* o = object; o != nullptr; o = o->parent()) {
+            if (auto it = body_of_object.find(o); it != body_of_object.end()) return it->second;
+        }
+        return nullptr;
+    }
+
+    // Wakes the bodies that touch `o`, which is about to leave or change.
+    void wake_touching(const btCollisionObject* o) {
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
+                                             : m->getBody1() == o ? m->getBody0()
+                                                                  : nullptr;
+            if (other != nullptr) const_cast<btCollisionObject*>(other)->activate(false);
+        }
+    }
+
+    void remove_standalone(Entry& e) {
+        if (e.bt) {
+            wake_touching(e.bt.get());
+            world.removeCollisionObject(e.bt.get());
+        }
+        e.bt.reset();
+        e.group.reset();
+        e.pieces.clear();
+    }
+
+    void detach(Entry& e) {
+        if (e.place == Entry::Place::Standalone) remove_standalone(e);
+        if (e.place == Entry::Place::Compound && e.host != nullptr) {
+            e.host->dirty = true;
+            std::replace(e.host->child_owner.begin(), e.host->child_owner.end(), &e,
+                         static_cast<Entry*>(nullptr));
+            std::erase(e.host->members, &e);
+            dirty = true;
+        }
+        e.place = Entry::Place::None;
+    }
+
+    void build_standalone(Entry& e) {
+        glm::mat4 world_matrix = e.object->transform().world_matrix();
+        Pose pose = decompose(world_matrix);
+        e.pieces.clear();
+        e.collider->build_shapes(pose.scale, e.pieces);
+        e.synced = world_matrix;
+        e.built_scale = pose.scale;
+        if (e.pieces.empty()) return;
+        btCollisionShape* shape = nullptr;
+        if (e.pieces.size() == 1) {
+            shape = e.pieces.front().shape.get();
+            e.offset = e.pieces.front().local;
+        } else {
+            e.group = std::make_unique<btCompoundShape>(true, static_cast<int>(e.pieces.size()));
+            for (ShapePiece& piece : e.pieces) {
+                tag(*piece.shape, e.layer);
+                e.group->addChildShape(piece.local, piece.shape.get());
+            }
+            shape = e.group.get();
+            e.offset = btTransform::getIdentity();
+        }
+        tag(*shape, e.layer);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(to_bt(pose.position, pose.rotation) * e.offset);
+        int flags = e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (e.host != nullptr || e.moving) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            object->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            object->forceActivationState(ISLAND_SLEEPING);
+        }
+        object->setCollisionFlags(flags);
+        object->setUserIndex(kColliderPart);
+        object->setUserPointer(&e);
+        world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
+        e.bt = std::move(object);
+        e.place = Entry::Place::Standalone;
+    }
+
+    // The collider's object relative to its body's pose (scale included).
+    glm::mat4 relative_matrix(const Entry& e, const Body& b, const glm::mat4& body_inverse) const {
+        if (e.object == b.object) {
+            return glm::scale(glm::mat4(1.0f), decompose(e.object->transform().world_matrix()).scale);
+        }
+        return body_inverse * e.object->transform().world_matrix();
+    }
+
+    glm::mat4 body_inverse(const Body& b) const {
+        return glm::inverse(pose_matrix(b.synced_position, b.synced_rotation));
+    }
+
+    // Unity-like inertia from the shapes: mass spread by bounding volume, about the origin.
+    static btVector3 inertia_of(const Body& b, float mass) {
+        int count = b.compound->getNumChildShapes();
+        if (count == 0) return btVector3(1.0f, 1.0f, 1.0f) * (0.1f * mass);
+        std::vector<float> volumes(static_cast<std::size_t>(count));
+        float total = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            btVector3 lo, hi;
+            b.compound->getChildShape(i)->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 extent = hi - lo;
+            volumes[static_cast<std::size_t>(i)] = extent.x() * extent.y() * extent.z();
+            total += volumes[static_cast<std::size_t>(i)];
+        }
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        for (int i = 0; i < count; ++i) {
+            float share = total > 0.0f ? volumes[static_cast<std::size_t>(i)] / total
+                                       : 1.0f / static_cast<float>(count);
+            float m = mass * share;
+            btVector3 local;
+            b.compound->getChildShape(i)->calculateLocalInertia(m, local);
+            const btTransform& t = b.compound->getChildTransform(i);
+            const btMatrix3x3& r = t.getBasis();
+            const btVector3& d = t.getOrigin();
+            for (int axis = 0; axis < 3; ++axis) {
+                btScalar rotated = 0.0f;
+                for (int k = 0; k < 3; ++k) rotated += r[axis][k] * r[axis][k] * local[k];
+                inertia[axis] += rotated + m * (d.length2() - d[axis] * d[axis]);
+            }
+        }
+        return inertia;
+    }
+
+    void apply_settings(Body& b) {
+        const RigidBody& c = *b.component;
+        btRigidBody& body = *b.body;
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        btVector3 linear(1.0f, 1.0f, 1.0f), angular(1.0f, 1.0f, 1.0f);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c.constraints_ & (kFreezePositionX << axis)) linear[axis] = 0.0f;
+            if (c.constraints_ & (kFreezeRotationX << axis)) angular[axis] = 0.0f;
+        }
+        body.setLinearFactor(linear);
+        body.setAngularFactor(angular);
+        if (c.kinematic_) {
+            body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(flags);
+            body.setMassProps(c.mass_, inertia_of(b, c.mass_));
+            if (body.getActivationState() == DISABLE_DEACTIVATION) {
+                body.forceActivationState(ACTIVE_TAG);
+            }
+        }
+        body.updateInertiaTensor();
+        if (c.use_gravity_ && !c.kinematic_) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(to_bt(owner.gravity_));
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+        }
+        body.setDamping(bullet_damping(c.drag_, last_step), bullet_damping(c.angular_drag_, last_step));
+        b.kinematic_applied = c.kinematic_;
+    }
+
+    void rebuild_body(Body& b, const std::vector<Entry*>& members) {
+        pull_body(b);  // the children are placed relative to where the body is now
+        if (b.in_bullet) {
+            world.removeRigidBody(b.body.get());
+            b.in_bullet = false;
+        }
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(members.size()));
+        std::vector<ShapePiece> pieces;
+        std::vector<Entry*> owners;
+        std::uint32_t layers = 0;
+        glm::mat4 inverse = body_inverse(b);
+        for (Entry* e : members) {
+            glm::mat4 rel = relative_matrix(*e, b, inverse);
+            Pose pose = decompose(rel);
+            std::size_t first = pieces.size();
+            e->collider->build_shapes(pose.scale, pieces);
+            btTransform at = to_bt(pose.position, pose.rotation);
+            for (std::size_t i = first; i < pieces.size(); ++i) {
+                tag(*pieces[i].shape, e->layer);
+                compound->addChildShape(at * pieces[i].local, pieces[i].shape.get());
+                owners.push_back(e);
+            }
+            e->synced = rel;
+            e->built_scale = pose.scale;
+            e->first_child = first;
+            e->child_count = pieces.size() - first;
+            if (e->child_count > 0) layers |= layer_mask(e->layer);
+        }
+        b.body->setCollisionShape(compound.get());
+        b.compound = std::move(compound);
+        b.pieces = std::move(pieces);
+        b.child_owner = std::move(owners);
+        b.members = members;
+        b.layers = layers;
+        apply_settings(b);
+        world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
+        b.in_bullet = true;
+        b.body->activate(true);
+        b.dirty = false;
+    }
+
+    // Brings the Bullet side in line with the registered colliders and bodies.
+    void ensure() {
+        if (!dirty) return;
+        dirty = false;
+        for (auto& [id, entry] : entries) {
+            Entry& e = *entry;
+            Body* host = host_of(e.object);
+            int layer = e.object->layer() & 31;
+            if (!e.dirty && host == e.host && layer == e.layer) continue;
+            detach(e);
+            e.host = host;
+            e.layer = layer;
+            e.trigger = e.collider->is_trigger();
+            e.dirty = false;
+            bool concave = e.collider->is_concave();
+            if (host != nullptr && !e.trigger && !concave) {
+                e.place = Entry::Place::Compound;
+                host->dirty = true;
+            } else if (host != nullptr && concave && host->dynamic()) {
+                e.place = Entry::Place::Ignored;
+                if (!e.warned) {
+                    Log::write("Physics: the mesh collider on '" + e.object->path() +
+                               "' rides a dynamic body and is ignored");
+                    e.warned = true;
+                }
+            } else {
+                build_standalone(e);
+            }
+        }
+        std::unordered_map<Body*, std::vector<Entry*>> members;
+        for (auto& [id, e] : entries) {
+            if (e->place == Entry::Place::Compound && e->host->dirty) {
+                members[e->host].push_back(e.get());
+            }
+        }
+        for (auto& [id, b] : bodies) {
+            if (b->dirty) rebuild_body(*b, members[b.get()]);
+        }
+    }
+
+    // Notices what the game changed without telling us: reparenting, layers.
+    void poll() {
+        for (auto& [id, e] : entries) {
+            if (host_of(e->object) != e->host || (e->object->layer() & 31) != e->layer) {
+                e->dirty = true;
+                dirty = true;
+            }
+        }
+    }
+
+    // --- transforms -----------------------------------------------------------------------
+
+    // Takes in what the game did to the body's transform since the last step.
+    void pull_body(Body& b) {
+        RigidBody& c = *b.component;
+        Transform& t = b.object->transform();
+        if (c.has_move_position_) t.set_position(c.move_position_);
+        if (c.has_move_rotation_) t.set_rotation(c.move_rotation_);
+        c.has_move_position_ = c.has_move_rotation_ = false;
+        glm::vec3 position = t.position();
+        glm::quat rotation = t.rotation();
+        if (position == b.synced_position && rotation == b.synced_rotation) return;
+        if (b.in_bullet) wake_touching(b.body.get());  // what rests on it may lose its support
+        btTransform pose = to_bt(position, rotation);
+        b.body->setWorldTransform(pose);
+        // A kinematic body keeps its previous pose there, from which Bullet derives its sweep
+        // velocity; a teleported dynamic body starts afresh.
+        if (b.dynamic()) {
+            b.body->setInterpolationWorldTransform(pose);
+            b.body->activate(true);
+        }
+        b.synced_position = position;
+        b.synced_rotation = rotation;
+        if (b.in_bullet) world.updateSingleAabb(b.body.get());
+    }
+
+    void pull_bodies() {
+        for (auto& [id, b] : bodies) pull_body(*b);
+    }
+
+    void pull_compound_children() {
+        bool rebuild = false;
+        for (auto& [id, b] : bodies) {
+            if (b->members.empty()) continue;
+            glm::mat4 inverse = body_inverse(*b);
+            bool moved = false;
+            for (Entry* e : b->members) {
+                glm::mat4 rel = relative_matrix(*e, *b, inverse);
+                if (rel == e->synced) continue;
+                Pose pose = decompose(rel);
+                if (!same_scale(pose.scale, e->built_scale)) {
+                    b->dirty = true;
+                    rebuild = true;
+                    continue;
+                }
+                e->synced = rel;
+                btTransform at = to_bt(pose.position, pose.rotation);
+                for (std::size_t k = e->first_child; k < e->first_child + e->child_count; ++k) {
+                    b->compound->updateChildTransform(static_cast<int>(k), at * b->pieces[k].local,
+                                                      false);
+                }
+                moved = true;
+            }
+            if (moved) {
+                b->compound->recalculateLocalAabb();
+                if (b->in_bullet) world.updateSingleAabb(b->body.get());
+            }
+        }
+        if (rebuild) {
+            dirty = true;
+            ensure();
+        }
+    }
+
+    // Places standalone colliders where their objects are; `riders_only` limits it to those
+    // that move with a body.
+    void pull_standalone(bool riders_only) {
+        for (auto& [id, entry] : entries) {
+            Entry& e = *entry;
+            if (e.place != Entry::Place::Standalone || (riders_only && e.host == nullptr)) continue;
+            glm::mat4 world_matrix = e.object->transform().world_matrix();
+            if (world_matrix == e.synced) continue;
+            Pose pose = decompose(world_matrix);
+            if (e.bt) wake_touching(e.bt.get());  // what rests on it may lose its support
+            if (e.host == nullptr && !e.moving) {
+                e.moving = true;  // Bullet wakes what a kinematic object touches
+                if (e.bt) {
+                    e.bt->setCollisionFlags(
+                        (e.bt->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
+                    e.bt->forceActivationState(DISABLE_DEACTIVATION);
+                }
+            }
+            if (!same_scale(pose.scale, e.built_scale) || !e.bt) {
+                detach(e);
+                build_standalone(e);
+                continue;
+            }
+            e.bt->setWorldTransform(to_bt(pose.position, pose.rotation) * e.offset);
+            world.updateSingleAabb(e.bt.get());
+            e.synced = world_matrix;
+        }
+    }
+
+    void push_bodies() {
+        // World poses go down the hierarchy: a body nested under another is written after it.
+        by_depth.clear();
+        for (auto& [id, b] : bodies) {
+            if (!b->dynamic() || !b->in_bullet) continue;
+            int depth = 0;
+            for (GameObject* o = b->object->parent(); o != nullptr; o = o->parent()) ++depth;
+            by_depth.emplace_back(depth, b.get());
+        }
+        std::stable_sort(by_depth.begin(), by_depth.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [depth, b] : by_depth) {
+            const btTransform& pose = b->body->getWorldTransform();
+            Transform& t = b->object->transform();
+            t.set_position(to_glm(pose.getOrigin()));
+            t.set_rotation(glm::normalize(to_glm(pose.getRotation())));
+            // What the transform now answers, so that only the game's own moves teleport.
+            b->synced_position = t.position();
+            b->synced_rotation = t.rotation();
+            if (b->body->isActive()) world.updateSingleAabb(b->body.get());
+        }
+    }
+
+    void sync() {
+        poll();
+        ensure();
+        pull_bodies();
+        pull_compound_children();
+        pull_standalone(false);
+    }
+
+    // --- contacts -------------------------------------------------------------------------
+
+    glm::vec3 velocity_of(const Entry& e) const {
+        if (e.host == nullptr) return glm::vec3(0.0f);
+        return to_glm(e.host->dynamic() ? e.host->velocity_before
+                                        : e.host->body->getLinearVelocity());
+    }
+
+    static bool reports(const Entry& a, const Entry& b, bool trigger) {
+        if (trigger) return a.host != nullptr || b.host != nullptr;
+        auto dynamic = [](const Entry& e) {
+            return e.place == Entry::Place::Compound && e.host != nullptr && e.host->dynamic();
+        };
+        return dynamic(a) || dynamic(b);
+    }
+
+    void collect_contacts() {
+        struct Touch {
+            Entry* a = nullptr;
+            Entry* b = nullptr;
+            float distance = 0.0f;
+            glm::vec3 point{0.0f};
+            glm::vec3 normal_into_a{0.0f};
+        };
+        std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> touches;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& p = m->getContactPoint(k);
+                Entry* a = entry_of(m->getBody0(), p.m_index0);
+                Entry* b = entry_of(m->getBody1(), p.m_index1);
+                if (a == nullptr || b == nullptr || a == b) continue;
+                bool trigger = a->trigger || b->trigger;
+                float distance = p.getDistance();
+                if (trigger ? distance >= 0.0f : distance > kTouchSlop) continue;
+                if (!reports(*a, *b, trigger)) continue;
+                glm::vec3 normal = to_glm(p.m_normalWorldOnB);  // from b towards a
+                if (a->id > b->id) {
+                    std::swap(a, b);
+                    normal = -normal;
+                }
+                auto [it, fresh] = touches.try_emplace({a->id, b->id});
+                if (fresh || distance < it->second.distance) {
+                    it->second = {a, b, distance,
+                                  0.5f * (to_glm(p.getPositionWorldOnA()) +
+                                          to_glm(p.getPositionWorldOnB())),
+                                  normal};
+                }
+            }
+        }
+        for (const auto& [key, t] : touches) {
+            auto kind = t.a->trigger || t.b->trigger ? ContactTracker::Kind::Trigger
+                                                     : ContactTracker::Kind::Collision;
+            report(kind, *t.a, *t.b, t.point, t.normal_into_a);
+            report(kind, *t.b, *t.a, t.point, -t.normal_into_a);
+        }
+    }
+
+    void report(ContactTracker::Kind kind, const Entry& self, const Entry& other,
+                const glm::vec3& point, const glm::vec3& normal) {
+        ContactTracker::Contact contact{point, normal, velocity_of(other) - velocity_of(self)};
+        if (self.object != other.object) {
+            tracker.touch(kind, *self.object, *other.object, self.id, other.id, contact);
+        }
+        GameObject* body_object = self.host ? self.host->object : nullptr;
+        if (body_object != nullptr && body_object != self.object && body_object != other.object) {
+            tracker.touch(kind, *body_object, *other.object, self.id, other.id, contact);
+        }
+    }
+
+    void step(float dt) {
+        last_step = dt;
+        sync();
+        for (auto& [id, b] : bodies) {
+            const RigidBody& c = *b->component;
+            b->body->setDamping(bullet_damping(c.drag_, dt), bullet_damping(c.angular_drag_, dt));
+            b->velocity_before = b->body->getLinearVelocity();
+        }
+        world.stepSimulation(dt, 0, dt);
+        push_bodies();
+        pull_standalone(true);
+        collect_contacts();
+        std::vector<ContactEvent> events = tracker.finish_step();
+        PhysicsDispatch::deliver(events);
+    }
+
+    // Layer rules changed: every object meets the broadphase filter again.
+    void refilter() {
+        for (auto& [id, b] : bodies) {
+            if (!b->in_bullet) continue;
+            world.removeRigidBody(b->body.get());
+            world.addRigidBody(b->body.get(), kAllGroups, kAllGroups);
+        }
+        for (auto& [id, e] : entries) {
+            if (!e->bt) continue;
+            world.removeCollisionObject(e->bt.get());
+            world.addCollisionObject(e->bt.get(), kAllGroups, kAllGroups);
+        }
+    }
+
+    PhysicsWorld& owner;
+    LayerRows& rows;
+    // Bullet's pieces, in the order they must be built (and the reverse of their teardown).
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    btDiscreteDynamicsWorld world;
+
+    std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
+    std::map<std::uint64_t, std::unique_ptr<Body>> bodies;
+    std::unordered_map<const GameObject*, Body*> body_of_object;
+    ContactTracker tracker;
+    std::vector<std::pair<int, Body*>> by_depth;
+    std::uint64_t next_id = 1;
+    bool dirty = false;
+    float last_step = Time::kFixedDeltaTime;
+};
+
+// --- PhysicsWorld -----------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::of(Scene& scene) {
+    if (PhysicsWorld* world = find(scene)) return *world;
+    auto world = std::make_unique<PhysicsWorld>(scene);
+    PhysicsWorld& ref = *world;
+    scene.set_physics(std::move(world));
+    return ref;
+}
+
+PhysicsWorld* PhysicsWorld::find(const Scene& scene) {
+    return dynamic_cast<PhysicsWorld*>(scene.physics());
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+    layer_rows_.fill(kAllLayers);
+    impl_ = std::make_unique<Impl>(*this, layer_rows_);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(float seconds) {
+    if (seconds <= 0.0f) return;
+    impl_->step(seconds);
+}
+
+void PhysicsWorld::set_gravity(const glm::vec3& gravity) {
+    gravity_ = gravity;
+    impl_->world.setGravity(to_bt(gravity));
+    for (auto& [id, b] : impl_->bodies) {
+        impl_->apply_settings(*b);
+        b->body->activate(true);
+    }
+}
+
+void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
+    if (layers_collide(a, b) == collide) return;
+    auto set = [&](int row, int column) {
+        std::uint32_t bit = layer_mask(column);
+        auto& r = layer_rows_[static_cast<std::size_t>(row & 31)];
+        r = collide ? (r | bit) : (r & ~bit);
+    };
+    set(a, b);
+    set(b, a);
+    impl_->refilter();
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const {
+    return (layer_rows_[static_cast<std::size_t>(a & 31)] & layer_mask(b)) != 0;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin,
+                                                const glm::vec3& direction, float max_distance,
+                                                std::uint32_t mask, bool hit_triggers) {
+    float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return std::nullopt;
+    glm::vec3 unit = direction / length;
+    float reach = std::min(max_distance, kMaxRayDistance);
+    impl_->ensure();
+    Impl::RayCollector collector(mask, hit_triggers, false);
+    impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * reach), collector);
+    if (collector.found.empty()) return std::nullopt;
+    const auto& f = collector.found.front();
+    RaycastHit hit;
+    hit.distance = f.fraction * reach;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = glm::normalize(to_glm(f.normal));
+    hit.object = Ref(*f.entry->object);
+    hit.collider = Ref(*f.entry->collider);
+    if (f.entry->host != nullptr) hit.body = Ref(*f.entry->host->component);
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::linecast(const glm::vec3& from, const glm::vec3& to,
+                                                 std::uint32_t mask, bool hit_triggers) {
+    return raycast(from, to - from, glm::length(to - from), mask, hit_triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycast_all(const glm::vec3& origin,
+                                                  const glm::vec3& direction, float max_distance,
+                                                  std::uint32_t mask, bool hit_triggers) {
+    float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return {};
+    glm::vec3 unit = direction / length;
+    float reach = std::min(max_distance, kMaxRayDistance);
+    impl_->ensure();
+    Impl::RayCollector collector(mask, hit_triggers, true);
+    impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * reach), collector);
+    // One hit per collider, its nearest.
+    std::map<std::uint64_t, Impl::RayCollector::Found> nearest;
+    for (const auto& f : collector.found) {
+        auto [it, fresh] = nearest.try_emplace(f.entry->id, f);
+        if (!fresh && f.fraction < it->second.fraction) it->second = f;
+    }
+    std::vector<Impl::RayCollector::Found> ordered;
+    for (const auto& [id, f] : nearest) ordered.push_back(f);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+    std::vector<RaycastHit> hits;
+    for (const auto& f : ordered) {
+        RaycastHit hit;
+        hit.distance = f.fraction * reach;
+        hit.point = origin + unit * hit.distance;
+        hit.normal = glm::normalize(to_glm(f.normal));
+        hit.object = Ref(*f.entry->object);
+        hit.collider = Ref(*f.entry->collider);
+        if (f.entry->host != nullptr) hit.body = Ref(*f.entry->host->component);
+        hits.push_back(std::move(hit));
+    }
+    return hits;
+}
+
+std::vector<GameObject*> PhysicsWorld::sphere_overlap(const glm::vec3& center, float radius,
+                                                      std::uint32_t mask, bool hit_triggers) {
+    if (!(radius > 0.0f)) return {};
+    impl_->ensure();
+    btSphereShape shape(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    Impl::OverlapCollector collector(probe, mask, hit_triggers);
+    impl_->world.contactTest(&probe, collector);
+    std::vector<GameObject*> objects = std::move(collector.found);
+    std::sort(objects.begin(), objects.end(),
+              [](const GameObject* a, const GameObject* b) { return a->order() < b->order(); });
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    return objects;
+}
+
+void PhysicsWorld::sync_transforms() { impl_->sync(); }
+
+std::size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }
+
+std::size_t PhysicsWorld::collider_count() const { return impl_->entries.size(); }
+
+void PhysicsWorld::add_collider(Collider& collider) {
+    if (collider.physics_id_ != 0) return;
+    auto e = std::make_unique<Impl::Entry>();
+    e->id = impl_->next_id++;
+    e->ref = Ref(collider);
+    e->collider = &collider;
+    e->object = &collider.game_object();
+    collider.physics_id_ = e->id;
+    impl_->entries.emplace(e->id, std::move(e));
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::remove_collider(Collider& collider) {
+    auto it = impl_->entries.find(collider.physics_id_);
+    collider.physics_id_ = 0;
+    if (it == impl_->entries.end()) return;
+    impl_->detach(*it->second);
+    impl_->tracker.forget_collider(it->first);
+    impl_->entries.erase(it);
+}
+
+void PhysicsWorld::collider_changed(Collider& collider) {
+    auto it = impl_->entries.find(collider.physics_id_);
+    if (it == impl_->entries.end()) return;
+    it->second->dirty = true;
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::add_body(RigidBody& body) {
+    if (body.physics_id_ != 0) return;
+    GameObject& object = body.game_object();
+    if (impl_->body_of_object.contains(&object)) {
+        Log::write("Physics: '" + object.path() + "' has a second RigidBody; it is ignored");
+        return;
+    }
+    auto b = std::make_unique<Impl::Body>();
+    b->id = impl_->next_id++;
+    b->ref = Ref(body);
+    b->component = &body;
+    b->object = &object;
+    b->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, b->compound.get());
+    info.m_linearSleepingThreshold = kSleepLinearSpeed;
+    info.m_angularSleepingThreshold = kSleepAngularSpeed;
+    b->body = std::make_unique<btRigidBody>(info);
+    b->synced_position = object.transform().position();
+    b->synced_rotation = object.transform().rotation();
+    btTransform pose = to_bt(b->synced_position, b->synced_rotation);
+    b->body->setWorldTransform(pose);
+    b->body->setInterpolationWorldTransform(pose);
+    b->body->setUserIndex(kBodyPart);
+    b->body->setUserPointer(b.get());
+    impl_->apply_settings(*b);
+    if (!body.kinematic_) {
+        b->body->setLinearVelocity(to_bt(body.velocity_));
+        b->body->setAngularVelocity(to_bt(body.angular_velocity_));
+    }
+    impl_->world.addRigidBody(b->body.get(), kAllGroups, kAllGroups);
+    b->in_bullet = true;
+    body.body_ = b->body.get();
+    body.physics_id_ = b->id;
+    impl_->body_of_object.emplace(&object, b.get());
+    impl_->bodies.emplace(b->id, std::move(b));
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::remove_body(RigidBody& body) {
+    auto it = impl_->bodies.find(body.physics_id_);
+    if (it == impl_->bodies.end()) return;
+    Impl::Body& b = *it->second;
+    body.velocity_ = body.kinematic_ ? glm::vec3(0.0f) : to_glm(b.body->getLinearVelocity());
+    body.angular_velocity_ =
+        body.kinematic_ ? glm::vec3(0.0f) : to_glm(b.body->getAngularVelocity());
+    body.has_move_position_ = body.has_move_rotation_ = false;
+    if (b.in_bullet) {
+        impl_->wake_touching(b.body.get());
+        impl_->world.removeRigidBody(b.body.get());
+        b.in_bullet = false;
+    }
+    for (auto& [id, e] : impl_->entries) {
+        if (e->host != &b) continue;
+        if (e->place == Impl::Entry::Place::Standalone) impl_->remove_standalone(*e);
+        e->place = Impl::Entry::Place::None;
+        e->host = nullptr;
+        e->dirty = true;
+    }
+    impl_->body_of_object.erase(b.object);
+    body.body_ = nullptr;
+    body.physics_id_ = 0;
+    impl_->bodies.erase(it);
+    impl_->dirty = true;
+}
+
+void PhysicsWorld::body_changed(RigidBody& body) {
+    auto it = impl_->bodies.find(body.physics_id_);
+    if (it == impl_->bodies.end()) return;
+    Impl::Body& b = *it->second;
+    if (b.kinematic_applied != body.kinematic_) {
+        // Bullet sorts bodies into static and moving when they are added: add it again.
+        if (b.in_bullet) impl_->world.removeRigidBody(b.body.get());
+        b.body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        b.body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        impl_->apply_settings(b);
+        impl_->world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
+        b.in_bullet = true;
+        // Meshes may ride a kinematic body but not a dynamic one.
+        for (auto& [id, e] : impl_->entries) {
+            if (e->host == &b) e->dirty = true;
+        }
+        impl_->dirty = true;
+    } else {
+        impl_->apply_settings(b);
+    }
+    b.body->activate(true);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The typed key-value preference store. Values live in memory during a run; save() writes
+// them to an SQLite database in one transaction. A damaged database is moved aside on
+// open, reported in one log line, and the store starts from defaults.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    // An in-memory store that never touches the disk (tests, benchmarks).
+    PreferenceStore();
+    // Opens (or creates) the database at `path`; the folder is created when missing.
+    explicit PreferenceStore(std::filesystem::path path);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    int get_int(std::string_view key, int fallback) const;
+    float get_float(std::string_view key, float fallback) const;
+    std::string get_string(std::string_view key, std::string_view fallback) const;
+    void set_int(std::string_view key, int value);
+    void set_float(std::string_view key, float value);
+    void set_string(std::string_view key, std::string_view value);
+    bool has_key(std::string_view key) const;
+    void delete_key(std::string_view key);
+    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+
+    // Writes every change since the last save in one transaction; false (with a log line)
+    // when the disk refused it, in which case the changes stay pending for the next save.
+    bool save();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    struct Database;
+    struct Problem;
+    void set(std::string_view key, Value value);
+    void open();
+    void start_fresh_after(const Problem& problem);
+    Problem load(Database& db);
+    Problem write_pending(Database& db) const;
+
+    std::filesystem::path path_;
+    std::unique_ptr<Database> db_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
+};
+
+// The store the game reads and writes: the one the application opened for this run.
+class Prefs {
+public:
+    static void attach(PreferenceStore* store) { store_ = store; }
+    static PreferenceStore& store();
+    static int get_int(std::string_view key, int fallback) { return store().get_int(key, fallback); }
+    static float get_float(std::string_view key, float fallback) {
+        return store().get_float(key, fallback);
+    }
+    static std::string get_string(std::string_view key, std::string_view fallback) {
+        return store().get_string(key, fallback);
+    }
+    static void set_int(std::string_view key, int value) { store().set_int(key, value); }
+    static void set_float(std::string_view key, float value) { store().set_float(key, value); }
+    static void set_string(std::string_view key, std::string_view value) {
+        store().set_string(key, value);
+    }
+    static bool has_key(std::string_view key) { return store().has_key(key); }
+    static bool save() { return store().save(); }
+
+private:
+    static inline PreferenceStore* store_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/SequenceRunner.hpp"
+
+#include <algorithm>
+
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Time.hpp"
+
+namespace engine {
+
+namespace {
+// Clock sums of float frame steps drift by a few parts in 10^8; a wait is over once
+// elapsed time reaches it within that, so 120 frames of 1/60 s make exactly 2 s.
+constexpr double kWaitTolerance = 1e-6;
+
+SequenceRunner& runner_of(Sequence::Handle h) { return *h.promise().runner; }
+}  // namespace
+
+namespace detail {
+void schedule_scaled(Sequence::Handle h, float seconds) {
+    if (seconds <= 0.0f) {
+        runner_of(h).schedule_next_frame(h.promise().id);
+    } else {
+        runner_of(h).schedule_scaled(h.promise().id, seconds, Time::time());
+    }
+}
+void schedule_realtime(Sequence::Handle h, float seconds) {
+    if (seconds <= 0.0f) {
+        runner_of(h).schedule_next_frame(h.promise().id);
+    } else {
+        runner_of(h).schedule_realtime(h.promise().id, seconds, Time::unscaled_time());
+    }
+}
+void schedule_next_frame(Sequence::Handle h) { runner_of(h).schedule_next_frame(h.promise().id); }
+void schedule_until(Sequence::Handle h, std::function<bool()> ready) {
+    runner_of(h).schedule_until(h.promise().id, std::move(ready));
+}
+}  // namespace detail
+
+SequenceRunner::~SequenceRunner() { stop_all(); }
+
+SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence, std::string name) {
+    Sequence::Handle handle = sequence.release();
+    if (!handle) return {};
+    if (!owner.game_object().active_in_hierarchy() || owner.game_object().destroy_pending()) {
+        Log::write("Sequence '" + name + "' not started: " + owner.game_object().name() +
+                   " is inactive");
+        handle.destroy();
+        return {};
+    }
+    std::uint64_t id = ++next_id_;
+    handle.promise().runner = this;
+    handle.promise().id = id;
+    entries_.emplace(id, Entry{handle, Ref<Component>(owner), std::move(name)});
+    owner.sequences_.push_back(id);
+    resume(id);
+    return SequenceHandle{entries_.contains(id) ? id : 0};
+}
+
+void SequenceRunner::stop(SequenceHandle handle) {
+    auto it = entries_.find(handle.id);
+    if (it == entries_.end()) return;
+    if (it->second.running) {
+        // Its own step stopped it: free the frame once the step has suspended.
+        it->second.stop_requested = true;
+        return;
+    }
+    finish(handle.id);
+}
+
+void SequenceRunner::stop_named(const Component& owner, const std::string& name) {
+    std::vector<std::uint64_t> matches;
+    for (std::uint64_t id : owner.sequences_) {
+        auto it = entries_.find(id);
+        if (it != entries_.end() && it->second.name == name) matches.push_back(id);
+    }
+    for (std::uint64_t id : matches) stop(SequenceHandle{id});
+}
+
+void SequenceRunner::stop_all() {
+    std::vector<std::uint64_t> ids;
+    ids.reserve(entries_.size());
+    for (const auto& [id, entry] : entries_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (std::uint64_t id : ids) stop(SequenceHandle{id});
+}
+
+void SequenceRunner::schedule_scaled(std::uint64_t id, float seconds, double now) {
+    scaled_.push({now + seconds * (1.0 - kWaitTolerance), ++next_order_, id});
+}
+
+void SequenceRunner::schedule_realtime(std::uint64_t id, float seconds, double now) {
+    realtime_.push({now + seconds * (1.0 - kWaitTolerance), ++next_order_, id});
+}
+
+void SequenceRunner::schedule_next_frame(std::uint64_t id) {
+    next_frame_.push_back({id, Time::frame_count()});
+}
+
+void SequenceRunner::schedule_until(std::uint64_t id, std::function<bool()> ready) {
+    until_.push_back({id, Time::frame_count(), std::move(ready)});
+}
+
+void SequenceRunner::take_due(TimedQueue& queue, double now, std::vector<std::uint64_t>& out) {
+    while (!queue.empty() && queue.top().due <= now) {
+        out.push_back(queue.top().id);
+        queue.pop();
+    }
+}
+
+void SequenceRunner::run_due(double scaled_now, double unscaled_now) {
+    // Everything due is collected first: a sequence that waits again during this slot
+    // is never resumed twice in one frame.
+    const std::int64_t frame = Time::frame_count();
+    due_.clear();
+    std::size_t kept = 0;
+    for (const NextFrame& n : next_frame_) {
+        if (n.frame < frame) {
+            due_.push_back(n.id);
+        } else {
+            next_frame_[kept++] = n;
+        }
+    }
+    next_frame_.resize(kept);
+    take_due(scaled_, scaled_now, due_);
+    take_due(realtime_, unscaled_now, due_);
+    std::size_t polled = until_.size();
+    for (std::size_t i = 0; i < polled;) {
+        if (!entries_.contains(until_[i].id)) {
+            until_.erase(until_.begin() + static_cast<std::ptrdiff_t>(i));
+            --polled;
+        } else if (until_[i].frame < frame && until_[i].ready()) {
+            due_.push_back(until_[i].id);
+            until_.erase(until_.begin() + static_cast<std::ptrdiff_t>(i));
+            --polled;
+        } else {
+            ++i;
+        }
+    }
+    std::vector<std::uint64_t> batch;
+    batch.swap(due_);
+    for (std::uint64_t id : batch) resume(id);
+    batch.clear();
+    if (due_.empty()) due_.swap(batch);  // keep the capacity for the next frame
+}
+
+void SequenceRunner::resume(std::uint64_t id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    Sequence::Handle handle = it->second.handle;
+    it->second.running = true;
+    handle.resume();
+    // The step may have started other sequences: look the entry up again.
+    it = entries_.find(id);
+    it->second.running = false;
+    if (handle.done() || it->second.stop_requested) finish(id);
+}
+
+void SequenceRunner::finish(std::uint64_t id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    Entry entry = std::move(it->second);
+    entries_.erase(it);
+    if (Component* owner = entry.owner.get()) std::erase(owner->sequences_, id);
+    // Destroying the frame runs the destructors of its locals (scope guards): that code
+    // may stop further sequences, which is safe because this entry is already gone.
+    entry.handle.destroy();
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#pragma once
+// The hub of a running level. It listens to every broadcast of the level configuration, the
+// HUD, the mission handlers, the weapons, the enemies and the robot, applies the level's
+// set-up to the player, turns mission outcomes into the level-complete dialog and turns
+// "next" and "restart" into a reload of the main scene. One per load of the main scene.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/AnimationPlayer.hpp"
+#include "engine/Component.hpp"
+#include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/Material.hpp"
+#include "engine/Ref.hpp"
+#include "engine/SoundPlayer.hpp"
+#include "level/LevelModel.hpp"
+
+namespace velmaro {
+
+class GpUiManager;
+class HeroControllerExtension;
+class HeroCtrl;
+class HomingMissile_Launcher;
+class LevelHandler;
+class ShakeCamera;
+
+class GamePlayManager : public engine::Component {
+public:
+    using Group = engine::Ref<engine::GameObject>;
+
+    // The first coordinator of this scene load; later ones leave it as it is.
+    static inline engine::Ref<GamePlayManager> instance;
+
+    static constexpr const char* kMainScene = "GamePlay";
+    static constexpr float kFirstCounterRefresh = 10.0f;
+    static constexpr float kConversionButtonsDelay = 12.0f;
+    static constexpr float kCompletionDelay = 1.5f;
+    static constexpr float kContractHeal = 10.0f;
+    // The arena repairs half as much per cleared wave.
+    static constexpr int kSingleHealLevel = 17;
+    static constexpr float kCombatTogglePulse = 0.1f;
+    static constexpr float kWarningBeepSeconds = 10.0f;
+    static constexpr float kLandingShakeIntensity = 0.2f;
+    static constexpr float kLandingDustSeconds = 0.5f;
+    static constexpr float kDeathSparkSeconds = 3.0f;
+    static constexpr float kDeathToFailDialog = 1.0f;
+    static constexpr float kCarAboveMorph = 5.0f;
+    static constexpr float kCarButtonDelay = 5.0f;
+    static constexpr float kJetControlsDelay = 1.0f;
+    static constexpr float kCarToJetButtonDelay = 3.0f;
+    static constexpr std::size_t kSubscriptionCount = 52;
+
+    // Car colour of each robot index: blue, magenta, green, gray.
+    static constexpr std::array<glm::vec4, 4> kCarColours = {
+        glm::vec4(0.0f, 0.0f, 1.0f, 1.0f), glm::vec4(1.0f, 0.0f, 1.0f, 1.0f),
+        glm::vec4(0.0f, 1.0f, 0.0f, 1.0f), glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)};
+
+    // The player and what is found on it at start-up.
+    Group myPlayer;
+    Group playerCam;
+    engine::Ref<HeroCtrl> playerController;
+    engine::Ref<HeroControllerExtension> playerControllerExtension;
+    engine::Ref<ShakeCamera> camObj;
+
+    engine::Ref<GpUiManager> gpUiManager;
+    engine::Ref<LevelHandler> levelHandler;
+
+    // Level state.
+    MarkerRef pickingUpPosition;
+    int totalEnemiesToKill = 0;
+    int enemiesKilledSoFar = 0;
+    int currentLevelType = 0;
+
+    // Robot appearance, one texture per robot index 0 to 3.
+    std::vector<std::string> robotBodyTexture;
+    std::vector<std::string> robotHatTexture;
+    std::shared_ptr<engine::Material> robotBody;
+    std::shared_ptr<engine::Material> robotHat;
+    std::shared_ptr<engine::Material> carMaterial;
+    std::shared_ptr<engine::Material> wigsMaterial;
+
+    Group dummyEnv;
+    Group map;
+    Group loading;
+
+    // Conversions between the player's forms.
+    Group flyingConversionButtons;
+    Group robocarConversionButtons;
+    Group convertedcar;
+    Group transferRobo;
+    engine::Ref<engine::AnimationPlayer> convertedFlyingcarAnim;
+    engine::Ref<engine::AnimationPlayer> convertedRobocarAnim;
+    Group groundCar;
+    Group groundcarParent;
+    Group car_camera;
+    Group jet;
+    Group jetParent;
+    Group jetcam;
+    Group robotButton;
+    Group carButton;
+    Group flyingcarActiveButton;
+    Group flyingcarDeActiveButton;
+    engine::Ref<engine::SoundPlayer> robotConversionSound;
+    engine::Ref<engine::SoundPlayer> boostSound;
+    Group boostParticles;
+    float timeToTransform = 0.0f;
+
+    // Combat, damage and the robot's death.
+    Group dustParticles;
+    Group robotDeathScene;
+    Group flareParticles;
+    engine::Ref<engine::Image> healthBarFiller;
+    engine::Ref<engine::AnimationPlayer> Gun;
+    engine::Ref<engine::AnimationPlayer> Gun1;
+
+    void awake() override;
+    void on_enable() override;
+    void start() override;
+    void on_disable() override;
+
+    // Called by a dying enemy.
+    static void EnemyDied();
+    void SetGamePaused(bool check);
+    std::size_t subscription_count() const { return subscriptions_.size(); }
+
+    // Level configuration.
+    void SetLevelType(int type);
+    void SetLevelObjectiveText(const std::string& text);
+    void ShowLevelObjective();
+    void ShowControls(engine::GameObject& dialogueReference);
+    void ShowWeaponary();
+    void SetStartPosition(MarkerRef start);
+    void SetPickUpPosition(MarkerRef position);
+    void OnPickingPosition();
+    void HasPickedUpPerson();
+    void OnDropingPosition();
+    void TutuorialEnd();
+    void DisableJoyStick();
+
+    // Enemy counter and completion.
+    void SetEnemiesToKill(int count);
+    void EnemyKilled();
+    void LevelCompleteHandler();
+
+    // Leaving the level.
+    void OnNextPressed();
+    void OnRestartPressed();
+
+    // Conversions.
+    void ConverToRobot();
+    void ConvertToGroundcar();
+    void FlyingCarActive();
+    void GroundCarActive();
+    void BoostActive();
+    void BoostDeActive();
+
+    // Combat input, health and damage.
+    void OnFirePressed(bool pressed);
+    void OnEquipWeaponPressed();
+    void OnRocketFirePressed();
+    void SetRocketButton(bool check);
+    void GunBulletsFired(engine::GameObject& enemy);
+    void RocketFired(engine::GameObject& enemy, HomingMissile_Launcher& missile);
+    void SetYAxis(int minY, int maxY);
+    void ConsumePlayerHealth(float damage);
+    void NormalizedHealthLeft(float fraction);
+    void ShowWarning();
+    void CancelWarning();
+    void OnRobotDied();
+    void OnLandingEffect();
+
+    // Flight and carrying.
+    void OnFlyPressed();
+    void OnPickUpPressed();
+    void StopRobotFlying();
+    void RobotFlyingStopped();
+
+private:
+    void find_player_parts();
+    void ApplyRobotTextures();
+    void ApplyCarColour();
+    void subscribe_all();
+    template <typename... Args>
+    void listen(engine::Event<Args...>& event, void (GamePlayManager::*handler)(Args...));
+    void pass_flight_state_to_hud();
+    void leave_level();
+
+    engine::Sequence RefreshEnemyCounter(float delay);
+    engine::Sequence CompleteAfterDelay();
+    engine::Sequence ConversionButtons();
+    engine::Sequence CombatTogglePulse();
+    engine::Sequence WarningBeepTimer();
+    engine::Sequence LandingDust();
+    engine::Sequence RobotDeath();
+    engine::Sequence RobotToCar();
+    engine::Sequence CarToRobot();
+    engine::Sequence CarToJet();
+    engine::Sequence JetToCar();
+
+    std::vector<engine::Subscription> subscriptions_;
+    engine::SequenceHandle warningTimer_;
+};
+
+}  // namespace velmaro

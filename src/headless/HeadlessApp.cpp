@@ -1,0 +1,43 @@
+#include "headless/HeadlessApp.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/Log.hpp"
+#include "headless/ScriptRunner.hpp"
+#include "headless/SignalWatch.hpp"
+#include "platform/Services.hpp"
+
+namespace velmaro {
+
+HeadlessApp::HeadlessApp(HeadlessOptions options) : options_(std::move(options)) {}
+
+int HeadlessApp::run() {
+    engine::Log::set_stream(stdout);
+    SignalWatch::install();
+    if (options_.now) platform::DeviceClock::start_at(*options_.now);
+    platform::Services::set_data_directory(options_.game.data_dir);
+    // "Yes" on the exit dialog ends the run through the same quit step as the end of a script.
+    auto quit = std::make_shared<bool>(false);
+    platform::Services::use_headless_defaults([quit] { *quit = true; });
+
+    Game game(options_.game);
+    game.start();
+    ScriptRunner runner(game, options_.fps, std::cout);
+    runner.stop_when(quit);
+    int status = 0;
+    if (options_.script) {
+        std::ifstream script(*options_.script);
+        if (!script) throw std::runtime_error("cannot read the script " + options_.script->string());
+        status = runner.run(script, options_.script->filename().string());
+    } else {
+        while (!runner.stop_requested()) runner.advance_frames(options_.fps);
+    }
+    // Leaving always goes through the quit step, so the preferences are saved.
+    game.quit();
+    return status;
+}
+
+}  // namespace velmaro

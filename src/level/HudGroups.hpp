@@ -1,0 +1,13 @@
+#pragma once
+// Small helpers for the HUD's scene references, which may be unset or already destroyed.
+
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+
+namespace velmaro::hud {
+
+inline void set_active(const engine::Ref<engine::GameObject>& group, bool on) {
+    if (engine::GameObject* o = group.get()) o->set_active(on);
+}
+
+}  // namespace velmaro::hud

@@ -1,0 +1,21 @@
+#pragma once
+// The player's jet death hook: when the aircraft carrying it is destroyed, the level fails.
+// The aircraft's damage handling has already set the failure reason.
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+
+namespace velmaro {
+
+class GpUiManager;
+
+class PlayerDead : public engine::Component {
+public:
+    engine::Ref<GpUiManager> gpUiManager;
+
+    // Called by the aircraft's damage handling with the killer, which may be gone already.
+    void OnDead(engine::GameObject* killer);
+};
+
+}  // namespace velmaro

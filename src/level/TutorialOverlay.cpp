@@ -1,0 +1,22 @@
+#include "level/TutorialOverlay.hpp"
+
+#include "engine/GameObject.hpp"
+#include "gameplay/SoundManager.hpp"
+#include "level/GpUiManager.hpp"
+#include "state/GameConstants.hpp"
+
+namespace velmaro {
+
+void TutorialOverlay::on_enable() {
+    if (GpUiManager* hud = GpUiManager::instance.get()) hud->SetGamePaused(true);
+}
+
+void TutorialOverlay::Close() {
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayButtonClickSound();
+    game_object().set_active(false);
+    // A level that ended behind the overlay stays ended.
+    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (GpUiManager* hud = GpUiManager::instance.get()) hud->SetGamePaused(false);
+}
+
+}  // namespace velmaro

@@ -1,0 +1,16 @@
+#include "menus/SplashVideo.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Sequence.hpp"
+
+namespace velmaro {
+
+void SplashVideo::start() { start_sequence(HandOver(), "HandOver"); }
+
+engine::Sequence SplashVideo::HandOver() {
+    co_await engine::wait(kSplashSeconds);
+    if (engine::GameObject* overlay = dummyloading.get()) overlay->set_active(true);
+    engine().load_scene_async(sceneToLoad);
+}
+
+}  // namespace velmaro

@@ -1,0 +1,33 @@
+#pragma once
+// The top-level object groups of the main scene, as the scene assembly creates them; the
+// builders of each screen fill their own group.
+
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+
+namespace velmaro {
+
+struct GamePlayGroups {
+    using Group = engine::Ref<engine::GameObject>;
+
+    Group soundManager;
+    Group mainMenu;
+    Group dummyEnvironment;
+    Group levelSelection;
+    Group robotSelection;
+    Group environment;
+    Group levelHandler;
+    Group mainCam;
+    Group npcManager;
+    Group gpUiManager;
+    Group robotControls;
+    Group jetControls;
+    Group convertToJetButton;
+    Group gpManager;
+    Group map;
+    Group character;
+    Group loading;
+    Group gameManager;
+};
+
+}  // namespace velmaro

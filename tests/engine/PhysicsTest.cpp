@@ -1,0 +1,705 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/BoxCollider.hpp"
+#include "engine/CapsuleCollider.hpp"
+#include "engine/Collision.hpp"
+#include "engine/CollisionMesh.hpp"
+#include "engine/CompoundCollider.hpp"
+#include "engine/Log.hpp"
+#include "engine/MeshCollider.hpp"
+#include "engine/PhysicsWorld.hpp"
+#include "engine/RigidBody.hpp"
+#include "engine/SphereCollider.hpp"
+#include "engine/EngineTestKit.hpp"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collision;
+using engine::ForceMode;
+using engine::GameObject;
+using engine::PhysicsWorld;
+using engine::RigidBody;
+using engine::Scene;
+using engine::SphereCollider;
+using engine_test::hook_log;
+using engine_test::lines_with;
+using engine_test::note;
+using Lines = std::vector<std::string>;
+
+constexpr float kStep = engine::Time::kFixedDeltaTime;
+
+// Writes "<object>.<hook>:<other>" for every trigger and collision hook whose other object
+// carries `tag` (any tag when empty); keeps the collisions; can act on the other object.
+class ContactLog : public engine::Component {
+public:
+    explicit ContactLog(std::string tag = {}) : tag_(std::move(tag)) {}
+
+    void on_trigger_enter(GameObject& other) override { hook("enter", other); }
+    void on_trigger_stay(GameObject& other) override { hook("stay", other); }
+    void on_trigger_exit(GameObject& other) override { hook("exit", other); }
+    void on_collision_enter(const Collision& c) override {
+        collisions.push_back(c);
+        hook("collide", *c.other);
+    }
+
+    std::vector<Collision> collisions;
+    std::function<void(ContactLog&, GameObject&)> on_enter;
+
+private:
+    void hook(const char* what, GameObject& other) {
+        if (!tag_.empty() && !other.compare_tag(tag_)) return;
+        note(game_object().name() + "." + what + ":" + other.name());
+        if (on_enter && std::string(what) == "enter") on_enter(*this, other);
+    }
+    std::string tag_;
+};
+
+class PhysicsTest : public engine_test::EngineTest {
+protected:
+    static GameObject& place(Scene& s, const std::string& name, const glm::vec3& position,
+                             GameObject* parent = nullptr) {
+        auto& o = s.create_object(name, parent);
+        o.transform().local_position = position;
+        return o;
+    }
+    static GameObject& wall(Scene& s, const std::string& name, const glm::vec3& position,
+                            const glm::vec3& size, bool trigger = false) {
+        auto& o = place(s, name, position);
+        o.add_component<BoxCollider>(size).set_trigger(trigger);
+        return o;
+    }
+    // A ball of radius 0.5 on a body of mass 1.
+    static GameObject& ball(Scene& s, const std::string& name, const glm::vec3& position,
+                            bool gravity = true) {
+        auto& o = place(s, name, position);
+        o.add_component<SphereCollider>(0.5f);
+        o.add_component<RigidBody>().set_use_gravity(gravity);
+        return o;
+    }
+    static GameObject& ground(Scene& s) {
+        return wall(s, "ground", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+    }
+    static RigidBody& body(GameObject& o) { return *o.get_component<RigidBody>(); }
+
+    PhysicsWorld& world() { return PhysicsWorld::of(scene()); }
+    void steps(int count) { frames(count, kStep); }
+    // The log lines the last `count` steps wrote, one vector per step.
+    std::vector<Lines> logged_steps(int count) {
+        std::vector<Lines> out;
+        for (int i = 0; i < count; ++i) {
+            hook_log.clear();
+            steps(1);
+            out.push_back(hook_log);
+        }
+        return out;
+    }
+};
+
+TEST_F(PhysicsTest, GravityPullsBodiesThatUseIt) {
+    GameObject *falling = nullptr, *floating = nullptr;
+    load([&](Scene& s) {
+        falling = &ball(s, "falling", {0.0f, 10.0f, 0.0f});
+        floating = &ball(s, "floating", {5.0f, 10.0f, 0.0f}, false);
+    });
+    frames(60);  // one second of 1/60 s frames
+    // Semi-implicit Euler over 50 steps lands slightly below ½gt².
+    EXPECT_NEAR(10.0f - falling->transform().position().y, 4.905f, 0.15f);
+    EXPECT_NEAR(body(*falling).velocity().y, -9.81f, 0.01f);
+    EXPECT_EQ(floating->transform().position(), glm::vec3(5.0f, 10.0f, 0.0f));
+    EXPECT_EQ(body(*floating).velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsTest, EveryShapeComesToRestOnAStaticBox) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        float rest_height;
+    };
+    const std::vector<Case> cases = {
+        {"box", [](GameObject& o) { o.add_component<BoxCollider>(glm::vec3(1.0f)); }, 0.5f},
+        {"sphere", [](GameObject& o) { o.add_component<SphereCollider>(0.25f); }, 0.25f},
+        {"capsule", [](GameObject& o) { o.add_component<engine::CapsuleCollider>(0.3f, 2.0f); },
+         1.0f},
+        {"scaled box",
+         [](GameObject& o) {
+             o.transform().local_scale = glm::vec3(2.0f);
+             o.add_component<BoxCollider>(glm::vec3(1.0f));
+         },
+         1.0f},
+        {"offset centre",
+         [](GameObject& o) {
+             o.add_component<BoxCollider>(glm::vec3(1.0f), glm::vec3(0.0f, 0.5f, 0.0f));
+         },
+         0.0f},
+    };
+    std::vector<GameObject*> bodies;
+    load([&](Scene& s) {
+        ground(s);
+        float x = -8.0f;
+        for (const Case& c : cases) {
+            auto& o = place(s, c.name, {x, 2.0f, 0.0f});
+            c.add(o);
+            o.add_component<RigidBody>().set_freeze_rotation(true);
+            bodies.push_back(&o);
+            x += 4.0f;
+        }
+    });
+    steps(150);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_NEAR(bodies[i]->transform().position().y, cases[i].rest_height, 0.02f);
+        EXPECT_LT(glm::length(body(*bodies[i]).velocity()), 0.05f);
+    }
+}
+
+TEST_F(PhysicsTest, ForceModesFollowUnityWithMassTwo) {
+    struct Case {
+        const char* name;
+        bool torque;
+        ForceMode mode;
+        float push;
+        float expected;  // velocity (or spin) along the push after one step
+    };
+    // A unit cube of mass 2 has the moment of inertia 2/12 * (1 + 1) = 1/3 about each axis.
+    const std::vector<Case> cases = {
+        {"force", false, ForceMode::Force, 10.0f, 10.0f * kStep / 2.0f},
+        {"acceleration", false, ForceMode::Acceleration, 10.0f, 10.0f * kStep},
+        {"impulse", false, ForceMode::Impulse, 10.0f, 10.0f / 2.0f},
+        {"velocity change", false, ForceMode::VelocityChange, 10.0f, 10.0f},
+        {"torque force", true, ForceMode::Force, 1.0f, 1.0f * kStep * 3.0f},
+        {"torque acceleration", true, ForceMode::Acceleration, 10.0f, 10.0f * kStep},
+        {"torque impulse", true, ForceMode::Impulse, 1.0f, 3.0f},
+        {"torque velocity change", true, ForceMode::VelocityChange, 2.0f, 2.0f},
+    };
+    std::vector<GameObject*> cubes;
+    load([&](Scene& s) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            auto& o = place(s, cases[i].name, {4.0f * static_cast<float>(i), 0.0f, 0.0f});
+            o.add_component<BoxCollider>(glm::vec3(1.0f));
+            auto& rb = o.add_component<RigidBody>();
+            rb.set_mass(2.0f);
+            rb.set_use_gravity(false);
+            rb.set_angular_drag(0.0f);
+            cubes.push_back(&o);
+        }
+    });
+    steps(1);  // the bodies take their shapes
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        RigidBody& rb = body(*cubes[i]);
+        if (cases[i].torque) {
+            rb.add_torque({0.0f, cases[i].push, 0.0f}, cases[i].mode);
+        } else {
+            rb.add_force({cases[i].push, 0.0f, 0.0f}, cases[i].mode);
+        }
+    }
+    steps(1);
+    auto along_push = [&](std::size_t i) {
+        RigidBody& rb = body(*cubes[i]);
+        return cases[i].torque ? rb.angular_velocity().y : rb.velocity().x;
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_NEAR(along_push(i), cases[i].expected, 1e-4f * std::max(1.0f, cases[i].expected));
+    }
+    steps(1);  // a force acts for one step only
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_NEAR(along_push(i), cases[i].expected, 1e-4f * std::max(1.0f, cases[i].expected));
+    }
+}
+
+TEST_F(PhysicsTest, DragScalesVelocityEachStepAsUnityDoes) {
+    const std::vector<float> drags = {0.0f, 0.5f, 2.0f, 10.0f};
+    std::vector<GameObject*> balls;
+    load([&](Scene& s) {
+        for (std::size_t i = 0; i < drags.size(); ++i) {
+            auto& o = ball(s, "ball" + std::to_string(i), {0.0f, 0.0f, 3.0f * static_cast<float>(i)},
+                           false);
+            body(o).set_drag(drags[i]);
+            body(o).set_velocity({10.0f, 0.0f, 0.0f});
+            balls.push_back(&o);
+        }
+    });
+    steps(50);
+    for (std::size_t i = 0; i < drags.size(); ++i) {
+        SCOPED_TRACE(drags[i]);
+        float expected = 10.0f * std::pow(1.0f / (1.0f + drags[i] * kStep), 50.0f);
+        EXPECT_NEAR(body(*balls[i]).velocity().x, expected, 1e-3f * 10.0f);
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    GameObject *pusher = nullptr, *mover = nullptr, *target = nullptr, *other_target = nullptr;
+    load([&](Scene& s) {
+        pusher = &place(s, "pusher", {-2.0f, 0.0f, 0.0f});
+        pusher->add_component<BoxCollider>(glm::vec3(1.0f));
+        pusher->add_component<RigidBody>().set_kinematic(true);
+        target = &ball(s, "target", {0.0f, 0.0f, 0.0f}, false);
+        mover = &place(s, "mover", {-2.0f, 0.0f, 5.0f});
+        mover->add_component<BoxCollider>(glm::vec3(1.0f));
+        mover->add_component<RigidBody>().set_kinematic(true);
+        other_target = &ball(s, "other target", {0.0f, 0.0f, 5.0f}, false);
+    });
+    for (int i = 1; i <= 40; ++i) {
+        pusher->transform().local_position.x = -2.0f + 0.05f * static_cast<float>(i);
+        body(*mover).move_position({-2.0f + 0.05f * static_cast<float>(i), 0.0f, 5.0f});
+        steps(1);
+    }
+    // The kinematic bodies stay exactly where they were put and report their sweep speed.
+    EXPECT_NEAR(pusher->transform().position().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(mover->transform().position().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(body(*pusher).velocity().x, 2.5f, 1e-3f);
+    for (GameObject* pushed : {target, other_target}) {
+        SCOPED_TRACE(pushed->name());
+        EXPECT_GT(pushed->transform().position().x, 0.4f);
+        EXPECT_GT(body(*pushed).velocity().x, 1.0f);
+    }
+}
+
+TEST_F(PhysicsTest, TriggerEnterStayExitFollowTheShapesNotTheirBoxes) {
+    GameObject *player = nullptr, *enemy = nullptr;
+    load([&](Scene& s) {
+        auto& zone = place(s, "zone", {0.0f, 0.0f, 0.0f});
+        zone.add_component<SphereCollider>(1.0f).set_trigger(true);
+        zone.add_component<ContactLog>("Player");
+        player = &place(s, "player", {5.0f, 0.0f, 0.0f});
+        player->set_tag("Player");
+        player->add_component<SphereCollider>(0.1f);
+        player->add_component<RigidBody>().set_use_gravity(false);
+        player->add_component<ContactLog>();
+        enemy = &place(s, "enemy", {-5.0f, 0.0f, 0.0f});
+        enemy->set_tag("Enemy");
+        enemy->add_component<SphereCollider>(0.1f);
+        enemy->add_component<RigidBody>().set_use_gravity(false);
+    });
+    steps(2);
+    EXPECT_TRUE(lines_with("zone.").empty());
+
+    player->transform().set_position({0.2f, 0.0f, 0.0f});
+    enemy->transform().set_position({-0.2f, 0.0f, 0.0f});
+    auto inside = logged_steps(3);
+    EXPECT_EQ(inside[0], (Lines{"zone.enter:player", "player.enter:zone"}));
+    EXPECT_EQ(inside[1], (Lines{"zone.stay:player", "player.stay:zone"}));
+    EXPECT_EQ(inside[2], (Lines{"zone.stay:player", "player.stay:zone"}));
+
+    // Still inside the zone's bounding box, but 1.13 from its centre: out of the sphere.
+    player->transform().set_position({0.8f, 0.8f, 0.0f});
+    auto leaving = logged_steps(2);
+    EXPECT_EQ(leaving[0], (Lines{"zone.exit:player", "player.exit:zone"}));
+    EXPECT_EQ(leaving[1], Lines{});
+}
+
+TEST_F(PhysicsTest, TriggersNeedABodyOnOneSideAndKinematicCounts) {
+    GameObject* sled = nullptr;
+    load([&](Scene& s) {
+        auto& gate = wall(s, "gate", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f), true);
+        gate.add_component<ContactLog>();
+        wall(s, "post", {0.5f, 0.0f, 0.0f}, glm::vec3(0.5f)).add_component<ContactLog>();
+        sled = &place(s, "sled", {-4.0f, 0.0f, 0.0f});
+        sled->add_component<BoxCollider>(glm::vec3(0.5f));
+        sled->add_component<RigidBody>().set_kinematic(true);
+        sled->add_component<ContactLog>();
+    });
+    steps(2);
+    EXPECT_TRUE(hook_log.empty()) << "a static collider inside a static trigger reports nothing";
+    sled->transform().set_position({-0.5f, 0.0f, 0.0f});
+    auto entering = logged_steps(1);
+    EXPECT_EQ(entering[0], (Lines{"gate.enter:sled", "sled.enter:gate"}));
+}
+
+TEST_F(PhysicsTest, CollisionEnterReachesBothObjectsOnce) {
+    GameObject *floor = nullptr, *dropped = nullptr;
+    load([&](Scene& s) {
+        floor = &ground(s);
+        floor->add_component<ContactLog>();
+        dropped = &ball(s, "ball", {0.0f, 3.0f, 0.0f});
+        dropped->add_component<ContactLog>();
+    });
+    steps(150);
+    EXPECT_EQ(hook_log, (Lines{"ground.collide:ball", "ball.collide:ground"}));
+    const auto& on_floor = floor->get_component<ContactLog>()->collisions;
+    const auto& on_ball = dropped->get_component<ContactLog>()->collisions;
+    ASSERT_EQ(on_floor.size(), 1u);
+    ASSERT_EQ(on_ball.size(), 1u);
+    EXPECT_EQ(on_ball[0].other, floor);
+    EXPECT_EQ(on_floor[0].other, dropped);
+    // Normals point from the other object into the receiver.
+    EXPECT_NEAR(on_ball[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(on_floor[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(on_ball[0].point.y, 0.0f, 0.1f);
+    // Dropped from 2.5 m above the contact: about 7 m/s when it lands.
+    EXPECT_NEAR(on_ball[0].relative_velocity.y, std::sqrt(2.0f * 9.81f * 2.5f), 0.3f);
+    EXPECT_EQ(on_floor[0].relative_velocity, -on_ball[0].relative_velocity);
+}
+
+TEST_F(PhysicsTest, ChildCollidersRideTheirBodyAsOneShape) {
+    GameObject *cart = nullptr, *wheel = nullptr;
+    load([&](Scene& s) {
+        ground(s).add_component<ContactLog>();
+        cart = &place(s, "cart", {0.0f, 3.0f, 0.0f});
+        cart->add_component<RigidBody>().set_freeze_rotation(true);
+        cart->add_component<ContactLog>();
+        wheel = &place(s, "wheel", {0.0f, -1.0f, 0.0f}, cart);
+        wheel->add_component<SphereCollider>(0.5f);
+        wheel->add_component<ContactLog>();
+        place(s, "roof", {0.0f, 1.0f, 0.0f}, cart).add_component<BoxCollider>(glm::vec3(1.0f));
+    });
+    steps(150);
+    // The wheel's bottom rests on the floor, 1.5 m below the cart's origin.
+    EXPECT_NEAR(cart->transform().position().y, 1.5f, 0.02f);
+    EXPECT_EQ(hook_log, (Lines{"ground.collide:wheel", "cart.collide:ground", "wheel.collide:ground"}));
+    auto down = world().raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->game_object()->name(), "roof");
+    EXPECT_EQ(down->body.get(), &body(*cart));
+    EXPECT_NEAR(down->point.y, 3.0f, 0.03f);
+    auto side = world().raycast({-5.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(side.has_value());
+    EXPECT_EQ(side->game_object(), wheel);
+}
+
+struct RayCase {
+    const char* name;
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float max_distance;
+    std::uint32_t mask;
+    bool hit_triggers;
+    const char* expected;  // null for a miss
+    float distance;
+    glm::vec3 normal;
+};
+
+TEST_F(PhysicsTest, RaycastsReportTheNearestMatchingCollider) {
+    constexpr std::uint32_t kAll = PhysicsWorld::kAllLayers;
+    constexpr std::uint32_t kNotWalls = ~PhysicsWorld::layer_mask(8);
+    load([&](Scene& s) {
+        wall(s, "curtain", {2.0f, 0.0f, 0.0f}, glm::vec3(1.0f), true);
+        wall(s, "wall", {5.0f, 0.0f, 0.0f}, glm::vec3(1.0f)).set_layer(8);
+        wall(s, "back", {9.0f, 0.0f, 0.0f}, glm::vec3(1.0f));
+        wall(s, "hidden", {0.0f, 0.0f, 5.0f}, glm::vec3(1.0f)).set_layer(PhysicsWorld::kIgnoreRaycastLayer);
+        ball(s, "ball", {0.0f, 6.0f, 0.0f}, false);
+    });
+    const std::vector<RayCase> cases = {
+        {"ahead", {0, 0, 0}, {1, 0, 0}, PhysicsWorld::kInfinity, kAll, false, "wall", 4.5f, {-1, 0, 0}},
+        {"unnormalised direction", {0, 0, 0}, {7, 0, 0}, 20.0f, kAll, false, "wall", 4.5f, {-1, 0, 0}},
+        {"behind", {0, 0, 0}, {-1, 0, 0}, 100.0f, kAll, false, nullptr, 0, {}},
+        {"too short", {0, 0, 0}, {1, 0, 0}, 4.0f, kAll, false, nullptr, 0, {}},
+        {"triggers asked for", {0, 0, 0}, {1, 0, 0}, 100.0f, kAll, true, "curtain", 1.5f, {-1, 0, 0}},
+        {"layer masked out", {0, 0, 0}, {1, 0, 0}, 100.0f, kNotWalls, false, "back", 8.5f, {-1, 0, 0}},
+        {"only the wall layer", {0, 0, 0}, {1, 0, 0}, 100.0f, PhysicsWorld::layer_mask(8), true, "wall", 4.5f, {-1, 0, 0}},
+        {"from the far side", {20, 0, 0}, {-1, 0, 0}, 100.0f, kAll, false, "back", 10.5f, {1, 0, 0}},
+        {"default mask skips ignore-raycast", {0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsWorld::kDefaultRaycastLayers, false, nullptr, 0, {}},
+        {"ignore-raycast when named", {0, 0, 0}, {0, 0, 1}, 100.0f, kAll, false, "hidden", 4.5f, {0, 0, -1}},
+        {"up to a body", {0, 0, 0}, {0, 1, 0}, 100.0f, kAll, false, "ball", 5.5f, {0, -1, 0}},
+        {"starting inside", {5, 0, 0}, {0, 1, 0}, 100.0f, kAll, false, nullptr, 0, {}},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = world().raycast(c.origin, c.direction, c.max_distance, c.mask, c.hit_triggers);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(hit.has_value()) << hit->game_object()->name();
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->game_object()->name(), c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        glm::vec3 along = glm::normalize(c.direction) * c.distance + c.origin;
+        EXPECT_NEAR(glm::length(hit->point - along), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-3f);
+        EXPECT_EQ(hit->body.get() != nullptr, std::string(c.expected) == "ball");
+    }
+}
+
+TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
+    load([&](Scene& s) {
+        wall(s, "curtain", {2.0f, 0.0f, 0.0f}, glm::vec3(1.0f), true);
+        wall(s, "wall", {5.0f, 0.0f, 0.0f}, glm::vec3(1.0f)).set_layer(8);
+        wall(s, "back", {9.0f, 0.0f, 0.0f}, glm::vec3(1.0f));
+        ball(s, "ball", {5.0f, 0.0f, 3.0f}, false);
+    });
+    auto hit = world().linecast({0, 0, 0}, {10, 0, 0});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->game_object()->name(), "wall");
+    EXPECT_FALSE(world().linecast({0, 0, 0}, {4, 0, 0}).has_value());
+    EXPECT_TRUE(world().linecast({0, 0, 0}, {4, 0, 0}, PhysicsWorld::kAllLayers, true).has_value());
+
+    auto names = [](const auto& objects) {
+        Lines out;
+        for (const auto& o : objects) {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(o)>>) {
+                out.push_back(o->name());
+            } else {
+                out.push_back(o.game_object()->name());
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(names(world().raycast_all({0, 0, 0}, {1, 0, 0})), (Lines{"wall", "back"}));
+    EXPECT_EQ(names(world().raycast_all({20, 0, 0}, {-1, 0, 0}, 100.0f, PhysicsWorld::kAllLayers, true)),
+              (Lines{"back", "wall", "curtain"}));
+    EXPECT_EQ(names(world().sphere_overlap({5, 0, 1.5f}, 1.1f)), (Lines{"wall", "ball"}));
+    EXPECT_EQ(names(world().sphere_overlap({5, 0, 1.5f}, 0.9f)), Lines{});
+    EXPECT_EQ(names(world().sphere_overlap({5, 0, 1.5f}, 1.1f, ~PhysicsWorld::layer_mask(8))),
+              (Lines{"ball"}));
+    EXPECT_EQ(names(world().sphere_overlap({2, 0, 0}, 0.2f)), Lines{});
+    EXPECT_EQ(names(world().sphere_overlap({2, 0, 0}, 0.2f, PhysicsWorld::kAllLayers, true)),
+              (Lines{"curtain"}));
+}
+
+TEST_F(PhysicsTest, TheLayerMatrixDecidesWhatCollides) {
+    GameObject *ghost = nullptr, *solid = nullptr;
+    load([&](Scene& s) {
+        PhysicsWorld::of(s).set_layer_collision(8, 9, false);
+        ground(s).set_layer(8);
+        ghost = &ball(s, "ghost", {0.0f, 2.0f, 0.0f});
+        ghost->set_layer(9);
+        solid = &ball(s, "solid", {3.0f, 2.0f, 0.0f});
+        solid->set_layer(10);
+    });
+    EXPECT_FALSE(world().layers_collide(9, 8));
+    EXPECT_TRUE(world().layers_collide(9, 10));
+    steps(60);
+    EXPECT_LT(ghost->transform().position().y, -2.0f);
+    EXPECT_NEAR(solid->transform().position().y, 0.5f, 0.02f);
+    // Moving a resting body to a layer the floor ignores drops it through.
+    solid->set_layer(9);
+    steps(30);
+    EXPECT_LT(solid->transform().position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, ObjectsLeaveTheWorldWhenDeactivatedWithoutExits) {
+    GameObject *zone = nullptr, *player = nullptr;
+    load([&](Scene& s) {
+        zone = &wall(s, "zone", {0.0f, 0.0f, 0.0f}, glm::vec3(4.0f), true);
+        zone->add_component<ContactLog>();
+        player = &ball(s, "player", {0.0f, 0.0f, 0.0f}, false);
+        player->add_component<ContactLog>();
+    });
+    auto first = logged_steps(1);
+    EXPECT_EQ(first[0], (Lines{"zone.enter:player", "player.enter:zone"}));
+    body(*player).set_velocity({0.0f, 0.0f, 0.5f});
+
+    player->set_active(false);
+    EXPECT_FALSE(world().raycast({0, 5, 0}, {0, -1, 0}).has_value());
+    EXPECT_EQ(world().body_count(), 0u);
+    auto away = logged_steps(2);
+    EXPECT_EQ(away, (std::vector<Lines>{{}, {}}));
+
+    player->set_active(true);
+    auto back = world().raycast({0, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->game_object(), player);
+    EXPECT_EQ(body(*player).velocity(), glm::vec3(0.0f, 0.0f, 0.5f));
+    auto again = logged_steps(1);
+    EXPECT_EQ(again[0], (Lines{"zone.enter:player", "player.enter:zone"}));
+
+    // A disabled collider leaves too; the body stays, touching nothing.
+    player->get_component<SphereCollider>()->set_enabled(false);
+    auto disabled = logged_steps(1);
+    EXPECT_EQ(disabled[0], Lines{});
+    EXPECT_EQ(world().body_count(), 1u);
+}
+
+TEST_F(PhysicsTest, HooksThatDeactivateOrDestroyStopLaterDeliveries) {
+    GameObject *zone = nullptr, *first = nullptr, *second = nullptr;
+    load([&](Scene& s) {
+        zone = &wall(s, "zone", {0.0f, 0.0f, 0.0f}, glm::vec3(4.0f), true);
+        zone->add_component<ContactLog>().on_enter = [](ContactLog& self, GameObject& other) {
+            // Collecting an item: the first is hidden, the second destroyed.
+            if (other.name() == "first") other.set_active(false);
+            if (other.name() == "second") self.scene().destroy(other);
+        };
+        first = &ball(s, "first", {10.0f, 0.0f, 0.0f}, false);
+        first->add_component<ContactLog>();
+        second = &ball(s, "second", {-10.0f, 0.0f, 0.0f}, false);
+        second->add_component<ContactLog>();
+    });
+    steps(1);
+    first->transform().set_position({1.0f, 0.0f, 0.0f});
+    second->transform().set_position({-1.0f, 0.0f, 0.0f});
+    auto collected = logged_steps(3);
+    // The hidden one hears nothing more; the destroyed one lives to the end of its frame.
+    EXPECT_EQ(collected[0], (Lines{"zone.enter:first", "zone.enter:second", "second.enter:zone"}));
+    EXPECT_EQ(collected[1], Lines{});
+    EXPECT_EQ(collected[2], Lines{});
+    EXPECT_EQ(scene().find("second"), nullptr);
+    EXPECT_EQ(world().body_count(), 0u);
+
+    // A zone that destroys itself on entry, and an object that was destroyed under it.
+    zone->get_component<ContactLog>()->on_enter = [](ContactLog& self, GameObject&) {
+        self.scene().destroy(self.game_object());
+    };
+    first->set_active(true);
+    steps(3);
+    EXPECT_EQ(scene().find("zone"), nullptr);
+    EXPECT_EQ(world().collider_count(), 1u);
+}
+
+TEST_F(PhysicsTest, TransformsMovedByTheGameReachTheWorld) {
+    GameObject *door = nullptr, *rider = nullptr, *sleeper = nullptr, *shelf = nullptr;
+    load([&](Scene& s) {
+        door = &wall(s, "door", {5.0f, 0.0f, 0.0f}, glm::vec3(1.0f));
+        rider = &ball(s, "rider", {0.0f, 20.0f, 0.0f}, false);
+        shelf = &wall(s, "shelf", {0.0f, -0.5f, 10.0f}, {2.0f, 1.0f, 2.0f});
+        sleeper = &ball(s, "sleeper", {0.0f, 0.5f, 10.0f});
+    });
+    steps(150);
+    ASSERT_TRUE(body(*sleeper).is_sleeping());
+
+    // Queries see the world of the last step until the next one, or an explicit sync.
+    door->transform().local_position.x = 8.0f;
+    EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0})->distance, 4.5f, 1e-3f);
+    world().sync_transforms();
+    EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0})->distance, 7.5f, 1e-3f);
+
+    // Setting a dynamic body's transform teleports it, keeping its velocity.
+    body(*rider).set_velocity({0.0f, 0.0f, 1.0f});
+    rider->transform().set_position({0.0f, 30.0f, 0.0f});
+    steps(1);
+    EXPECT_NEAR(rider->transform().position().y, 30.0f, 1e-5f);
+    EXPECT_NEAR(rider->transform().position().z, kStep, 1e-5f);
+
+    // A sleeping body wakes and falls when its support is moved away or removed.
+    shelf->transform().local_position.x = 5.0f;
+    steps(30);
+    EXPECT_LT(sleeper->transform().position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, ReparentedCollidersJoinAndLeaveBodies) {
+    GameObject *crate = nullptr, *lid = nullptr;
+    load([&](Scene& s) {
+        crate = &place(s, "crate", {0.0f, 0.0f, 0.0f});
+        crate->add_component<RigidBody>().set_use_gravity(false);
+        lid = &wall(s, "lid", {0.0f, 5.0f, 0.0f}, glm::vec3(1.0f));
+    });
+    lid->set_parent(crate);
+    body(*crate).set_velocity({1.0f, 0.0f, 0.0f});
+    steps(50);
+    EXPECT_NEAR(lid->transform().position().x, 1.0f, 1e-3f);
+    auto hit = world().raycast({1.0f, 10.0f, 0.0f}, {0, -1, 0});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->body.get(), &body(*crate));
+
+    lid->set_parent(nullptr);
+    steps(50);
+    EXPECT_NEAR(lid->transform().position().x, 1.0f, 1e-3f);
+    hit = world().raycast({1.0f, 10.0f, 0.0f}, {0, -1, 0});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->game_object(), lid);
+    EXPECT_EQ(hit->body.get(), nullptr);
+}
+
+TEST_F(PhysicsTest, FrozenRotationResistsOffCentreHits) {
+    GameObject *free_box = nullptr, *upright = nullptr;
+    load([&](Scene& s) {
+        for (auto [name, frozen, z] : {std::tuple{"free", false, 0.0f}, {"upright", true, 4.0f}}) {
+            auto& o = place(s, name, {0.0f, 0.0f, z});
+            o.add_component<BoxCollider>(glm::vec3(1.0f));
+            auto& rb = o.add_component<RigidBody>();
+            rb.set_use_gravity(false);
+            rb.set_freeze_rotation(frozen);
+            (frozen ? upright : free_box) = &o;
+        }
+    });
+    steps(1);
+    for (GameObject* o : {free_box, upright}) {
+        body(*o).add_force_at_position({0.0f, 0.0f, 1.0f}, o->transform().position() + glm::vec3(0.5f, 0.0f, 0.0f),
+                                       ForceMode::Impulse);
+    }
+    steps(10);
+    EXPECT_GT(glm::length(body(*free_box).angular_velocity()), 0.5f);
+    EXPECT_EQ(body(*upright).angular_velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(upright->transform().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // Both move off the same way: freezing rotation leaves the linear motion alone.
+    EXPECT_NEAR(body(*upright).velocity().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(body(*free_box).velocity().z, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, MeshAndBoxSetGroundsForTheCity) {
+    // A 20 x 20 quad of two triangles, shared by two scenes as the city's mesh would be.
+    auto quad = std::make_shared<engine::CollisionMesh>(
+        std::vector<glm::vec3>{{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
+        std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 1, 99});
+    EXPECT_EQ(quad->triangle_count(), 2u);
+    Lines log;
+    auto sub = engine::Log::Written.subscribe([&](const std::string& l) { log.push_back(l); });
+    GameObject *on_mesh = nullptr, *on_blocks = nullptr;
+    auto build = [&](Scene& s) {
+        place(s, "city", {0.0f, 0.0f, 0.0f}).add_component<engine::MeshCollider>(quad);
+        auto& blocks = place(s, "blocks", {30.0f, 0.0f, 0.0f});
+        blocks.add_component<engine::CompoundCollider>(std::vector<engine::ColliderBox>{
+            {{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}}, {{3.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}}});
+        on_mesh = &ball(s, "on mesh", {0.0f, 2.0f, 0.0f});
+        on_blocks = &ball(s, "on blocks", {33.0f, 4.0f, 0.0f});
+        auto& odd = ball(s, "odd", {50.0f, 0.0f, 0.0f}, false);
+        odd.add_component<engine::MeshCollider>(quad);
+    };
+    for (int load_count = 0; load_count < 2; ++load_count) {
+        SCOPED_TRACE(load_count);
+        log.clear();
+        load(build);
+        steps(100);
+        EXPECT_NEAR(on_mesh->transform().position().y, 0.5f, 0.02f);
+        EXPECT_NEAR(on_blocks->transform().position().y, 2.5f, 0.02f);
+        auto down = world().raycast({1.0f, 5.0f, 1.0f}, {0, -1, 0}, 10.0f);
+        ASSERT_TRUE(down.has_value());
+        EXPECT_EQ(down->game_object()->name(), "city");
+        EXPECT_NEAR(down->normal.y, 1.0f, 1e-4f);
+        auto block = world().raycast({30.0f, 5.0f, 0.0f}, {0, -1, 0});
+        ASSERT_TRUE(block.has_value());
+        EXPECT_EQ(block->game_object()->name(), "blocks");
+        EXPECT_NEAR(block->point.y, 1.0f, 1e-3f);
+        // A dynamic body cannot carry a triangle soup: it says so and ignores it.
+        EXPECT_EQ(log, (Lines{"Physics: the mesh collider on 'odd' rides a dynamic body and is ignored"}));
+    }
+}
+
+TEST_F(PhysicsTest, IdenticalRunsGiveBitIdenticalPoses) {
+    auto run = [&]() {
+        engine_ = std::make_unique<engine::Engine>();
+        engine::Time::reset();
+        std::vector<GameObject*> pile;
+        load([&](Scene& s) {
+            ground(s);
+            for (int i = 0; i < 12; ++i) {
+                auto& o = place(s, "crate" + std::to_string(i),
+                                {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i),
+                                 0.2f * static_cast<float>(i % 2)});
+                o.transform().set_euler_angles({7.0f * static_cast<float>(i), 13.0f * static_cast<float>(i), 0.0f});
+                o.add_component<BoxCollider>(glm::vec3(1.0f));
+                o.add_component<RigidBody>();
+                pile.push_back(&o);
+            }
+        });
+        frames(120);
+        std::vector<float> poses;
+        for (GameObject* o : pile) {
+            glm::vec3 p = o->transform().position();
+            glm::quat q = o->transform().rotation();
+            poses.insert(poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return poses;
+    };
+    std::vector<float> a = run();
+    std::vector<float> b = run();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    EXPECT_LT(a[1], 1.0f) << "the pile did not fall: the comparison would mean nothing";
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+
+#include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PreferenceStore;
+using testing::HasSubstr;
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes, std::streamoff offset = -1) {
+    fs::create_directories(path.parent_path());
+    if (offset < 0) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return;
+    }
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(offset);
+    file << bytes;
+}
+
+// "prefs.db.damaged-YYYYMMDD-HHMMSS"
+bool is_stamped_aside_name(const std::string& name) {
+    const std::string prefix = "prefs.db.damaged-";
+    const std::string shape = "dddddddd-dddddd";
+    if (name.size() != prefix.size() + shape.size() || name.rfind(prefix, 0) != 0) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != '-') return false;
+    }
+    return true;
+}
+
+// Direct access to the file, for what the store itself never does: foreign rows, triggers,
+// another program's lock.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& path) {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &handle_,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+    }
+    ~RawDb() { sqlite3_close_v2(handle_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        int code = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(code, SQLITE_OK) << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+    std::optional<long long> kind_of(const std::string& key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle_, "SELECT kind FROM prefs WHERE key = ?1", -1, &statement,
+                           nullptr);
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::optional<long long> kind;
+        if (sqlite3_step(statement) == SQLITE_ROW) kind = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return kind;
+    }
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+class PreferenceStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name) {
+            if (c == '/') c = '-';
+        }
+        dir_ =
+            fs::temp_directory_path() / ("velmaro-prefs-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir_);
+        path_ = dir_ / "data" / "prefs.db";  // the folder does not exist yet
+        log_ = engine::Log::Written.subscribe([this](const std::string& line) {
+            if (line.rfind("Preferences:", 0) == 0) lines_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        log_.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::vector<fs::path> aside_files() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(path_.parent_path())) {
+            if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) {
+                found.push_back(entry.path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path dir_;
+    fs::path path_;
+    std::vector<std::string> lines_;
+    engine::Subscription log_;
+};
+
+using PreferenceStoreDeathTest = PreferenceStoreTest;
+
+TEST_F(PreferenceStoreTest, EveryTypeRoundTripsExactlyThroughTheFile) {
+    const std::vector<std::pair<std::string, PreferenceStore::Value>> cases = {
+        {"zero", 0},
+        {"int min", INT_MIN},
+        {"int max", INT_MAX},
+        {"six tenths", 0.6f},
+        {"tiny", std::numeric_limits<float>::denorm_min()},
+        {"huge", -std::numeric_limits<float>::max()},
+        {"infinite", std::numeric_limits<float>::infinity()},
+        {"empty", std::string()},
+        {"unicode", std::string("Sch\xc3\xb6n \xe2\x9c\x93")},
+        {"it's'); DROP TABLE prefs; --", std::string("'); DELETE FROM prefs; --")},
+        {std::string("nul\0key", 7), std::string("a\0b\nc", 5)},
+        {"", std::string("empty key")},
+    };
+    {
+        PreferenceStore store(path_);
+        for (const auto& [key, value] : cases) {
+            std::visit(
+                [&, &key = key](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int>) store.set_int(key, v);
+                    if constexpr (std::is_same_v<T, float>) store.set_float(key, v);
+                    if constexpr (std::is_same_v<T, std::string>) store.set_string(key, v);
+                },
+                value);
+        }
+        store.set_float("not a number", std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(store.get_float("six tenths", 0.0f), 0.6f);  // visible before any save
+        ASSERT_TRUE(store.save());
+    }
+    PreferenceStore reopened(path_);
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(reopened.has_key(key));
+        EXPECT_EQ(reopened.values().find(key)->second, value);
+    }
+    EXPECT_EQ(reopened.get_int("int min", 0), INT_MIN);
+    EXPECT_EQ(reopened.get_float("six tenths", 0.0f), 0.6f);
+    EXPECT_EQ(reopened.get_string(std::string("nul\0key", 7), ""), std::string("a\0b\nc", 5));
+    EXPECT_TRUE(std::isnan(reopened.get_float("not a number", 1.0f)));
+    EXPECT_EQ(reopened.values().size(), cases.size() + 1);
+    EXPECT_THAT(lines_, testing::IsEmpty());
+}
+
+TEST_F(PreferenceStoreTest, ReadingAnotherTypeOrAMissingKeyGivesTheFallback) {
+    PreferenceStore store(path_);
+    store.set_int("int", 3);
+    store.set_float("float", 2.5f);
+    store.set_string("string", "7");
+    ASSERT_TRUE(store.save());
+    PreferenceStore reopened(path_);
+    for (const PreferenceStore* s : {&store, &reopened}) {
+        EXPECT_EQ(s->get_float("int", -1.0f), -1.0f);
+        EXPECT_EQ(s->get_string("int", "fb"), "fb");
+        EXPECT_EQ(s->get_int("float", -1), -1);
+        EXPECT_EQ(s->get_string("float", "fb"), "fb");
+        EXPECT_EQ(s->get_int("string", -1), -1);
+        EXPECT_EQ(s->get_float("string", -1.0f), -1.0f);
+        EXPECT_EQ(s->get_int("absent", 42), 42);
+        EXPECT_EQ(s->get_float("absent", 0.25f), 0.25f);
+        EXPECT_EQ(s->get_string("absent", "def"), "def");
+        EXPECT_FALSE(s->has_key("absent"));
+    }
+    // A set of another type replaces the value and its type.
+    store.set_string("int", "now text");
+    EXPECT_EQ(store.get_int("int", -1), -1);
+    EXPECT_EQ(store.get_string("int", ""), "now text");
+}
+
+TEST_F(PreferenceStoreTest, DeletesAreSavedLikeSets) {
+    {
+        PreferenceStore store(path_);
+        store.set_int("gone", 1);
+        store.set_int("back", 2);
+        store.set_int("kept", 3);
+        ASSERT_TRUE(store.save());
+    }
+    {
+        PreferenceStore store(path_);
+        store.delete_key("gone");
+        store.delete_key("back");
+        store.set_int("back", 20);  // the last change before the save wins
+        store.delete_key("never existed");
+        EXPECT_FALSE(store.has_key("gone"));
+        EXPECT_EQ(store.get_int("gone", -1), -1);
+        ASSERT_TRUE(store.save());
+    }
+    PreferenceStore reopened(path_);
+    EXPECT_FALSE(reopened.has_key("gone"));
+    EXPECT_EQ(reopened.get_int("back", -1), 20);
+    EXPECT_EQ(reopened.get_int("kept", -1), 3);
+    EXPECT_EQ(reopened.values().size(), 2u);
+}
+
+TEST_F(PreferenceStoreTest, OnlySavedChangesAreOnDiskWhileTheStoreIsStillOpen) {
+    PreferenceStore running(path_);
+    EXPECT_TRUE(fs::exists(path_));  // folder and file are created on open
+    running.set_int("coins", 100);
+    ASSERT_TRUE(running.save());
+    running.set_int("coins", 250);
+    running.set_int("unsaved", 1);
+
+    PreferenceStore second(path_);  // `running` is never closed, as after a crash
+    EXPECT_EQ(second.get_int("coins", 0), 100);
+    EXPECT_FALSE(second.has_key("unsaved"));
+
+    ASSERT_TRUE(running.save());
+    PreferenceStore third(path_);
+    EXPECT_EQ(third.get_int("coins", 0), 250);
+    EXPECT_EQ(third.get_int("unsaved", 0), 1);
+}
+
+TEST_F(PreferenceStoreDeathTest, ASavedValueSurvivesACrashOfTheProcess) {
+    EXPECT_EXIT(
+        {
+            PreferenceStore store(path_);
+            store.set_int("LevelsUnlocked", 5);
+            if (!store.save()) std::_Exit(1);
+            store.set_int("unsaved", 1);
+            std::abort();
+        },
+        testing::KilledBySignal(SIGABRT), "");
+    PreferenceStore after(path_);
+    EXPECT_EQ(after.get_int("LevelsUnlocked", 0), 5);
+    EXPECT_FALSE(after.has_key("unsaved"));
+    EXPECT_THAT(lines_, testing::IsEmpty());
+}
+
+// Ways the disk can refuse a save while the store is open; each must leave the file as it
+// was and keep every change for the next save.
+struct SaveFailure {
+    const char* name;
+    std::function<std::unique_ptr<RawDb>(const fs::path&)> refuse;  // returns what to release
+};
+
+void PrintTo(const SaveFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class FailedSaveTest : public PreferenceStoreTest,
+                       public testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(FailedSaveTest, WritesNothingAndKeepsEveryChangePending) {
+    PreferenceStore store(path_);
+    store.set_int("old", 1);
+    ASSERT_TRUE(store.save());
+    store.set_int("a", 1);
+    store.set_int("m", 2);  // the trigger case refuses this one, after "a" was written
+    store.set_int("z", 3);
+    store.delete_key("old");
+
+    std::unique_ptr<RawDb> blocker = GetParam().refuse(path_);
+    lines_.clear();
+    EXPECT_FALSE(store.save());
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_THAT(lines_[0], HasSubstr("could not save to " + path_.string()));
+    {
+        PreferenceStore on_disk(path_);
+        EXPECT_EQ(on_disk.get_int("old", 0), 1);
+        EXPECT_FALSE(on_disk.has_key("a"));
+        EXPECT_FALSE(on_disk.has_key("m"));
+    }
+    EXPECT_EQ(store.get_int("m", 0), 2);  // the run goes on with its values
+
+    if (blocker) blocker->exec("DROP TRIGGER IF EXISTS refuse; COMMIT");
+    blocker.reset();
+    ASSERT_TRUE(store.save());
+    PreferenceStore on_disk(path_);
+    EXPECT_FALSE(on_disk.has_key("old"));
+    EXPECT_EQ(on_disk.get_int("a", 0), 1);
+    EXPECT_EQ(on_disk.get_int("m", 0), 2);
+    EXPECT_EQ(on_disk.get_int("z", 0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, FailedSaveTest,
+    testing::Values(
+        SaveFailure{"RowRefusedMidTransaction",
+                    [](const fs::path& path) {
+                        auto db = std::make_unique<RawDb>(path);
+                        db->exec(
+                            "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'm' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END; BEGIN");
+                        return db;
+                    }},
+        SaveFailure{"FileLockedByAnotherProgram",
+                    [](const fs::path& path) {
+                        auto db = std::make_unique<RawDb>(path);
+                        db->exec("BEGIN IMMEDIATE");
+                        return db;
+                    }}),
+    [](const testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeCreatedFailsSavesUntilItCan) {
+    write_bytes(dir_ / "blocker", "a file where the folder should be");
+    path_ = dir_ / "blocker" / "prefs.db";
+    PreferenceStore store(path_);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_THAT(lines_[0], HasSubstr("cannot open " + path_.string()));
+    store.set_string("sysString", "2024-01-01");
+    EXPECT_EQ(store.get_string("sysString", ""), "2024-01-01");
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(lines_.size(), 2u);
+
+    fs::remove(dir_ / "blocker");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(PreferenceStore(path_).get_string("sysString", ""), "2024-01-01");
+    EXPECT_EQ(lines_.size(), 2u);
+}
+
+struct Damage {
+    const char* name;
+    const char* reason;  // what the log line must say
+    std::function<void(const fs::path&)> inflict;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedFileTest : public PreferenceStoreTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideWithOneLineAndTheStoreStartsFresh) {
+    GetParam().inflict(path_);
+    const std::string original = read_bytes(path_);
+    lines_.clear();
+    PreferenceStore store(path_);
+
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_EQ(store.get_int("coins", 7), 7);
+    std::vector<fs::path> aside = aside_files();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(is_stamped_aside_name(aside[0].filename().string())) << aside[0];
+    EXPECT_EQ(read_bytes(aside[0]), original);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_THAT(lines_[0], HasSubstr(path_.string() + " is damaged ("));
+    EXPECT_THAT(lines_[0], HasSubstr(GetParam().reason));
+    EXPECT_THAT(lines_[0],
+                HasSubstr("moved it to " + aside[0].string() + " and starting from defaults"));
+
+    store.set_int("coins", 30);
+    ASSERT_TRUE(store.save());
+    lines_.clear();
+    PreferenceStore reopened(path_);
+    EXPECT_EQ(reopened.get_int("coins", 0), 30);
+    EXPECT_THAT(lines_, testing::IsEmpty());
+    EXPECT_EQ(aside_files().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, DamagedFileTest,
+    testing::Values(Damage{"NotADatabase", "file is not a database",
+                           [](const fs::path& path) {
+                               write_bytes(path, "\x01garbage\xff not sqlite at all\n");
+                           }},
+                    Damage{"CorruptPage", "failed its integrity check: Page 2:",
+                           [](const fs::path& path) {
+                               {
+                                   PreferenceStore store(path);
+                                   for (int i = 0; i < 200; ++i) {
+                                       store.set_string("key" + std::to_string(i),
+                                                        std::string(60, 'v'));
+                                   }
+                                   ASSERT_TRUE(store.save());
+                               }
+                               write_bytes(path, std::string(4096, '\xa5'),
+                                           4096);  // the second page
+                           }},
+                    Damage{"UnusableTable", "table prefs has no column named key",
+                           [](const fs::path& path) {
+                               fs::create_directories(path.parent_path());
+                               RawDb(path).exec("CREATE TABLE prefs(name TEXT, data BLOB)");
+                           }}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, ASecondDamagedFileNeverOverwritesTheFirst) {
+    write_bytes(path_, "first garbage");
+    PreferenceStore(path_).save();
+    write_bytes(path_, "second garbage");
+    PreferenceStore(path_).save();
+
+    std::vector<fs::path> aside = aside_files();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {read_bytes(aside[0]), read_bytes(aside[1])};
+    EXPECT_THAT(contents, testing::UnorderedElementsAre("first garbage", "second garbage"));
+    EXPECT_EQ(lines_.size(), 2u);
+}
+
+TEST_F(PreferenceStoreTest, RowsOfUnknownKindAreSkippedButKeptOnDisk) {
+    {
+        PreferenceStore store(path_);
+        store.set_int("good", 1);
+        ASSERT_TRUE(store.save());
+    }
+    RawDb raw(path_);
+    raw.exec("INSERT INTO prefs VALUES('future', 9, x'00'), ('odd\nname', 1, 'not a number')");
+    PreferenceStore store(path_);
+    EXPECT_EQ(store.get_int("good", 0), 1);
+    EXPECT_FALSE(store.has_key("future"));
+    EXPECT_FALSE(store.has_key("odd\nname"));
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_THAT(lines_, testing::UnorderedElementsAre(HasSubstr("\"future\""),
+                                                      HasSubstr("\"odd\\nname\"")));
+    EXPECT_TRUE(aside_files().empty());
+
+    store.set_int("good", 2);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(raw.kind_of("future"), 9);  // a newer game's value is not thrown away
+}
+
+TEST_F(PreferenceStoreTest, TheInMemoryStoreKeepsValuesAndAlwaysSaves) {
+    PreferenceStore store;
+    store.set_float("musicValue", 0.6f);
+    store.delete_key("nothing");
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(store.path().empty());
+    EXPECT_EQ(store.get_float("musicValue", 0.0f), 0.6f);
+    EXPECT_THAT(lines_, testing::IsEmpty());
+}
+
+TEST_F(PreferenceStoreTest, PrefsUsesTheAttachedStoreOrAQuietOneInMemory) {
+    engine::Prefs::attach(nullptr);
+    engine::Prefs::set_int("revive", 1);
+    EXPECT_EQ(engine::Prefs::get_int("revive", 0), 1);
+    EXPECT_TRUE(engine::Prefs::save());
+
+    PreferenceStore store(path_);
+    engine::Prefs::attach(&store);
+    engine::Prefs::set_string("differnce", "00:10:00");
+    EXPECT_EQ(store.get_string("differnce", ""), "00:10:00");
+    EXPECT_FALSE(engine::Prefs::has_key("revive"));
+    EXPECT_TRUE(engine::Prefs::save());
+    engine::Prefs::attach(nullptr);
+
+    EXPECT_EQ(PreferenceStore(path_).get_string("differnce", ""), "00:10:00");
+    EXPECT_THAT(lines_, testing::IsEmpty());
+}
+
+}  // namespace

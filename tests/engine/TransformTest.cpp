@@ -1,0 +1,188 @@
+// Transforms and the object tree: world values derived through parents, the +z-forward
+// convention, euler angles in degrees, reparenting and path lookup.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/string_cast.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTestKit.hpp"
+
+namespace engine_test {
+namespace {
+
+::testing::AssertionResult near(const glm::vec3& got, const glm::vec3& want, float eps = 1e-4f) {
+    if (glm::distance(got, want) <= eps) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << glm::to_string(got) << " is not near " << glm::to_string(want);
+}
+
+// The same rotation whatever the sign of the quaternion.
+::testing::AssertionResult same_rotation(const glm::quat& got, const glm::quat& want) {
+    if (std::abs(glm::dot(got, want)) >= 1.0f - 1e-5f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << glm::to_string(got) << " is not the rotation " << glm::to_string(want);
+}
+
+glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+
+class TransformTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        load([](engine::Scene&) {});
+    }
+    engine::GameObject& make(const char* name, engine::GameObject* parent = nullptr) {
+        return scene().create_object(name, parent);
+    }
+};
+
+TEST_F(TransformTest, NewObjectSitsAtTheOriginFacingPlusZ) {
+    engine::Transform& t = make("o").transform();
+    EXPECT_TRUE(near(t.position(), {0, 0, 0}));
+    EXPECT_TRUE(same_rotation(t.rotation(), glm::quat(1, 0, 0, 0)));
+    EXPECT_TRUE(near(t.forward(), {0, 0, 1}));
+    EXPECT_TRUE(near(t.right(), {1, 0, 0}));
+    EXPECT_TRUE(near(t.up(), {0, 1, 0}));
+    EXPECT_TRUE(near(t.lossy_scale(), {1, 1, 1}));
+    EXPECT_TRUE(near(t.euler_angles(), {0, 0, 0}));
+}
+
+struct EulerCase {
+    glm::vec3 degrees;
+    glm::vec3 forward;
+    glm::vec3 right;
+};
+
+TEST_F(TransformTest, EulerAnglesInDegreesRoundTripAndTurnTheAxes) {
+    const float h = std::sqrt(0.5f);
+    const std::vector<EulerCase> cases = {
+        {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},                       // yaw right
+        {{0, -45, 0}, {-h, 0, h}, {h, 0, h}},                      // yaw left
+        {{30, 0, 0}, {0, -0.5f, std::sqrt(3.0f) / 2}, {1, 0, 0}},  // pitch down
+        {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}},                        // roll
+        {{30, 45, 10}, {}, {}},
+        {{-20, -170, 5}, {}, {}},
+        {{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(glm::to_string(c.degrees));
+        engine::Transform& t = make("o").transform();
+        t.set_euler_angles(c.degrees);
+        glm::vec3 back = t.euler_angles();
+        engine::Transform& again = make("again").transform();
+        again.set_euler_angles(back);
+        EXPECT_TRUE(same_rotation(again.rotation(), t.rotation()));
+        if (std::abs(c.degrees.y) < 180.0f) {
+            EXPECT_TRUE(near(back, c.degrees, 1e-3f));
+        }
+        if (glm::length(c.forward) > 0.0f) {
+            EXPECT_TRUE(near(t.forward(), c.forward));
+            EXPECT_TRUE(near(t.right(), c.right));
+            EXPECT_TRUE(near(t.up(), glm::cross(c.forward, c.right)));
+        }
+    }
+}
+
+TEST_F(TransformTest, WorldValuesComeThroughEveryParent) {
+    auto& base = make("base");
+    base.transform().local_position = {10, 0, 0};
+    base.transform().local_rotation = yaw(90);
+    base.transform().local_scale = {2, 2, 2};
+    auto& arm = make("arm", &base);
+    arm.transform().local_position = {0, 0, 1};
+    auto& hand = make("hand", &arm);
+    hand.transform().local_position = {0, 1, 0};
+    hand.transform().local_rotation = yaw(90);
+
+    EXPECT_TRUE(near(arm.transform().position(), {12, 0, 0}));  // 2 along the turned +z
+    EXPECT_TRUE(near(hand.transform().position(), {12, 2, 0}));
+    EXPECT_TRUE(same_rotation(hand.transform().rotation(), yaw(180)));
+    EXPECT_TRUE(near(hand.transform().forward(), {0, 0, -1}));
+    EXPECT_TRUE(near(hand.transform().lossy_scale(), {2, 2, 2}));
+    glm::vec4 origin = hand.transform().world_matrix() * glm::vec4(0, 0, 0, 1);
+    EXPECT_TRUE(near(glm::vec3(origin), {12, 2, 0}));
+
+    // Setting world values under the parents writes the matching local ones.
+    hand.transform().set_position({0, 0, 0});
+    EXPECT_TRUE(near(hand.transform().position(), {0, 0, 0}));
+    hand.transform().set_rotation(yaw(0));
+    EXPECT_TRUE(same_rotation(hand.transform().rotation(), glm::quat(1, 0, 0, 0)));
+    EXPECT_TRUE(same_rotation(hand.transform().local_rotation, yaw(-90)));
+    hand.transform().translate({1, 0, 0});
+    EXPECT_TRUE(near(hand.transform().position(), {1, 0, 0}));
+}
+
+TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
+    engine::Transform& t = make("eye").transform();
+    t.local_position = {1, 0, 1};
+    t.look_at({6, 0, 6});
+    EXPECT_TRUE(near(t.forward(), glm::normalize(glm::vec3(1, 0, 1))));
+    EXPECT_TRUE(near(t.up(), {0, 1, 0}));
+    t.look_at({1, 10, 1});  // straight up
+    EXPECT_TRUE(near(t.forward(), {0, 1, 0}));
+    glm::quat before = t.rotation();
+    t.look_at(t.position());  // no direction: unchanged
+    EXPECT_TRUE(same_rotation(t.rotation(), before));
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOneOnRequest) {
+    auto& from = make("from");
+    from.transform().local_position = {5, 0, 0};
+    auto& to = make("to");
+    to.transform().local_position = {0, 0, 5};
+    to.transform().local_rotation = yaw(90);
+    auto& item = make("item", &from);
+    item.transform().local_position = {1, 0, 0};
+
+    item.set_parent(&to);
+    EXPECT_TRUE(near(item.transform().position(), {6, 0, 0}));
+    EXPECT_TRUE(same_rotation(item.transform().rotation(), glm::quat(1, 0, 0, 0)));
+    EXPECT_EQ(item.parent(), &to);
+    EXPECT_EQ(from.child_count(), 0u);
+
+    item.set_parent(&from, false);
+    EXPECT_TRUE(
+        near(item.transform().position(), item.transform().local_position + glm::vec3(5, 0, 0)));
+    item.set_parent(nullptr);
+    EXPECT_EQ(item.parent(), nullptr);
+    EXPECT_TRUE(near(item.transform().local_position, item.transform().position()));
+}
+
+TEST_F(TransformTest, TreeKeepsChildOrderAndFindsByPath) {
+    auto& root = make("root");
+    auto& a = make("a", &root);
+    auto& b = make("b", &root);
+    auto& leaf = make("leaf", &b);
+    make("root");  // a second root of the same name
+    EXPECT_EQ(root.child(0), &a);
+    EXPECT_EQ(root.child(1), &b);
+    EXPECT_EQ(root.child(2), nullptr);
+    EXPECT_EQ(root.find("b/leaf"), &leaf);
+    EXPECT_EQ(root.find("leaf"), nullptr);  // children only, not deeper
+    EXPECT_EQ(scene().find("root/b/leaf"), &leaf);
+    EXPECT_EQ(scene().find("root/none"), nullptr);
+    EXPECT_EQ(leaf.path(), "root/b/leaf");
+
+    // Inactive objects are found too.
+    b.set_active(false);
+    EXPECT_EQ(scene().find("root/b/leaf"), &leaf);
+
+    // No cycles: a node cannot move under its own descendant, nor under itself.
+    root.set_parent(&leaf);
+    root.set_parent(&root);
+    EXPECT_EQ(root.parent(), nullptr);
+    EXPECT_EQ(leaf.parent(), &b);
+
+    a.set_parent(&b);
+    EXPECT_THAT(b.children(), ::testing::ElementsAre(&leaf, &a));
+    EXPECT_EQ(root.child_count(), 1u);
+}
+
+}  // namespace
+}  // namespace engine_test

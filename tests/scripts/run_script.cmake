@@ -1,0 +1,30 @@
+# Runs one end-to-end script against a fresh data directory. A script may carry a
+# "#! args: ..." line with extra command-line options, and a "#! then: NAME" line naming a
+# second script played afterwards against the same data directory (a later run of the game).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(play script)
+  file(STRINGS ${script} arg_lines REGEX "^#! args: ")
+  set(extra)
+  foreach(l IN LISTS arg_lines)
+    string(REGEX REPLACE "^#! args: " "" a "${l}")
+    separate_arguments(a UNIX_COMMAND "${a}")
+    list(APPEND extra ${a})
+  endforeach()
+  execute_process(COMMAND ${VELMARO} --headless --script ${script} --data-dir ${WORK}/data ${extra}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(WRITE ${WORK}/${script_name}.log "${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "script ${script} failed (${rc}):\n${out}\n${err}")
+  endif()
+  file(STRINGS ${script} then_lines REGEX "^#! then: ")
+  foreach(l IN LISTS then_lines)
+    string(REGEX REPLACE "^#! then: " "" next "${l}")
+    get_filename_component(dir ${script} DIRECTORY)
+    play(${dir}/${next})
+  endforeach()
+endfunction()
+
+get_filename_component(script_name ${SCRIPT} NAME_WE)
+play(${SCRIPT})
