@@ -21,8 +21,7 @@ Game::Game(const GameOptions& options)
     engine::Prefs::attach(&prefs_);
     engine::Random::seed(options.seed);
     engine::Application::set_identity(content_.links.application_id, kProductName);
-    AdsUtility::storeDetailsPage = "https://" + content_.links.store_host + content_.links.store_path +
-                                   "?" + content_.links.store_query_key + "=";
+    AdsUtility::storeDetailsPage = content_.links.store_details_base();
     engine_.register_scene(SplashScene::kName,
                            [](engine::Scene& s) { SplashScene::build(s); });
     engine_.register_scene(GamePlayScene::kName,

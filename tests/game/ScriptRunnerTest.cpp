@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/CommandLine.hpp"
+#include "engine/Time.hpp"
+#include "headless/ScriptRunner.hpp"
+#include "platform/Services.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "state/GameConstants.hpp"
+
+namespace velmaro {
+namespace {
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::reset();
+        GameConstants::reset();
+        platform::Services::reset();
+        platform::Services::use_headless_defaults();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmaro-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        options_.data_dir = dir_;
+        options_.content_dir = ContentLoader::default_directory();
+    }
+    void TearDown() override {
+        platform::Services::reset();
+        std::filesystem::remove_all(dir_);
+    }
+    int play(const std::string& script, std::string& out) {
+        Game game(options_);
+        game.start();
+        std::ostringstream printed;
+        ScriptRunner runner(game, 60, printed);
+        std::istringstream in(script);
+        int status = runner.run(in, "test.vms");
+        game.quit();
+        out = printed.str();
+        return status;
+    }
+
+    std::filesystem::path dir_;
+    GameOptions options_;
+};
+
+TEST_F(ScriptRunnerTest, ABadLineStopsTheRunAndIsNamed) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nfly away\n", "test.vms:2: unknown command 'fly'"},
+        {"# comment\n\nexpect state PlayLevel true\n", "test.vms:3: expected state PlayLevel true, found false"},
+        {"wait 1\nclick Nobody.Here\n", "test.vms:2: no button is bound to Nobody.Here"},
+        {"wait soon\n", "test.vms:1: SECONDS must be a number, not 'soon'"},
+        {"expect log never written\n", "test.vms:1: expected a log line containing 'never written'"},
+        {"key hyperdrive down\n", "test.vms:1: unknown key 'hyperdrive'"},
+        {"expect inactive No/Such/Object\n", "test.vms:1: there is no object No/Such/Object"},
+        {"print everything\n", "test.vms:1: cannot print 'everything'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string out;
+        EXPECT_EQ(play(c.script, out), 1);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+}
+
+TEST_F(ScriptRunnerTest, PrintsAndExpectsWhatTheGameHolds) {
+    std::string out;
+    ASSERT_EQ(play("print screen\nwait 1\nprint screen\nexpect active MainMenu\n"
+                   "expect state currentLevel 0\nexpect state difference 00:00:00\n"
+                   "expect log Back_To_Level_Selection_Screen\n",
+                   out),
+              1);
+    EXPECT_NE(out.find("screen splash\nscreen main-menu\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("test.vms:7:"), std::string::npos) << out;
+}
+
+TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
+    const char* good[] = {"velmaro", "--headless", "--level", "17", "--robot", "3",
+                          "--fps", "30", "--seed", "9", "--now", "2026-12-22T10:00:00Z"};
+    CommandLine cl = CommandLine::parse(12, good);
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.run.game.level, 17);
+    EXPECT_EQ(cl.run.game.robot, 3);
+    EXPECT_EQ(cl.run.fps, 30);
+    EXPECT_EQ(cl.run.game.seed, 9u);
+    EXPECT_TRUE(cl.run.now.has_value());
+
+    struct Bad {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {{"velmaro", "--level", "18"}, "--level takes a whole number from 0 to 17"},
+        {{"velmaro", "--robot"}, "--robot needs a value"},
+        {{"velmaro", "--now", "tomorrow"}, "--now takes a date-time"},
+        {{"velmaro", "--warp"}, "unknown option '--warp'"},
+        {{"velmaro", "--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
+    };
+    for (const Bad& b : bad) {
+        try {
+            CommandLine::parse(static_cast<int>(b.args.size()), b.args.data());
+            ADD_FAILURE() << b.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmaro
