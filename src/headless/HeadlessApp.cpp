@@ -24,9 +24,10 @@ int HeadlessApp::run() {
     platform::Services::use_headless_defaults([quit] { *quit = true; });
 
     Game game(options_.game);
-    game.start();
+    // The runner listens to the log before the first scene wakes, so scripts see its lines.
     ScriptRunner runner(game, options_.fps, std::cout);
     runner.stop_when(quit);
+    game.start();
     int status = 0;
     if (options_.script) {
         std::ifstream script(*options_.script);

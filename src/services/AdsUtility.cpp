@@ -52,6 +52,7 @@ void AdsUtility::showRewardedVideo(engine::Component* callingScript) {
     if (callingScript != nullptr) {
         bool listens = dynamic_cast<RewardedVideoListenrer*>(callingScript) != nullptr;
         RewardedcallbackObj = listens ? engine::Ref<engine::Component>(*callingScript) : nullptr;
+        listenerStored_ = listens;
     }
     // Exactly one subscription however often videos are asked for.
     rewardedSubscription_.reset();
@@ -63,6 +64,12 @@ void AdsUtility::showRewardedVideo(engine::Component* callingScript) {
 void AdsUtility::internalRewardedComplete() {
     log("Rewarded Video Complete User Shall be rewarded");
     auto* listener = dynamic_cast<RewardedVideoListenrer*>(RewardedcallbackObj.get());
+    if (listener == nullptr && listenerStored_) {
+        // Its screen went with a scene load: nobody to reward, but the next video still loads.
+        log("Rewarded video listener is gone with its screen; no reward given.");
+        platform::Services::ad_mediation().load_rewarded_video(platform::AdMediation::kRewardedVideo);
+        return;
+    }
     if (listener == nullptr) {
         log("Call Back Object is Null, Cant Reward Users. Needs a Fix in Code.");
         return;
@@ -161,6 +168,7 @@ std::string AdsUtility::MyEscapeURL(std::string_view url) {
 void AdsUtility::reset() {
     CPCheck = 0;
     RewardedcallbackObj.reset();
+    listenerStored_ = false;
     rewardedSubscription_.reset();
     bannerFailedSubscription_.reset();
     BigbannerView.reset();

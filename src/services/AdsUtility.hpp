@@ -47,6 +47,8 @@ public:
     static void reset();
 
 private:
+    // A listener was stored: tells a listener that died from one that was never there.
+    static inline bool listenerStored_ = false;
     static inline engine::Subscription rewardedSubscription_;
     static inline engine::Subscription bannerFailedSubscription_;
 };

@@ -188,7 +188,9 @@ TEST_F(RewardedTest, AClosedVideoRewardsNothingAndAGoneScreenIsNeverCalled) {
     engine_.load_scene_now("S");  // the screen dies with the scene before the video ends
     ads_->finish();
     poll();
-    EXPECT_TRUE(logged("Harkelby : Call Back Object is Null, Cant Reward Users. Needs a Fix in Code."));
+    EXPECT_TRUE(logged("Harkelby : Rewarded video listener is gone with its screen; no reward given."));
+    poll();
+    EXPECT_TRUE(ads_->is_rewarded_video_ready(4));  // the next video loaded all the same
 }
 
 TEST_F(AdsTest, LargeBannerLayoutAndConsentExtra) {
