@@ -50,7 +50,7 @@ std::vector<ContactEvent> ContactTracker::finish_step() {
     for (const auto& [key, pair] : current_) {
         if (touching_.contains(key)) continue;
         events.push_back(event(key.kind == Kind::Trigger ? ContactEvent::Type::TriggerEnter
-                                                          : ContactEvent::Type::CollisionEnter,
+                                                         : ContactEvent::Type::CollisionEnter,
                                pair));
     }
     for (const auto& [key, pair] : current_) {

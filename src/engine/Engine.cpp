@@ -78,7 +78,7 @@ void Engine::frame(float unscaled_seconds) {
         Scene& s = *scene_;
         physics_accumulator_ += Time::delta_time();
         int steps = 0;
-        while (physics_accumulator_ >= Time::kFixedDeltaTime * (1.0 - 1e-6) &&
+        while (physics_accumulator_ >= Time::span_end(0.0, Time::kFixedDeltaTime) &&
                steps < kMaxStepsPerFrame) {
             Time::set_in_fixed_step(true);
             s.run_fixed_update();

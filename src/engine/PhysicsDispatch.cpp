@@ -28,9 +28,15 @@ void PhysicsDispatch::deliver(const std::vector<ContactEvent>& events) {
             if (!can_receive(event.receiver.get())) break;
             if (!can_receive(c) || other == nullptr) continue;
             switch (event.type) {
-                case ContactEvent::Type::TriggerEnter: c->on_trigger_enter(*other); break;
-                case ContactEvent::Type::TriggerStay: c->on_trigger_stay(*other); break;
-                case ContactEvent::Type::TriggerExit: c->on_trigger_exit(*other); break;
+                case ContactEvent::Type::TriggerEnter:
+                    c->on_trigger_enter(*other);
+                    break;
+                case ContactEvent::Type::TriggerStay:
+                    c->on_trigger_stay(*other);
+                    break;
+                case ContactEvent::Type::TriggerExit:
+                    c->on_trigger_exit(*other);
+                    break;
                 case ContactEvent::Type::CollisionEnter: {
                     Collision collision{other, event.point, event.normal, event.relative_velocity};
                     c->on_collision_enter(collision);

@@ -126,9 +126,9 @@ struct PhysicsWorld::Impl {
         RigidBody* component = nullptr;
         GameObject* object = nullptr;
         std::unique_ptr<btCompoundShape> compound;
-        std::vector<ShapePiece> pieces;    // compound children, in order
-        std::vector<Entry*> child_owner;   // per compound child; null once its collider left
-        std::vector<Entry*> members;       // colliders in the compound
+        std::vector<ShapePiece> pieces;   // compound children, in order
+        std::vector<Entry*> child_owner;  // per compound child; null once its collider left
+        std::vector<Entry*> members;      // colliders in the compound
         std::unique_ptr<btRigidBody> body;
         std::uint32_t layers = 0;
         bool dirty = true;
@@ -207,8 +207,7 @@ struct PhysicsWorld::Impl {
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex() == kBodyPart) {
-                return (static_cast<const Body*>(o->getUserPointer())->layers &
-                        mask) != 0;
+                return (static_cast<const Body*>(o->getUserPointer())->layers & mask) != 0;
             }
             if (o->getUserIndex() == kColliderPart) {
                 return accepts(*static_cast<const Entry*>(o->getUserPointer()));
@@ -216,14 +215,15 @@ struct PhysicsWorld::Impl {
             return false;
         }
 
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                 bool normal_in_world) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             Entry* e = entry_of(r.m_collisionObject, child);
             if (e == nullptr || !accepts(*e)) return m_closestHitFraction;
-            btVector3 normal = normal_in_world
-                                   ? r.m_hitNormalLocal
-                                   : r.m_collisionObject->getWorldTransform().getBasis() *
-                                         r.m_hitNormalLocal;
+            btVector3 normal =
+                normal_in_world
+                    ? r.m_hitNormalLocal
+                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             if (all) {
                 found.push_back({e, r.m_hitFraction, normal});
                 return m_closestHitFraction;
@@ -250,12 +250,12 @@ struct PhysicsWorld::Impl {
             return rays.needsCollision(proxy);
         }
 
-        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int index_a,
-                                 const btCollisionObjectWrapper* b, int, int index_b) override {
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int,
+                                 int index_a, const btCollisionObjectWrapper* b, int,
+                                 int index_b) override {
             bool probe_first = a->getCollisionObject() == &probe;
-            Entry* e =
-                entry_of((probe_first ? b : a)->getCollisionObject(),
-                                             probe_first ? index_b : index_a);
+            Entry* e = entry_of((probe_first ? b : a)->getCollisionObject(),
+                                probe_first ? index_b : index_a);
             if (e != nullptr && rays.accepts(*e)) found.push_back(e->object);
             return 0.0f;
         }
@@ -395,7 +395,8 @@ struct PhysicsWorld::Impl {
     // The collider's object relative to its body's pose (scale included).
     glm::mat4 relative_matrix(const Entry& e, const Body& b, const glm::mat4& body_inverse) const {
         if (e.object == b.object) {
-            return glm::scale(glm::mat4(1.0f), decompose(e.object->transform().world_matrix()).scale);
+            return glm::scale(glm::mat4(1.0f),
+                              decompose(e.object->transform().world_matrix()).scale);
         }
         return body_inverse * e.object->transform().world_matrix();
     }
@@ -404,7 +405,7 @@ struct PhysicsWorld::Impl {
         return glm::inverse(pose_matrix(b.synced_position, b.synced_rotation));
     }
 
-    // Unity-like inertia from the shapes: mass spread by bounding volume, about the origin.
+    // Inertia from the shapes, the mass spread by bounding volume, about the body's origin.
     static btVector3 inertia_of(const Body& b, float mass) {
         int count = b.compound->getNumChildShapes();
         if (count == 0) return btVector3(1.0f, 1.0f, 1.0f) * (0.1f * mass);
@@ -467,7 +468,8 @@ struct PhysicsWorld::Impl {
             body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
             body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
         }
-        body.setDamping(bullet_damping(c.drag_, last_step), bullet_damping(c.angular_drag_, last_step));
+        body.setDamping(bullet_damping(c.drag_, last_step),
+                        bullet_damping(c.angular_drag_, last_step));
         b.kinematic_applied = c.kinematic_;
     }
 
@@ -552,8 +554,61 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Takes a body out; its colliders fall back to static until the next ensure(). `component`
+    // is null when it died unannounced.
+    void drop_body(Body& b, RigidBody* component) {
+        if (component != nullptr) {
+            bool kinematic = component->kinematic_;
+            component->velocity_ =
+                kinematic ? glm::vec3(0.0f) : to_glm(b.body->getLinearVelocity());
+            component->angular_velocity_ =
+                kinematic ? glm::vec3(0.0f) : to_glm(b.body->getAngularVelocity());
+            component->has_move_position_ = component->has_move_rotation_ = false;
+            component->body_ = nullptr;
+            component->physics_id_ = 0;
+        }
+        if (b.in_bullet) {
+            wake_touching(b.body.get());
+            world.removeRigidBody(b.body.get());
+            b.in_bullet = false;
+        }
+        for (auto& [id, e] : entries) {
+            if (e->host != &b) continue;
+            if (e->place == Entry::Place::Standalone) remove_standalone(*e);
+            e->place = Entry::Place::None;
+            e->host = nullptr;
+            e->dirty = true;
+        }
+        body_of_object.erase(b.object);
+        bodies.erase(b.id);
+        dirty = true;
+    }
+
+    void drop_entry(std::uint64_t id) {
+        auto it = entries.find(id);
+        if (it == entries.end()) return;
+        detach(*it->second);
+        tracker.forget_collider(id);
+        entries.erase(it);
+    }
+
+    // Components leave through on_disable; this only guards against one that died unannounced.
+    void prune() {
+        std::vector<std::uint64_t> dead;
+        for (auto& [id, b] : bodies) {
+            if (!b->ref.alive()) dead.push_back(id);
+        }
+        for (std::uint64_t id : dead) drop_body(*bodies.at(id), nullptr);
+        dead.clear();
+        for (auto& [id, e] : entries) {
+            if (!e->ref.alive()) dead.push_back(id);
+        }
+        for (std::uint64_t id : dead) drop_entry(id);
+    }
+
     // Notices what the game changed without telling us: reparenting, layers.
     void poll() {
+        prune();
         for (auto& [id, e] : entries) {
             if (host_of(e->object) != e->host || (e->object->layer() & 31) != e->layer) {
                 e->dirty = true;
@@ -730,10 +785,10 @@ struct PhysicsWorld::Impl {
                 }
                 auto [it, fresh] = touches.try_emplace({a->id, b->id});
                 if (fresh || distance < it->second.distance) {
-                    it->second = {a, b, distance,
-                                  0.5f * (to_glm(p.getPositionWorldOnA()) +
-                                          to_glm(p.getPositionWorldOnB())),
-                                  normal};
+                    it->second = {
+                        a, b, distance,
+                        0.5f * (to_glm(p.getPositionWorldOnA()) + to_glm(p.getPositionWorldOnB())),
+                        normal};
                 }
             }
         }
@@ -858,9 +913,9 @@ bool PhysicsWorld::layers_collide(int a, int b) const {
     return (layer_rows_[static_cast<std::size_t>(a & 31)] & layer_mask(b)) != 0;
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin,
-                                                const glm::vec3& direction, float max_distance,
-                                                std::uint32_t mask, bool hit_triggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float max_distance, std::uint32_t mask,
+                                                bool hit_triggers) {
     float length = glm::length(direction);
     if (!(length > 1e-12f) || !(max_distance > 0.0f)) return std::nullopt;
     glm::vec3 unit = direction / length;
@@ -955,12 +1010,9 @@ void PhysicsWorld::add_collider(Collider& collider) {
 }
 
 void PhysicsWorld::remove_collider(Collider& collider) {
-    auto it = impl_->entries.find(collider.physics_id_);
+    std::uint64_t id = collider.physics_id_;
     collider.physics_id_ = 0;
-    if (it == impl_->entries.end()) return;
-    impl_->detach(*it->second);
-    impl_->tracker.forget_collider(it->first);
-    impl_->entries.erase(it);
+    impl_->drop_entry(id);
 }
 
 void PhysicsWorld::collider_changed(Collider& collider) {
@@ -1010,29 +1062,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
 
 void PhysicsWorld::remove_body(RigidBody& body) {
     auto it = impl_->bodies.find(body.physics_id_);
-    if (it == impl_->bodies.end()) return;
-    Impl::Body& b = *it->second;
-    body.velocity_ = body.kinematic_ ? glm::vec3(0.0f) : to_glm(b.body->getLinearVelocity());
-    body.angular_velocity_ =
-        body.kinematic_ ? glm::vec3(0.0f) : to_glm(b.body->getAngularVelocity());
-    body.has_move_position_ = body.has_move_rotation_ = false;
-    if (b.in_bullet) {
-        impl_->wake_touching(b.body.get());
-        impl_->world.removeRigidBody(b.body.get());
-        b.in_bullet = false;
-    }
-    for (auto& [id, e] : impl_->entries) {
-        if (e->host != &b) continue;
-        if (e->place == Impl::Entry::Place::Standalone) impl_->remove_standalone(*e);
-        e->place = Impl::Entry::Place::None;
-        e->host = nullptr;
-        e->dirty = true;
-    }
-    impl_->body_of_object.erase(b.object);
-    body.body_ = nullptr;
-    body.physics_id_ = 0;
-    impl_->bodies.erase(it);
-    impl_->dirty = true;
+    if (it != impl_->bodies.end()) impl_->drop_body(*it->second, &body);
 }
 
 void PhysicsWorld::body_changed(RigidBody& body) {

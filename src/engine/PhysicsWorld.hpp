@@ -10,8 +10,9 @@
 //
 // Rules, as in Unity: trigger hooks need a RigidBody (kinematic counts) on one side; collision
 // hooks need a dynamic body on one side; a trigger stays in contact while the shapes overlap
-// (not just their bounding boxes); objects that leave the world get no exit hook. Queries see
-// the world as of the last step (or the last sync_transforms) and skip triggers unless asked.
+// (not just their bounding boxes); objects that leave the world get no exit hook; hooks reach
+// disabled components too, but never an object inactive in the hierarchy. Queries see the
+// world as of the last step (or the last sync_transforms) and skip triggers unless asked.
 
 #include <array>
 #include <cstdint>

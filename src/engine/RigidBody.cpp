@@ -74,9 +74,15 @@ void RigidBody::add_force(const glm::vec3& force, ForceMode mode) {
     if (body_ == nullptr || kinematic_) return;
     btVector3 f = to_bt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
         case ForceMode::VelocityChange:
             body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
             break;
@@ -90,10 +96,18 @@ void RigidBody::add_force_at_position(const glm::vec3& force, const glm::vec3& w
     btVector3 f = to_bt(force);
     btVector3 arm = to_bt(world_point) - body_->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, arm); break;
-        case ForceMode::Acceleration: body_->applyForce(f * mass_, arm); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, arm); break;
+        case ForceMode::Force:
+            body_->applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyForce(f * mass_, arm);
+            break;
+        case ForceMode::Impulse:
+            body_->applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyImpulse(f * mass_, arm);
+            break;
     }
     body_->activate(true);
 }
@@ -103,13 +117,16 @@ void RigidBody::add_torque(const glm::vec3& torque, ForceMode mode) {
     btVector3 t = to_bt(torque);
     btVector3 spin = body_->getAngularVelocity();
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
         // Bullet takes torques only; an angular acceleration is its change over one step.
         case ForceMode::Acceleration:
-            body_->setAngularVelocity(spin +
-                                      t * body_->getAngularFactor() * Time::kFixedDeltaTime);
+            body_->setAngularVelocity(spin + t * body_->getAngularFactor() * Time::kFixedDeltaTime);
             break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             body_->setAngularVelocity(spin + t * body_->getAngularFactor());
             break;

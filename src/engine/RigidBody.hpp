@@ -66,7 +66,7 @@ public:
     void add_torque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
 
     // Where the body is at the next physics step: a kinematic body sweeps there (pushing what
-    // it meets), a dynamic one is placed there.
+    // it meets), a dynamic one is placed there. Ignored outside the world.
     void move_position(const glm::vec3& world_position);
     void move_rotation(const glm::quat& world_rotation);
 

@@ -8,11 +8,6 @@
 
 namespace engine {
 
-namespace {
-// Clock sums of float frame steps drift by a few parts in 10^8 (see SequenceRunner).
-constexpr double kDelayTolerance = 1e-6;
-}  // namespace
-
 Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
 Scene::~Scene() { unload(); }
@@ -59,7 +54,7 @@ GameObject& Scene::instantiate(const Template& tmpl, const glm::vec3& position,
 void Scene::destroy(GameObject& object, float delay_seconds) {
     if (delay_seconds > 0.0f) {
         // The same tolerance as timed waits: 50 frames of 0.02 s reach a 1 s delay.
-        double due = Time::time() + delay_seconds * (1.0 - kDelayTolerance);
+        double due = Time::span_end(Time::time(), delay_seconds);
         timed_destroys_.push({due, next_destroy_order_++, Ref(object)});
         return;
     }

@@ -9,10 +9,6 @@
 namespace engine {
 
 namespace {
-// Clock sums of float frame steps drift by a few parts in 10^8; a wait is over once
-// elapsed time reaches it within that, so 120 frames of 1/60 s make exactly 2 s.
-constexpr double kWaitTolerance = 1e-6;
-
 SequenceRunner& runner_of(Sequence::Handle h) { return *h.promise().runner; }
 }  // namespace
 
@@ -86,11 +82,11 @@ void SequenceRunner::stop_all() {
 }
 
 void SequenceRunner::schedule_scaled(std::uint64_t id, float seconds, double now) {
-    scaled_.push({now + seconds * (1.0 - kWaitTolerance), ++next_order_, id});
+    scaled_.push({Time::span_end(now, seconds), ++next_order_, id});
 }
 
 void SequenceRunner::schedule_realtime(std::uint64_t id, float seconds, double now) {
-    realtime_.push({now + seconds * (1.0 - kWaitTolerance), ++next_order_, id});
+    realtime_.push({Time::span_end(now, seconds), ++next_order_, id});
 }
 
 void SequenceRunner::schedule_next_frame(std::uint64_t id) {

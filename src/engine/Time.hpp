@@ -9,6 +9,11 @@ namespace engine {
 class Time {
 public:
     static constexpr float kFixedDeltaTime = 0.02f;
+    // Sums of float frame steps drift by a few parts in 10^8: a span of time counts as
+    // elapsed once the clock is within this fraction of it (120 frames of 1/60 s are 2 s).
+    static constexpr double kSpanTolerance = 1e-6;
+    // The clock reading at which `seconds` counted from `from` are over.
+    static double span_end(double from, double seconds) { return from + seconds * (1.0 - kSpanTolerance); }
 
     // Inside a physics step this is the fixed step, as fixed_update expects.
     static float delta_time() { return in_fixed_step_ ? kFixedDeltaTime : delta_; }

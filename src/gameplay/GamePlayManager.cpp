@@ -130,8 +130,8 @@ void GamePlayManager::ApplyCarColour() {
 template <typename... Args>
 void GamePlayManager::listen(engine::Event<Args...>& event,
                              void (GamePlayManager::*handler)(Args...)) {
-    subscriptions_.push_back(event.subscribe(engine::weak_call(
-        *this, [handler](GamePlayManager& g, Args... args) {
+    subscriptions_.push_back(
+        event.subscribe(engine::weak_call(*this, [handler](GamePlayManager& g, Args... args) {
             (g.*handler)(std::forward<Args>(args)...);
         })));
 }

@@ -5,11 +5,10 @@
 // "next" and "restart" into a reload of the main scene. One per load of the main scene.
 
 #include <array>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "engine/AnimationPlayer.hpp"
 #include "engine/Component.hpp"

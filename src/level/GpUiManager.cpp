@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Input.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sequence.hpp"
@@ -46,6 +47,23 @@ void GpUiManager::start() {
 void GpUiManager::update() {
     level_timer();
     flight_energy();
+    back_key();
+}
+
+// The phone's back key pauses the level, and resumes it while the pause dialog is open.
+void GpUiManager::back_key() {
+    const bool down = engine::Input::back_key();
+    const bool pressed = down && !backKeyHeld_;
+    backKeyHeld_ = down;
+    if (!pressed) return;
+    engine::GameObject* dialog = pauseDialogue.get();
+    if (dialog && dialog->active_self()) {
+        if (PauseHandler* handler = pause_handler().get()) handler->ResumeClicked();
+        return;
+    }
+    // Only when the player could press the pause control itself.
+    engine::Button* button = pauseButton.get();
+    if (button && button->pressable()) ShowPauseDialogue();
 }
 
 void GpUiManager::on_disable() {
@@ -220,8 +238,10 @@ void GpUiManager::SetFlying(bool check) { isFlying = check; }
 void GpUiManager::SetGamePaused(bool check) { isGamePaused = check; }
 
 void GpUiManager::ShowControls(engine::GameObject& dialogueReference) {
-    if (SoundManager* s = sound()) s->SetGp(true);
     dialogueReference.set_active(false);
+    // A dialog closed behind a level-end dialog must not start the ended level again.
+    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (SoundManager* s = sound()) s->SetGp(true);
     isGamePaused = false;
 }
 
@@ -240,6 +260,8 @@ void GpUiManager::HealthLost() {
     if (SoundManager* s = sound()) s->playerDied = true;
     HideControls();
     hide_pick_up_control();
+    // No more time to buy for a robot that is gone.
+    hud::set_active(revive_dilog, false);
     OnRobotDied.raise();
 }
 
@@ -312,6 +334,8 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     HideControls();
     hide_pick_up_control();
     if (SoundManager* s = sound()) s->PlayLevelCompleteSound();
+    // A mission finished during the revive countdown: the offer goes with the lost time.
+    hud::set_active(revive_dilog, false);
     hud::set_active(levelCompleteDialogue, true);
     AdsUtility::showBigBanner(BigBannerPosition::Right);
     hud::set_active(jetmap, false);
@@ -398,7 +422,7 @@ void GpUiManager::cancel_dialog_sequences() {
     // The reload comes at the end of the frame; a step resuming before it would set the
     // time scale again after the button restored it, and the next level would start frozen.
     for (const char* name : {"CoinReveal", "FailReveal", "Interstitial", "ShowReason"}) {
-        (void)name;
+        stop_sequence(name);
     }
 }
 

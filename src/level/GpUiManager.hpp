@@ -111,6 +111,7 @@ public:
     Group coinField;
     engine::Ref<engine::Text> coinText;
     Group jetmap;
+    engine::Ref<engine::Button> pauseButton;
     Group dummyLoading;
     Group realLoading;
     // What the last dialog hid: objects tagged "Enemy", then objects tagged "close".
@@ -178,6 +179,7 @@ public:
 private:
     void level_timer();
     void flight_energy();
+    void back_key();
     void hide_world_behind_dialog();
     void hide_pick_up_control();
     void stop_warning();
@@ -194,6 +196,7 @@ private:
     engine::GameObject* rocket_overlay() const;
     engine::Image* rocket_overlay_fill() const;
 
+    bool backKeyHeld_ = false;
     engine::SequenceHandle fillStartUp_;
     engine::SequenceHandle fillRun_;
 };

@@ -137,6 +137,12 @@ struct Links {
     std::string store_page() const { return store_details_base() + application_id; }
 };
 
+// The daily reminder notification: due this many hours after the game was last started.
+struct DailyReminder {
+    int hours = 24;
+    std::string message;
+};
+
 // An axis-aligned rectangle on the ground plane, in metres.
 struct GroundRect {
     float min_x = 0.0f;
@@ -210,6 +216,7 @@ struct Content {
     Tuning tuning;
     Links links;
     City city;
+    DailyReminder reminder;
 };
 
 }  // namespace velmaro

@@ -6,6 +6,7 @@
 #include "scenes/ContentCityReader.hpp"
 #include "scenes/ContentLevelReader.hpp"
 #include "scenes/ContentLinkReader.hpp"
+#include "scenes/ContentMenuReader.hpp"
 #include "scenes/ContentReader.hpp"
 #include "scenes/ContentRobotReader.hpp"
 #include "scenes/ContentTuningReader.hpp"
@@ -39,6 +40,7 @@ Content ContentLoader::load(const std::filesystem::path& dir) {
     content.robots = read_file(dir, kRobotsFile, ContentRobotReader::read);
     content.tuning = read_file(dir, kTuningFile, ContentTuningReader::read);
     content.links = read_file(dir, kLinksFile, ContentLinkReader::read);
+    content.reminder = read_file(dir, kMenusFile, ContentMenuReader::read);
     return content;
 }
 

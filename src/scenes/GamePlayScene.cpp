@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.hpp"
 
+#include "scenes/CityAssembly.hpp"
 #include "scenes/HudAssembly.hpp"
 #include "scenes/LevelAssembly.hpp"
 #include "scenes/MenuAssembly.hpp"
@@ -25,6 +26,7 @@ void mark(engine::GameObject& o, ScreenMarker::Kind kind, const char* name) {
 void GamePlayScene::build(engine::Scene& scene, const Content& content) {
     GamePlayGroups groups = create_groups(scene);
     SoundAssembly::build(*groups.soundManager);
+    CityAssembly::build(*groups.environment, content.city);
     MenuAssembly::build(scene, groups, content);
     // The HUD first: the coordinator is wired to it.
     HudAssembly::build(scene, groups, content);

@@ -1,10 +1,9 @@
 #include "scenes/HudAssembly.hpp"
 
-#include <string>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/Binding.hpp"
 #include "engine/Button.hpp"
@@ -91,7 +90,8 @@ engine::Image& bar(engine::Scene& scene, GameObject& parent, const char* name, v
     return image;
 }
 
-// Full-screen shade behind a dialog; it catches the pointer so the controls below stay out of reach.
+// Full-screen shade behind a dialog; it catches the pointer so the controls below stay out of
+// reach.
 void shade(engine::Scene& scene, GameObject& dialog) {
     auto& image = child(scene, dialog, "Shade").add_component<engine::Image>(kShade);
     image.stretch_to_screen();
@@ -142,12 +142,14 @@ struct Builder {
         panel(scene, bars, "Back", kTopLeft, {16, 16}, {392, 118}, kShade);
         const Tuning& tuning = content.tuning;
         // Contract levels have no timer, so they show no timer bar.
-        const bool timed = level && level->timer_seconds && !GameConstants::is_contract_level(level->index);
+        const bool timed =
+            level && level->timer_seconds && !GameConstants::is_contract_level(level->index);
         GameObject& timer_row = child(scene, bars, "TimerRow", timed);
         label(scene, timer_row, "Label", "TIME", kTopLeft, {28, 22}, {90, 26}, 18, true);
         hud.timerFiller = bar(scene, timer_row, "TimerFiller", {118, 26}, {276, 18}, kGold,
                               tuning.level_timer.start_fill);
-        if (timed) hud.timeDecreaseAmount = tuning.level_timer.timeDecreaseAmount(*level->timer_seconds);
+        if (timed)
+            hud.timeDecreaseAmount = tuning.level_timer.timeDecreaseAmount(*level->timer_seconds);
 
         label(scene, bars, "HealthLabel", "HEALTH", kTopLeft, {28, 58}, {90, 26}, 18, true);
         hud.healthBarFiller = bar(scene, bars, "HealthFiller", {118, 62}, {276, 18},
@@ -172,30 +174,38 @@ struct Builder {
     }
 
     void pause_button() {
-        auto& b = button(scene, root, "PauseButton", "II", kTopRight, {-16, 16}, {72, 72}, kNeutral, false);
+        auto& b = button(scene, root, "PauseButton", "II", kTopRight, {-16, 16}, {72, 72}, kNeutral,
+                         false);
         b.add_binding("GpUiManager.ShowPauseDialogue", "",
                       engine::weak_call(hud, [](GpUiManager& h) { h.ShowPauseDialogue(); }));
         hud.commonControls.emplace_back(b.game_object());
+        hud.pauseButton = b;
     }
 
     void robot_controls(const LevelRecord* level) {
         GameObject& robot = *groups.robotControls.get();
         hud.robotCanvas = robot;
-        auto& fly = button(scene, robot, "FlyButton", "FLY", kBottomRight, {-40, -40}, {120, 120}, kControl);
+        auto& fly = button(scene, robot, "FlyButton", "FLY", kBottomRight, {-40, -40}, {120, 120},
+                           kControl);
         fly.add_binding("GpUiManager.flyButtonPressed", "",
                         engine::weak_call(hud, [](GpUiManager& h) { h.flyButtonPressed(); }));
 
         const bool shooting = level && (level->isShootingLevel || level->isDualLevel);
         GameObject& weapons = child(scene, robot, "ShootingControls", shooting);
         hud.shootingControls.emplace_back(weapons);
-        auto& fire = button(scene, weapons, "FireButton", "FIRE", kBottomRight, {-184, -40}, {124, 124}, kAction);
-        fire.add_press_binding("GpUiManager.fireButtonPressed", "true",
-                               engine::weak_call(hud, [](GpUiManager& h) { h.fireButtonPressed(true); }));
-        fire.add_release_binding("GpUiManager.fireButtonPressed", "false",
-                                 engine::weak_call(hud, [](GpUiManager& h) { h.fireButtonPressed(false); }));
-        auto& rocket = button(scene, weapons, "RocketButton", "ROCKET", kBottomRight, {-52, -182}, {96, 96}, kAction);
-        rocket.add_binding("GpUiManager.rocketFireButtonPressed", "",
-                           engine::weak_call(hud, [](GpUiManager& h) { h.rocketFireButtonPressed(); }));
+        auto& fire = button(scene, weapons, "FireButton", "FIRE", kBottomRight, {-184, -40},
+                            {124, 124}, kAction);
+        fire.add_press_binding(
+            "GpUiManager.fireButtonPressed", "true",
+            engine::weak_call(hud, [](GpUiManager& h) { h.fireButtonPressed(true); }));
+        fire.add_release_binding(
+            "GpUiManager.fireButtonPressed", "false",
+            engine::weak_call(hud, [](GpUiManager& h) { h.fireButtonPressed(false); }));
+        auto& rocket = button(scene, weapons, "RocketButton", "ROCKET", kBottomRight, {-52, -182},
+                              {96, 96}, kAction);
+        rocket.add_binding(
+            "GpUiManager.rocketFireButtonPressed", "",
+            engine::weak_call(hud, [](GpUiManager& h) { h.rocketFireButtonPressed(); }));
         // The recharge overlay must stay the button's first child.
         GameObject& overlay = child(scene, rocket.game_object(), "RechargeOverlay", false);
         auto& fill = place(overlay.add_component<engine::Image>(vec4{0.0f, 0.0f, 0.0f, 0.6f}),
@@ -205,13 +215,16 @@ struct Builder {
         fill.raycast_target = false;
         fill.set_fill_amount(0.0f);
         hud.rocketLauncherButton = rocket;
-        auto& equip = button(scene, weapons, "EquipWeaponButton", "WEAPON", kBottomRight, {-330, -44}, {92, 92}, kControl);
-        equip.add_binding("GpUiManager.equipWeaponButtonPressed", "",
-                          engine::weak_call(hud, [](GpUiManager& h) { h.equipWeaponButtonPressed(); }));
+        auto& equip = button(scene, weapons, "EquipWeaponButton", "WEAPON", kBottomRight,
+                             {-330, -44}, {92, 92}, kControl);
+        equip.add_binding(
+            "GpUiManager.equipWeaponButtonPressed", "",
+            engine::weak_call(hud, [](GpUiManager& h) { h.equipWeaponButtonPressed(); }));
 
         const bool rescue = level && (level->isRescueLevel || level->isDualLevel);
         GameObject& rescue_group = child(scene, robot, "RescueControls", rescue);
-        auto& pick = button(scene, rescue_group, "PickUpButton", "PICK UP", kBottomRight, {-190, -190}, {104, 104}, kConfirm);
+        auto& pick = button(scene, rescue_group, "PickUpButton", "PICK UP", kBottomRight,
+                            {-190, -190}, {104, 104}, kConfirm);
         pick.add_binding("GpUiManager.pickUpButtonPressed", "",
                          engine::weak_call(hud, [](GpUiManager& h) { h.pickUpButtonPressed(); }));
         hud.rescueControls.emplace_back(pick.game_object());
@@ -226,35 +239,46 @@ struct Builder {
     void jet_controls() {
         GameObject& jet = *groups.jetControls.get();
         hud.jetCanvas = jet;
-        auto& boost = button(scene, jet, "BoostButton", "BOOST", kBottomRight, {-40, -40}, {120, 120}, kAction);
-        boost.add_press_binding("GpUiManager.JetBoostPressed", "",
-                                engine::weak_call(hud, [](GpUiManager& h) { h.JetBoostPressed(); }));
-        boost.add_release_binding("GpUiManager.JetBoostDactive", "",
-                                  engine::weak_call(hud, [](GpUiManager& h) { h.JetBoostDactive(); }));
+        auto& boost = button(scene, jet, "BoostButton", "BOOST", kBottomRight, {-40, -40},
+                             {120, 120}, kAction);
+        boost.add_press_binding(
+            "GpUiManager.JetBoostPressed", "",
+            engine::weak_call(hud, [](GpUiManager& h) { h.JetBoostPressed(); }));
+        boost.add_release_binding(
+            "GpUiManager.JetBoostDactive", "",
+            engine::weak_call(hud, [](GpUiManager& h) { h.JetBoostDactive(); }));
     }
 
     // Robot levels: robot and car take turns on one spot, as only one of them can be pressed.
     void robot_car_conversion() {
         GameObject& group = *groups.convertToJetButton.get();
-        auto& car = button(scene, group, "CarButton", "TO CAR", kRight, {-16, -60}, {132, 64}, kConfirm);
+        auto& car =
+            button(scene, group, "CarButton", "TO CAR", kRight, {-16, -60}, {132, 64}, kConfirm);
         car.add_binding("GpUiManager.SwitchJetModePressed", "",
                         engine::weak_call(hud, [](GpUiManager& h) { h.SwitchJetModePressed(); }));
-        auto& robot = button(scene, group, "RobotButton", "TO ROBOT", kRight, {-16, -60}, {132, 64}, kConfirm, false);
-        robot.add_binding("GpUiManager.SwitchRobotModePressed", "",
-                          engine::weak_call(hud, [](GpUiManager& h) { h.SwitchRobotModePressed(); }));
+        auto& robot = button(scene, group, "RobotButton", "TO ROBOT", kRight, {-16, -60}, {132, 64},
+                             kConfirm, false);
+        robot.add_binding(
+            "GpUiManager.SwitchRobotModePressed", "",
+            engine::weak_call(hud, [](GpUiManager& h) { h.SwitchRobotModePressed(); }));
     }
 
     void flying_conversion() {
         GameObject& group = child(scene, root, "FlyingConversionButtons", false);
-        auto& take_off = button(scene, group, "FlyingCarActiveButton", "TAKE OFF", kRight, {-16, -60}, {132, 64}, kConfirm);
+        auto& take_off = button(scene, group, "FlyingCarActiveButton", "TAKE OFF", kRight,
+                                {-16, -60}, {132, 64}, kConfirm);
         take_off.add_binding("GpUiManager.FlyingCarPressed", "",
                              engine::weak_call(hud, [](GpUiManager& h) { h.FlyingCarPressed(); }));
-        auto& land = button(scene, group, "FlyingCarDeActiveButton", "LAND", kRight, {-16, -60}, {132, 64}, kConfirm, false);
-        land.add_binding("GpUiManager.GroundCarActivePressed", "",
-                         engine::weak_call(hud, [](GpUiManager& h) { h.GroundCarActivePressed(); }));
-        auto& zone = button(scene, group, "GroundCarButton", "LAND HERE", kRight, {-16, 20}, {132, 64}, kConfirm, false);
-        zone.add_binding("GpUiManager.GroundCarActivePressed", "zone",
-                         engine::weak_call(hud, [](GpUiManager& h) { h.GroundCarActivePressed(); }));
+        auto& land = button(scene, group, "FlyingCarDeActiveButton", "LAND", kRight, {-16, -60},
+                            {132, 64}, kConfirm, false);
+        land.add_binding(
+            "GpUiManager.GroundCarActivePressed", "",
+            engine::weak_call(hud, [](GpUiManager& h) { h.GroundCarActivePressed(); }));
+        auto& zone = button(scene, group, "GroundCarButton", "LAND HERE", kRight, {-16, 20},
+                            {132, 64}, kConfirm, false);
+        zone.add_binding(
+            "GpUiManager.GroundCarActivePressed", "zone",
+            engine::weak_call(hud, [](GpUiManager& h) { h.GroundCarActivePressed(); }));
     }
 
     GameObject& tutorial(const char* name, const std::vector<std::string>& lines) {
@@ -269,7 +293,8 @@ struct Builder {
             label(scene, o, line_name.c_str(), line, kCenter, {0, y}, {580, 34}, 22);
             y += 44.0f;
         }
-        auto& close = button(scene, o, "CloseButton", "GOT IT", kCenter, {0, 160}, {200, 64}, kConfirm);
+        auto& close =
+            button(scene, o, "CloseButton", "GOT IT", kCenter, {0, 160}, {200, 64}, kConfirm);
         close.add_binding("TutorialOverlay.Close", "",
                           engine::weak_call(overlay, [](TutorialOverlay& t) { t.Close(); }));
         return o;
@@ -279,23 +304,25 @@ struct Builder {
         GameObject& o = dialog(scene, root, "ObjectiveDialog", "objective");
         auto& handler = o.add_component<ObjectiveDialogueHandler>();
         panel(scene, o, "Panel", kCenter, {0, 0}, {660, 360}, kPanel);
-        const std::string title = level ? "LEVEL " + std::to_string(level->index + 1) + ": " + level->title
-                                        : "MISSION";
+        const std::string title =
+            level ? "LEVEL " + std::to_string(level->index + 1) + ": " + level->title : "MISSION";
         label(scene, o, "Title", title, kCenter, {0, -130}, {620, 44}, 30, true);
         auto& text = label(scene, o, "ObjectiveText", "", kCenter, {0, -20}, {600, 170}, 24);
         handler.objectiveTextField = text;
         auto& ok = button(scene, o, "OkButton", "LET'S GO", kCenter, {0, 122}, {220, 64}, kConfirm);
-        ok.add_binding("ObjectiveDialogueHandler.OkButtonClicked", "",
-                       engine::weak_call(handler, [](ObjectiveDialogueHandler& h) { h.OkButtonClicked(); }));
+        ok.add_binding(
+            "ObjectiveDialogueHandler.OkButtonClicked", "",
+            engine::weak_call(handler, [](ObjectiveDialogueHandler& h) { h.OkButtonClicked(); }));
         handler.commoncontrols = hud.commonControls;
-        handler.tutorial = tutorial("Tutorial", {"Steer the car with the stick.",
-                                                 "Press TAKE OFF to turn into the flying car.",
-                                                 "Hold BOOST for a burst of speed.",
-                                                 "Press LAND to drive on the road again."});
-        handler.tutorial1 = tutorial("Tutorial1", {"Walk with the stick, look around by dragging.",
-                                                   "Press FLY to take off and again to land.",
-                                                   "The energy bar drains while you fly.",
-                                                   "Press PICK UP next to a person to carry them."});
+        handler.tutorial = tutorial(
+            "Tutorial",
+            {"Steer the car with the stick.", "Press TAKE OFF to turn into the flying car.",
+             "Hold BOOST for a burst of speed.", "Press LAND to drive on the road again."});
+        handler.tutorial1 =
+            tutorial("Tutorial1", {"Walk with the stick, look around by dragging.",
+                                   "Press FLY to take off and again to land.",
+                                   "The energy bar drains while you fly.",
+                                   "Press PICK UP next to a person to carry them."});
         hud.objectiveDialogue = o;
     }
 
@@ -305,12 +332,15 @@ struct Builder {
         handler.jetmap = groups.map;
         panel(scene, o, "Panel", kCenter, {0, 0}, {420, 400}, kPanel);
         label(scene, o, "Title", "PAUSED", kCenter, {0, -140}, {380, 50}, 36, true);
-        auto& resume = button(scene, o, "ResumeButton", "RESUME", kCenter, {0, -50}, {260, 64}, kConfirm);
+        auto& resume =
+            button(scene, o, "ResumeButton", "RESUME", kCenter, {0, -50}, {260, 64}, kConfirm);
         resume.add_binding("PauseHandler.ResumeClicked", "",
                            engine::weak_call(handler, [](PauseHandler& h) { h.ResumeClicked(); }));
-        auto& restart = button(scene, o, "RestartButton", "RESTART", kCenter, {0, 30}, {260, 64}, kNeutral);
-        restart.add_binding("PauseHandler.RestartClicked", "",
-                            engine::weak_call(handler, [](PauseHandler& h) { h.RestartClicked(); }));
+        auto& restart =
+            button(scene, o, "RestartButton", "RESTART", kCenter, {0, 30}, {260, 64}, kNeutral);
+        restart.add_binding(
+            "PauseHandler.RestartClicked", "",
+            engine::weak_call(handler, [](PauseHandler& h) { h.RestartClicked(); }));
         auto& home = button(scene, o, "HomeButton", "HOME", kCenter, {0, 110}, {260, 64}, kNeutral);
         home.add_binding("PauseHandler.HomeClicked", "",
                          engine::weak_call(handler, [](PauseHandler& h) { h.HomeClicked(); }));
@@ -333,15 +363,19 @@ struct Builder {
 
     void end_buttons(GameObject& o, LevelEndHandler& handler, bool with_next) {
         const float y = 130.0f;
-        auto& home = button(scene, o, "HomeButton", "HOME", kCenter, kLevelEndOffset + vec2{-170, y}, {150, 64}, kNeutral);
+        auto& home = button(scene, o, "HomeButton", "HOME", kCenter,
+                            kLevelEndOffset + vec2{-170, y}, {150, 64}, kNeutral);
         home.add_binding("LevelEndHandler.HomeClicked", "",
                          engine::weak_call(handler, [](LevelEndHandler& h) { h.HomeClicked(); }));
-        auto& restart = button(scene, o, "RestartButton", "RESTART", kCenter,
-                               kLevelEndOffset + vec2{with_next ? 0.0f : 170.0f, y}, {150, 64}, kNeutral);
-        restart.add_binding("LevelEndHandler.RestartClicked", "",
-                            engine::weak_call(handler, [](LevelEndHandler& h) { h.RestartClicked(); }));
+        auto& restart =
+            button(scene, o, "RestartButton", "RESTART", kCenter,
+                   kLevelEndOffset + vec2{with_next ? 0.0f : 170.0f, y}, {150, 64}, kNeutral);
+        restart.add_binding(
+            "LevelEndHandler.RestartClicked", "",
+            engine::weak_call(handler, [](LevelEndHandler& h) { h.RestartClicked(); }));
         if (!with_next) return;
-        auto& next = button(scene, o, "NextButton", "NEXT", kCenter, kLevelEndOffset + vec2{170, y}, {150, 64}, kConfirm);
+        auto& next = button(scene, o, "NextButton", "NEXT", kCenter, kLevelEndOffset + vec2{170, y},
+                            {150, 64}, kConfirm);
         next.add_binding("LevelEndHandler.NextClicked", "",
                          engine::weak_call(handler, [](LevelEndHandler& h) { h.NextClicked(); }));
     }
@@ -349,15 +383,18 @@ struct Builder {
     void level_complete_dialog(GameObject& end, LevelEndHandler& handler) {
         GameObject& o = dialog(scene, end, "LevelCompleteDialog", "level-complete");
         panel(scene, o, "Panel", kCenter, kLevelEndOffset, {560, 400}, kPanel);
-        label(scene, o, "Title", "LEVEL COMPLETE", kCenter, kLevelEndOffset + vec2{0, -150}, {520, 50}, 36, true);
+        label(scene, o, "Title", "LEVEL COMPLETE", kCenter, kLevelEndOffset + vec2{0, -150},
+              {520, 50}, 36, true);
         label(scene, o, "Level", "Level " + std::to_string(GameConstants::currentLevel + 1),
               kCenter, kLevelEndOffset + vec2{0, -100}, {520, 30}, 22);
         GameObject& coins = child(scene, o, "CoinField", false);
         label(scene, coins, "Reward", "+" + std::to_string(GpUiManager::kCoinsPerLevel) + " COINS",
               kCenter, kLevelEndOffset + vec2{0, -30}, {520, 50}, 34, true)
             .color = kGold;
-        label(scene, coins, "BalanceLabel", "Balance", kCenter, kLevelEndOffset + vec2{-60, 30}, {160, 34}, 22);
-        hud.coinText = label(scene, coins, "CoinText", "", kCenter, kLevelEndOffset + vec2{60, 30}, {160, 34}, 26, true);
+        label(scene, coins, "BalanceLabel", "Balance", kCenter, kLevelEndOffset + vec2{-60, 30},
+              {160, 34}, 22);
+        hud.coinText = label(scene, coins, "CoinText", "", kCenter, kLevelEndOffset + vec2{60, 30},
+                             {160, 34}, 26, true);
         hud.coinField = coins;
         end_buttons(o, handler, true);
         hud.levelCompleteDialogue = o;
@@ -367,11 +404,14 @@ struct Builder {
         GameObject& o = dialog(scene, end, "LevelFailDialog", "level-failed");
         o.add_component<ShowReasonOnOpen>();
         panel(scene, o, "Panel", kCenter, kLevelEndOffset, {560, 400}, kPanel);
-        label(scene, o, "Title", "LEVEL FAILED", kCenter, kLevelEndOffset + vec2{0, -150}, {520, 50}, 36, true);
+        label(scene, o, "Title", "LEVEL FAILED", kCenter, kLevelEndOffset + vec2{0, -150},
+              {520, 50}, 36, true);
         const char* reasons[] = {"TIME'S UP", "DESTROYED"};
         for (const char* reason : reasons) {
-            GameObject& r = child(scene, o, reason[0] == 'T' ? "ReasonTimeUp" : "ReasonDestroyed", false);
-            auto& stamp = label(scene, r, "Stamp", reason, kCenter, kLevelEndOffset + vec2{0, -10}, {420, 80}, 48, true);
+            GameObject& r =
+                child(scene, o, reason[0] == 'T' ? "ReasonTimeUp" : "ReasonDestroyed", false);
+            auto& stamp = label(scene, r, "Stamp", reason, kCenter, kLevelEndOffset + vec2{0, -10},
+                                {420, 80}, 48, true);
             stamp.color = kStamp;
             hud.reasonsOfLevelFail.emplace_back(r);
         }
@@ -382,19 +422,23 @@ struct Builder {
     void revive_dialog(GameObject& end, LevelEndHandler& handler) {
         GameObject& o = dialog(scene, end, "ReviveDialog", "revive");
         panel(scene, o, "Panel", kCenter, kLevelEndOffset, {520, 380}, kPanel);
-        label(scene, o, "Title", "OUT OF TIME", kCenter, kLevelEndOffset + vec2{0, -140}, {480, 50}, 36, true);
+        label(scene, o, "Title", "OUT OF TIME", kCenter, kLevelEndOffset + vec2{0, -140}, {480, 50},
+              36, true);
         label(scene, o, "Offer", "Watch a video to get more time", kCenter,
               kLevelEndOffset + vec2{0, -90}, {480, 30}, 22);
-        panel(scene, o, "CountdownBack", kCenter, kLevelEndOffset + vec2{0, 0}, {120, 120}, kBarBack);
-        auto& countdown = panel(scene, o, "ReviveFiller", kCenter, kLevelEndOffset + vec2{0, 0}, {120, 120}, kGold);
+        panel(scene, o, "CountdownBack", kCenter, kLevelEndOffset + vec2{0, 0}, {120, 120},
+              kBarBack);
+        auto& countdown = panel(scene, o, "ReviveFiller", kCenter, kLevelEndOffset + vec2{0, 0},
+                                {120, 120}, kGold);
         countdown.filled = true;
         countdown.fill_method = engine::FillMethod::radial;
         countdown.set_fill_amount(0.0f);
         hud.revive_filler = countdown;
         auto& watch = button(scene, o, "WatchVideoButton", "WATCH VIDEO", kCenter,
                              kLevelEndOffset + vec2{0, 100}, {260, 64}, kConfirm);
-        watch.add_binding("LevelEndHandler.WatchVideoClicked", "",
-                          engine::weak_call(handler, [](LevelEndHandler& h) { h.WatchVideoClicked(); }));
+        watch.add_binding(
+            "LevelEndHandler.WatchVideoClicked", "",
+            engine::weak_call(handler, [](LevelEndHandler& h) { h.WatchVideoClicked(); }));
         // Declining ends the offer at once instead of waiting out the countdown.
         auto& decline = button(scene, o, "NoThanksButton", "NO THANKS", kCenter,
                                kLevelEndOffset + vec2{0, 165}, {200, 44}, kNeutral);
@@ -421,14 +465,16 @@ struct Builder {
 
 }  // namespace
 
-void HudAssembly::build(engine::Scene& scene, const GamePlayGroups& groups, const Content& content) {
+void HudAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
+                        const Content& content) {
     GameObject& root = *groups.gpUiManager.get();
     root.add_component<engine::Canvas>().sort_order = 10;
     auto& hud = root.add_component<GpUiManager>();
     Builder b{scene, groups, content, root, hud};
     const LevelRecord* level = current_level(content);
 
-    // Back to front: the glow under everything, the controls, then the dialogs and the loading overlays on top.
+    // Back to front: the glow under everything, the controls, then the dialogs and the loading
+    // overlays on top.
     b.glow();
     b.robot_controls(level);
     b.jet_controls();

@@ -23,7 +23,8 @@ engine::GameObject& place_marker(engine::Scene& scene, const char* name, const M
 // One child group per level, inactive until the level configuration starts that level; its
 // mission objects are added to the same group.
 void build_level(engine::Scene& scene, const LevelRecord& record, engine::GameObject& parent) {
-    engine::GameObject& level = scene.create_object(LevelAssembly::level_name(record.index), &parent);
+    engine::GameObject& level =
+        scene.create_object(LevelAssembly::level_name(record.index), &parent);
     level.set_active(false);
     auto& model = level.add_component<LevelModel>();
     model.isShootingLevel = record.isShootingLevel;
@@ -33,7 +34,8 @@ void build_level(engine::Scene& scene, const LevelRecord& record, engine::GameOb
     model.criminalCount = record.criminalCount;
     model.startPosition = place_marker(scene, "StartPosition", record.startPosition, level);
     if (record.pickingPosition) {
-        model.pickingPosition = place_marker(scene, "PickingPosition", *record.pickingPosition, level);
+        model.pickingPosition =
+            place_marker(scene, "PickingPosition", *record.pickingPosition, level);
     }
 }
 
@@ -45,7 +47,8 @@ std::shared_ptr<engine::Material> material(const char* name, glm::vec4 colour,
 
 std::string LevelAssembly::level_name(int index) { return "Level" + std::to_string(index); }
 
-void LevelAssembly::build(engine::Scene& scene, const GamePlayGroups& groups, const Content& content) {
+void LevelAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
+                          const Content& content) {
     LevelHandler* handler = build_level_configuration(scene, groups, content);
     build_coordinator(scene, groups, content, handler);
 }

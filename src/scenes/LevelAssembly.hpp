@@ -1,5 +1,6 @@
 #pragma once
-// Builds the level configuration (one child group per level) and the gameplay coordinator into their groups of the main scene.
+// Builds the level configuration (one child group per level) and the gameplay coordinator into
+// their groups of the main scene.
 
 #include <string>
 
@@ -19,7 +20,8 @@ public:
     static std::string level_name(int index);
 
 private:
-    static LevelHandler* build_level_configuration(engine::Scene& scene, const GamePlayGroups& groups,
+    static LevelHandler* build_level_configuration(engine::Scene& scene,
+                                                   const GamePlayGroups& groups,
                                                    const Content& content);
     static void build_coordinator(engine::Scene& scene, const GamePlayGroups& groups,
                                   const Content& content, LevelHandler* handler);

@@ -43,19 +43,13 @@ private:
     std::string label_;
 };
 
-// Runs a callable from one hook; tests use it to act from inside a frame.
+// Runs a callable from its update; tests use it to act from inside a frame.
 class Hook : public engine::Component {
 public:
-    std::function<void(Hook&)> on_awake, on_update, on_late_update;
+    std::function<void(Hook&)> on_update;
 
-    void awake() override {
-        if (on_awake) on_awake(*this);
-    }
     void update() override {
         if (on_update) on_update(*this);
-    }
-    void late_update() override {
-        if (on_late_update) on_late_update(*this);
     }
 };
 

@@ -18,12 +18,12 @@
 #include "engine/Collision.hpp"
 #include "engine/CollisionMesh.hpp"
 #include "engine/CompoundCollider.hpp"
+#include "engine/EngineTestKit.hpp"
 #include "engine/Log.hpp"
 #include "engine/MeshCollider.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/RigidBody.hpp"
 #include "engine/SphereCollider.hpp"
-#include "engine/EngineTestKit.hpp"
 
 namespace {
 
@@ -97,7 +97,7 @@ protected:
 
     PhysicsWorld& world() { return PhysicsWorld::of(scene()); }
     void steps(int count) { frames(count, kStep); }
-    // The log lines the last `count` steps wrote, one vector per step.
+    // Runs `count` steps and returns the log lines of each.
     std::vector<Lines> logged_steps(int count) {
         std::vector<Lines> out;
         for (int i = 0; i < count; ++i) {
@@ -116,7 +116,7 @@ TEST_F(PhysicsTest, GravityPullsBodiesThatUseIt) {
         floating = &ball(s, "floating", {5.0f, 10.0f, 0.0f}, false);
     });
     frames(60);  // one second of 1/60 s frames
-    // Semi-implicit Euler over 50 steps lands slightly below ½gt².
+    // Semi-implicit Euler over 50 steps falls a little further than ½gt².
     EXPECT_NEAR(10.0f - falling->transform().position().y, 4.905f, 0.15f);
     EXPECT_NEAR(body(*falling).velocity().y, -9.81f, 0.01f);
     EXPECT_EQ(floating->transform().position(), glm::vec3(5.0f, 10.0f, 0.0f));
@@ -227,8 +227,8 @@ TEST_F(PhysicsTest, DragScalesVelocityEachStepAsUnityDoes) {
     std::vector<GameObject*> balls;
     load([&](Scene& s) {
         for (std::size_t i = 0; i < drags.size(); ++i) {
-            auto& o = ball(s, "ball" + std::to_string(i), {0.0f, 0.0f, 3.0f * static_cast<float>(i)},
-                           false);
+            auto& o = ball(s, "ball" + std::to_string(i),
+                           {0.0f, 0.0f, 3.0f * static_cast<float>(i)}, false);
             body(o).set_drag(drags[i]);
             body(o).set_velocity({10.0f, 0.0f, 0.0f});
             balls.push_back(&o);
@@ -268,6 +268,61 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
         EXPECT_GT(pushed->transform().position().x, 0.4f);
         EXPECT_GT(body(*pushed).velocity().x, 1.0f);
     }
+}
+
+TEST_F(PhysicsTest, KinematicAndGravitySwitchesTakeEffectAtOnce) {
+    GameObject *flyer = nullptr, *crate = nullptr;
+    load([&](Scene& s) {
+        flyer = &ball(s, "flyer", {0.0f, 10.0f, 0.0f});
+        crate = &ball(s, "crate", {5.0f, 10.0f, 0.0f});
+        body(*crate).set_kinematic(true);
+    });
+    steps(10);
+    EXPECT_EQ(crate->transform().position().y, 10.0f);
+    EXPECT_LT(flyer->transform().position().y, 9.9f);
+
+    // Taking off: no gravity, straight up at 5 m/s. The crate is let go.
+    body(*flyer).set_use_gravity(false);
+    body(*flyer).set_velocity({0.0f, 5.0f, 0.0f});
+    body(*crate).set_kinematic(false);
+    float lift_off = flyer->transform().position().y;
+    steps(10);
+    EXPECT_NEAR(flyer->transform().position().y - lift_off, 10 * kStep * 5.0f, 1e-4f);
+    EXPECT_NEAR(body(*flyer).velocity().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(10.0f - crate->transform().position().y, 9.81f * kStep * kStep * 55.0f, 1e-3f);
+
+    // Caught again: a kinematic body stops where it is.
+    body(*crate).set_kinematic(true);
+    float caught = crate->transform().position().y;
+    steps(5);
+    EXPECT_EQ(crate->transform().position().y, caught);
+    EXPECT_EQ(body(*crate).velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsTest, TriggersRideTheirBodyAndReportToItsObject) {
+    GameObject *jet = nullptr, *sensor = nullptr;
+    load([&](Scene& s) {
+        auto& zone = wall(s, "zone", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+        zone.set_tag("conversion");
+        zone.add_component<ContactLog>();
+        jet = &place(s, "jet", {-6.0f, 0.0f, 0.0f});
+        jet->add_component<RigidBody>().set_use_gravity(false);
+        jet->add_component<ContactLog>("conversion");
+        sensor = &place(s, "sensor", {0.0f, 0.0f, 0.0f}, jet);
+        sensor->add_component<SphereCollider>(1.0f).set_trigger(true);
+        sensor->add_component<ContactLog>();
+    });
+    EXPECT_EQ(sensor->get_component<SphereCollider>()->attached_body(), &body(*jet));
+    body(*jet).set_velocity({5.0f, 0.0f, 0.0f});
+    steps(60);  // 6 m: in at x = -2, still in at x = 0
+    EXPECT_EQ(lines_with("enter"),
+              (Lines{"zone.enter:sensor", "jet.enter:zone", "sensor.enter:zone"}));
+    EXPECT_EQ(lines_with("jet.stay").size(), lines_with("sensor.stay").size());
+    EXPECT_GT(lines_with("jet.stay").size(), 10u);
+    EXPECT_TRUE(lines_with("exit").empty());
+    steps(60);
+    EXPECT_EQ(lines_with("exit"), (Lines{"zone.exit:sensor", "jet.exit:zone", "sensor.exit:zone"}));
+    EXPECT_NEAR(body(*jet).velocity().x, 5.0f, 1e-4f) << "a trigger pushes nothing";
 }
 
 TEST_F(PhysicsTest, TriggerEnterStayExitFollowTheShapesNotTheirBoxes) {
@@ -361,11 +416,13 @@ TEST_F(PhysicsTest, ChildCollidersRideTheirBodyAsOneShape) {
     steps(150);
     // The wheel's bottom rests on the floor, 1.5 m below the cart's origin.
     EXPECT_NEAR(cart->transform().position().y, 1.5f, 0.02f);
-    EXPECT_EQ(hook_log, (Lines{"ground.collide:wheel", "cart.collide:ground", "wheel.collide:ground"}));
+    EXPECT_EQ(hook_log,
+              (Lines{"ground.collide:wheel", "cart.collide:ground", "wheel.collide:ground"}));
     auto down = world().raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
     ASSERT_TRUE(down.has_value());
     EXPECT_EQ(down->game_object()->name(), "roof");
     EXPECT_EQ(down->body.get(), &body(*cart));
+    EXPECT_EQ(wheel->get_component<SphereCollider>()->attached_body(), &body(*cart));
     EXPECT_NEAR(down->point.y, 3.0f, 0.03f);
     auto side = world().raycast({-5.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f});
     ASSERT_TRUE(side.has_value());
@@ -391,23 +448,29 @@ TEST_F(PhysicsTest, RaycastsReportTheNearestMatchingCollider) {
         wall(s, "curtain", {2.0f, 0.0f, 0.0f}, glm::vec3(1.0f), true);
         wall(s, "wall", {5.0f, 0.0f, 0.0f}, glm::vec3(1.0f)).set_layer(8);
         wall(s, "back", {9.0f, 0.0f, 0.0f}, glm::vec3(1.0f));
-        wall(s, "hidden", {0.0f, 0.0f, 5.0f}, glm::vec3(1.0f)).set_layer(PhysicsWorld::kIgnoreRaycastLayer);
+        wall(s, "hidden", {0.0f, 0.0f, 5.0f}, glm::vec3(1.0f))
+            .set_layer(PhysicsWorld::kIgnoreRaycastLayer);
         ball(s, "ball", {0.0f, 6.0f, 0.0f}, false);
     });
+    constexpr std::uint32_t kWalls = PhysicsWorld::layer_mask(8);
+    constexpr std::uint32_t kDefault = PhysicsWorld::kDefaultRaycastLayers;
+    constexpr float kFar = PhysicsWorld::kInfinity;
+    // clang-format off
     const std::vector<RayCase> cases = {
-        {"ahead", {0, 0, 0}, {1, 0, 0}, PhysicsWorld::kInfinity, kAll, false, "wall", 4.5f, {-1, 0, 0}},
-        {"unnormalised direction", {0, 0, 0}, {7, 0, 0}, 20.0f, kAll, false, "wall", 4.5f, {-1, 0, 0}},
-        {"behind", {0, 0, 0}, {-1, 0, 0}, 100.0f, kAll, false, nullptr, 0, {}},
-        {"too short", {0, 0, 0}, {1, 0, 0}, 4.0f, kAll, false, nullptr, 0, {}},
-        {"triggers asked for", {0, 0, 0}, {1, 0, 0}, 100.0f, kAll, true, "curtain", 1.5f, {-1, 0, 0}},
-        {"layer masked out", {0, 0, 0}, {1, 0, 0}, 100.0f, kNotWalls, false, "back", 8.5f, {-1, 0, 0}},
-        {"only the wall layer", {0, 0, 0}, {1, 0, 0}, 100.0f, PhysicsWorld::layer_mask(8), true, "wall", 4.5f, {-1, 0, 0}},
-        {"from the far side", {20, 0, 0}, {-1, 0, 0}, 100.0f, kAll, false, "back", 10.5f, {1, 0, 0}},
-        {"default mask skips ignore-raycast", {0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsWorld::kDefaultRaycastLayers, false, nullptr, 0, {}},
-        {"ignore-raycast when named", {0, 0, 0}, {0, 0, 1}, 100.0f, kAll, false, "hidden", 4.5f, {0, 0, -1}},
-        {"up to a body", {0, 0, 0}, {0, 1, 0}, 100.0f, kAll, false, "ball", 5.5f, {0, -1, 0}},
-        {"starting inside", {5, 0, 0}, {0, 1, 0}, 100.0f, kAll, false, nullptr, 0, {}},
+        {"ahead",                   {0, 0, 0},  {1, 0, 0},  kFar,  kAll,      false, "wall",    4.5f,  {-1, 0, 0}},
+        {"unnormalised direction",  {0, 0, 0},  {7, 0, 0},  20.0f, kAll,      false, "wall",    4.5f,  {-1, 0, 0}},
+        {"behind",                  {0, 0, 0},  {-1, 0, 0}, kFar,  kAll,      false, nullptr,   0.0f,  {}},
+        {"too short",               {0, 0, 0},  {1, 0, 0},  4.0f,  kAll,      false, nullptr,   0.0f,  {}},
+        {"triggers asked for",      {0, 0, 0},  {1, 0, 0},  kFar,  kAll,      true,  "curtain", 1.5f,  {-1, 0, 0}},
+        {"layer masked out",        {0, 0, 0},  {1, 0, 0},  kFar,  kNotWalls, false, "back",    8.5f,  {-1, 0, 0}},
+        {"only the wall layer",     {0, 0, 0},  {1, 0, 0},  kFar,  kWalls,    true,  "wall",    4.5f,  {-1, 0, 0}},
+        {"from the far side",       {20, 0, 0}, {-1, 0, 0}, kFar,  kAll,      false, "back",    10.5f, {1, 0, 0}},
+        {"default skips layer 2",   {0, 0, 0},  {0, 0, 1},  kFar,  kDefault,  false, nullptr,   0.0f,  {}},
+        {"layer 2 when named",      {0, 0, 0},  {0, 0, 1},  kFar,  kAll,      false, "hidden",  4.5f,  {0, 0, -1}},
+        {"up to a body",            {0, 0, 0},  {0, 1, 0},  kFar,  kAll,      false, "ball",    5.5f,  {0, -1, 0}},
+        {"starting inside",         {5, 0, 0},  {0, 1, 0},  kFar,  kAll,      false, nullptr,   0.0f,  {}},
     };
+    // clang-format on
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto hit = world().raycast(c.origin, c.direction, c.max_distance, c.mask, c.hit_triggers);
@@ -450,8 +513,9 @@ TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
         return out;
     };
     EXPECT_EQ(names(world().raycast_all({0, 0, 0}, {1, 0, 0})), (Lines{"wall", "back"}));
-    EXPECT_EQ(names(world().raycast_all({20, 0, 0}, {-1, 0, 0}, 100.0f, PhysicsWorld::kAllLayers, true)),
-              (Lines{"back", "wall", "curtain"}));
+    EXPECT_EQ(
+        names(world().raycast_all({20, 0, 0}, {-1, 0, 0}, 100.0f, PhysicsWorld::kAllLayers, true)),
+        (Lines{"back", "wall", "curtain"}));
     EXPECT_EQ(names(world().sphere_overlap({5, 0, 1.5f}, 1.1f)), (Lines{"wall", "ball"}));
     EXPECT_EQ(names(world().sphere_overlap({5, 0, 1.5f}, 0.9f)), Lines{});
     EXPECT_EQ(names(world().sphere_overlap({5, 0, 1.5f}, 1.1f, ~PhysicsWorld::layer_mask(8))),
@@ -462,7 +526,7 @@ TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
 }
 
 TEST_F(PhysicsTest, TheLayerMatrixDecidesWhatCollides) {
-    GameObject *ghost = nullptr, *solid = nullptr;
+    GameObject *ghost = nullptr, *solid = nullptr, *mixed = nullptr;
     load([&](Scene& s) {
         PhysicsWorld::of(s).set_layer_collision(8, 9, false);
         ground(s).set_layer(8);
@@ -470,12 +534,20 @@ TEST_F(PhysicsTest, TheLayerMatrixDecidesWhatCollides) {
         ghost->set_layer(9);
         solid = &ball(s, "solid", {3.0f, 2.0f, 0.0f});
         solid->set_layer(10);
+        // One body, two colliders: the lower one on the layer the floor ignores.
+        mixed = &place(s, "mixed", {-3.0f, 3.0f, 0.0f});
+        mixed->add_component<RigidBody>().set_freeze_rotation(true);
+        place(s, "keel", {0.0f, -1.0f, 0.0f}, mixed).add_component<SphereCollider>(0.5f);
+        mixed->find("keel")->set_layer(9);
+        place(s, "hull", {0.0f, 0.0f, 0.0f}, mixed).add_component<BoxCollider>(glm::vec3(1.0f));
+        mixed->find("hull")->set_layer(10);
     });
     EXPECT_FALSE(world().layers_collide(9, 8));
     EXPECT_TRUE(world().layers_collide(9, 10));
     steps(60);
     EXPECT_LT(ghost->transform().position().y, -2.0f);
     EXPECT_NEAR(solid->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(mixed->transform().position().y, 0.5f, 0.02f) << "the hull rests, the keel sinks";
     // Moving a resting body to a layer the floor ignores drops it through.
     solid->set_layer(9);
     steps(30);
@@ -618,7 +690,8 @@ TEST_F(PhysicsTest, FrozenRotationResistsOffCentreHits) {
     });
     steps(1);
     for (GameObject* o : {free_box, upright}) {
-        body(*o).add_force_at_position({0.0f, 0.0f, 1.0f}, o->transform().position() + glm::vec3(0.5f, 0.0f, 0.0f),
+        body(*o).add_force_at_position({0.0f, 0.0f, 1.0f},
+                                       o->transform().position() + glm::vec3(0.5f, 0.0f, 0.0f),
                                        ForceMode::Impulse);
     }
     steps(10);
@@ -665,7 +738,9 @@ TEST_F(PhysicsTest, MeshAndBoxSetGroundsForTheCity) {
         EXPECT_EQ(block->game_object()->name(), "blocks");
         EXPECT_NEAR(block->point.y, 1.0f, 1e-3f);
         // A dynamic body cannot carry a triangle soup: it says so and ignores it.
-        EXPECT_EQ(log, (Lines{"Physics: the mesh collider on 'odd' rides a dynamic body and is ignored"}));
+        EXPECT_EQ(
+            log,
+            (Lines{"Physics: the mesh collider on 'odd' rides a dynamic body and is ignored"}));
     }
 }
 
@@ -677,10 +752,12 @@ TEST_F(PhysicsTest, IdenticalRunsGiveBitIdenticalPoses) {
         load([&](Scene& s) {
             ground(s);
             for (int i = 0; i < 12; ++i) {
-                auto& o = place(s, "crate" + std::to_string(i),
-                                {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i),
-                                 0.2f * static_cast<float>(i % 2)});
-                o.transform().set_euler_angles({7.0f * static_cast<float>(i), 13.0f * static_cast<float>(i), 0.0f});
+                auto& o =
+                    place(s, "crate" + std::to_string(i),
+                          {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i),
+                           0.2f * static_cast<float>(i % 2)});
+                o.transform().set_euler_angles(
+                    {7.0f * static_cast<float>(i), 13.0f * static_cast<float>(i), 0.0f});
                 o.add_component<BoxCollider>(glm::vec3(1.0f));
                 o.add_component<RigidBody>();
                 pile.push_back(&o);

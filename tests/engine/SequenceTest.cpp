@@ -29,7 +29,6 @@ using ::testing::IsEmpty;
 struct Probe {
     std::vector<std::int64_t> resumed;
     int guards = 0;
-    int finished = 0;
 };
 
 std::int64_t frame_now() { return engine::Time::frame_count(); }
@@ -40,7 +39,6 @@ engine::Sequence wait_once(Awaitable awaitable, Probe* p) {
     engine::ScopeGuard guard([p] { ++p->guards; });
     co_await std::move(awaitable);
     p->resumed.push_back(frame_now());
-    ++p->finished;
 }
 
 // Waits `seconds` again and again until stopped.
@@ -193,16 +191,18 @@ TEST_F(SequenceTest, NextFrameResumesInTheSequenceSlotOfTheFollowingFrame) {
                             "late_update.resumed 2", "late_update 2", "update 3", "late_update 3"));
 }
 
+engine::Sequence one_frame_at_a_time(Probe* p) {
+    co_await engine::next_frame{};
+    p->resumed.push_back(frame_now());
+    co_await engine::next_frame{};
+    p->resumed.push_back(frame_now());
+    co_await engine::wait(0.0f);
+    p->resumed.push_back(frame_now());
+}
+
 TEST_F(SequenceTest, NextFrameFromASequenceStepWaitsForTheNextFrame) {
     Probe& p = probe();
-    host().start_sequence([](Probe* probe) -> engine::Sequence {
-        co_await engine::next_frame{};
-        probe->resumed.push_back(frame_now());
-        co_await engine::next_frame{};
-        probe->resumed.push_back(frame_now());
-        co_await engine::wait(0.0f);
-        probe->resumed.push_back(frame_now());
-    }(&p));
+    host().start_sequence(one_frame_at_a_time(&p));
     frames(4);
     EXPECT_THAT(p.resumed, ElementsAre(1, 2, 3));
 }
@@ -310,21 +310,17 @@ TEST_F(SequenceTest, StopByNameStopsOnlyThatNameOnThatComponent) {
 
 struct KillCase {
     const char* name;
-    std::function<void(SequenceTest&, Host& owner)> kill;
+    std::function<void(Host& owner)> kill;
     bool stopped_at_once;  // or at the end of the next frame
 };
 
 TEST_F(SequenceTest, SequencesStopWithTheirObject) {
     const std::vector<KillCase> cases = {
-        {"object deactivated", [](SequenceTest&, Host& h) { h.game_object().set_active(false); },
-         true},
-        {"parent deactivated",
-         [](SequenceTest&, Host& h) { h.game_object().parent()->set_active(false); }, true},
-        {"object destroyed", [](SequenceTest&, Host& h) { h.scene().destroy(h.game_object()); },
-         false},
-        {"parent destroyed",
-         [](SequenceTest&, Host& h) { h.scene().destroy(*h.game_object().parent()); }, false},
-        {"component destroyed", [](SequenceTest&, Host& h) { h.scene().destroy(h); }, false},
+        {"object deactivated", [](Host& h) { h.game_object().set_active(false); }, true},
+        {"parent deactivated", [](Host& h) { h.game_object().parent()->set_active(false); }, true},
+        {"object destroyed", [](Host& h) { h.scene().destroy(h.game_object()); }, false},
+        {"parent destroyed", [](Host& h) { h.scene().destroy(*h.game_object().parent()); }, false},
+        {"component destroyed", [](Host& h) { h.scene().destroy(h); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +331,7 @@ TEST_F(SequenceTest, SequencesStopWithTheirObject) {
         h.start_sequence(forever(1 / 60.0f, &p));
         frames(2);
         EXPECT_THAT(p.resumed, ElementsAre(1, 2));
-        c.kill(*this, h);
+        c.kill(h);
         EXPECT_EQ(p.guards, c.stopped_at_once ? 1 : 0);
         frames(1);  // a pending destroy still lets it run in this frame
         EXPECT_EQ(p.guards, 1);

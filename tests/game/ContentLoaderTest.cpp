@@ -560,11 +560,16 @@ const Breakage kCityBreakages[] = {
 
 std::string breakage_name(const testing::TestParamInfo<Breakage>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ContentBroken, testing::ValuesIn(kLevelBreakages), breakage_name);
-INSTANTIATE_TEST_SUITE_P(Robots, ContentBroken, testing::ValuesIn(kRobotBreakages), breakage_name);
-INSTANTIATE_TEST_SUITE_P(Tuning, ContentBroken, testing::ValuesIn(kTuningBreakages), breakage_name);
-INSTANTIATE_TEST_SUITE_P(Links, ContentBroken, testing::ValuesIn(kLinkBreakages), breakage_name);
-INSTANTIATE_TEST_SUITE_P(City, ContentBroken, testing::ValuesIn(kCityBreakages), breakage_name);
+INSTANTIATE_TEST_SUITE_P(ContentLevels, ContentBroken, testing::ValuesIn(kLevelBreakages),
+                         breakage_name);
+INSTANTIATE_TEST_SUITE_P(ContentRobots, ContentBroken, testing::ValuesIn(kRobotBreakages),
+                         breakage_name);
+INSTANTIATE_TEST_SUITE_P(ContentTuning, ContentBroken, testing::ValuesIn(kTuningBreakages),
+                         breakage_name);
+INSTANTIATE_TEST_SUITE_P(ContentLinks, ContentBroken, testing::ValuesIn(kLinkBreakages),
+                         breakage_name);
+INSTANTIATE_TEST_SUITE_P(ContentCity, ContentBroken, testing::ValuesIn(kCityBreakages),
+                         breakage_name);
 
 // ---------------------------------------------------------------------------------------------
 // Files that are not valid JSON, or not there at all.
@@ -608,7 +613,7 @@ const BadText kBadTexts[] = {
 
 std::string bad_text_name(const testing::TestParamInfo<BadText>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ContentParse, testing::ValuesIn(kBadTexts), bad_text_name);
+INSTANTIATE_TEST_SUITE_P(ContentLevels, ContentParse, testing::ValuesIn(kBadTexts), bad_text_name);
 
 TEST(ContentFiles, EveryTruncationOfAFileIsAContentError) {
     ContentCopy copy;

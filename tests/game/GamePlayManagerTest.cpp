@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "combat/CharacterDamage.hpp"
 #include "combat/HomingMissile_Launcher.hpp"
@@ -93,8 +92,7 @@ void build_world(engine::Scene& s) {
     hud.rccCanvas = group("rcc", &hud_object, false);
 
     auto& player = s.create_object("player");
-    auto& controller = player.add_component<HeroCtrl>();
-    (void)controller;
+    player.add_component<HeroCtrl>();
     auto& robot = player.add_component<HeroControllerExtension>();
     robot.totalHealth = 100.0f;
     robot.healthLeft = 20.0f;
@@ -121,8 +119,10 @@ void build_world(engine::Scene& s) {
         gm.robotHatTexture = {"hat0", "hat1", "hat2", "hat3"};
         gm.robotBody = std::make_shared<engine::Material>("body", glm::vec4(1.0f), "authored-body");
         gm.robotHat = std::make_shared<engine::Material>("hat", glm::vec4(1.0f), "authored-hat");
-        gm.carMaterial = std::make_shared<engine::Material>("car", glm::vec4(0.3f, 0.2f, 0.1f, 1.0f));
-        gm.wigsMaterial = std::make_shared<engine::Material>("trim", glm::vec4(0.3f, 0.2f, 0.1f, 1.0f));
+        gm.carMaterial =
+            std::make_shared<engine::Material>("car", glm::vec4(0.3f, 0.2f, 0.1f, 1.0f));
+        gm.wigsMaterial =
+            std::make_shared<engine::Material>("trim", glm::vec4(0.3f, 0.2f, 0.1f, 1.0f));
     };
     coordinator("gpManager");
     if (w.second_coordinator) coordinator("gpManager2");
@@ -216,19 +216,24 @@ std::vector<Watched> every_subscribed_event() {
         watch("GpUiManager.OnGroundCarMode", GpUiManager::OnGroundCarMode),
         watch("GpUiManager.OnBoost", GpUiManager::OnBoost),
         watch("GpUiManager.OnBoostDeactive", GpUiManager::OnBoostDeactive),
-        watch("LauncherMechanics_Handler.SetRocketButton", LauncherMechanics_Handler::SetRocketButton),
-        watch("HeroControllerExtension.NormalizedHealthLeft", HeroControllerExtension::NormalizedHealthLeft),
-        watch("HeroControllerExtension.HasPickedUpPerson", HeroControllerExtension::HasPickedUpPerson),
+        watch("LauncherMechanics_Handler.SetRocketButton",
+              LauncherMechanics_Handler::SetRocketButton),
+        watch("HeroControllerExtension.NormalizedHealthLeft",
+              HeroControllerExtension::NormalizedHealthLeft),
+        watch("HeroControllerExtension.HasPickedUpPerson",
+              HeroControllerExtension::HasPickedUpPerson),
         watch("HeroControllerExtension.OnLandingEffect", HeroControllerExtension::OnLandingEffect),
         watch("NPCAttack.ConsumePlayerHealth", NPCAttack::ConsumePlayerHealth),
-        watch("MiniGun_FireScript_Handler.GunBulletsFired", MiniGun_FireScript_Handler::GunBulletsFired),
+        watch("MiniGun_FireScript_Handler.GunBulletsFired",
+              MiniGun_FireScript_Handler::GunBulletsFired),
         watch("MiniGun_FireScript_Handler.SetYAxis", MiniGun_FireScript_Handler::SetYAxis),
         watch("HomingMissile_Launcher.RocketFired", HomingMissile_Launcher::RocketFired),
         watch("ObjectiveDialogueHandler.ShowControls", ObjectiveDialogueHandler::ShowControls),
         watch("PickUpHandler.OnPickingPosition", PickUpHandler::OnPickingPosition),
         watch("AccidentHandler.ShowLevelObjective", AccidentHandler::ShowLevelObjective),
         watch("HiestHandler.ShowLevelObjective", HiestHandler::ShowLevelObjective),
-        watch("petrolPumpBlastHandler.ShowLevelObjective", petrolPumpBlastHandler::ShowLevelObjective),
+        watch("petrolPumpBlastHandler.ShowLevelObjective",
+              petrolPumpBlastHandler::ShowLevelObjective),
         watch("PersonHitHandler.ShowLevelObjective", PersonHitHandler::ShowLevelObjective),
         watch("AmbulanceHandler.ShowLevelObjective", AmbulanceHandler::ShowLevelObjective),
         watch("RoofTopFireHandler.ShowLevelObjective", RoofTopFireHandler::ShowLevelObjective),
@@ -311,9 +316,15 @@ TEST_P(EnemyCounter, CountsKillsAgainstTheTarget) {
     load({c.level});
     for (const Step& step : c.steps) {
         switch (step.kind) {
-            case Step::Target: LevelHandler::SetEnemiesToKill.raise(step.value); break;
-            case Step::Kills: kill(step.value); break;
-            case Step::Type: LevelHandler::SetLevelType.raise(step.value); break;
+            case Step::Target:
+                LevelHandler::SetEnemiesToKill.raise(step.value);
+                break;
+            case Step::Kills:
+                kill(step.value);
+                break;
+            case Step::Type:
+                LevelHandler::SetLevelType.raise(step.value);
+                break;
         }
         frames(1);
     }
@@ -326,32 +337,65 @@ TEST_P(EnemyCounter, CountsKillsAgainstTheTarget) {
 INSTANTIATE_TEST_SUITE_P(
     GamePlayManager, EnemyCounter,
     testing::Values(
-        KillCase{"StoryCompletesOnTheTarget", 3, {{Step::Type, 1}, {Step::Target, 3}, {Step::Kills, 3}},
-                 true, "3/3", 20.0f},
-        KillCase{"OneShortDoesNotComplete", 3, {{Step::Type, 1}, {Step::Target, 3}, {Step::Kills, 2}},
-                 false, "2/3", 20.0f},
+        KillCase{"StoryCompletesOnTheTarget",
+                 3,
+                 {{Step::Type, 1}, {Step::Target, 3}, {Step::Kills, 3}},
+                 true,
+                 "3/3",
+                 20.0f},
+        KillCase{"OneShortDoesNotComplete",
+                 3,
+                 {{Step::Type, 1}, {Step::Target, 3}, {Step::Kills, 2}},
+                 false,
+                 "2/3",
+                 20.0f},
         // Kills before the target count; the target then equals a count already passed.
-        KillCase{"KillsBeforeTheTargetCount", 3,
-                 {{Step::Type, 1}, {Step::Kills, 2}, {Step::Target, 2}}, false, "2/2", 20.0f},
+        KillCase{"KillsBeforeTheTargetCount",
+                 3,
+                 {{Step::Type, 1}, {Step::Kills, 2}, {Step::Target, 2}},
+                 false,
+                 "2/2",
+                 20.0f},
         // Equality, not at-least: past the target nothing completes.
-        KillCase{"KillsPastTheTargetNeverComplete", 3,
-                 {{Step::Type, 1}, {Step::Kills, 3}, {Step::Target, 2}, {Step::Kills, 1}}, false,
-                 "4/2", 20.0f},
-        KillCase{"DualNeverCompletesOnKills", 7, {{Step::Type, 3}, {Step::Target, 10}, {Step::Kills, 10}},
-                 false, "10/10", 20.0f},
-        KillCase{"TheLastTypeDecides", 7,
-                 {{Step::Type, 3}, {Step::Type, 1}, {Step::Target, 2}, {Step::Kills, 2}}, true,
-                 "2/2", 20.0f},
+        KillCase{"KillsPastTheTargetNeverComplete",
+                 3,
+                 {{Step::Type, 1}, {Step::Kills, 3}, {Step::Target, 2}, {Step::Kills, 1}},
+                 false,
+                 "4/2",
+                 20.0f},
+        KillCase{"DualNeverCompletesOnKills",
+                 7,
+                 {{Step::Type, 3}, {Step::Target, 10}, {Step::Kills, 10}},
+                 false,
+                 "10/10",
+                 20.0f},
+        KillCase{"TheLastTypeDecides",
+                 7,
+                 {{Step::Type, 3}, {Step::Type, 1}, {Step::Target, 2}, {Step::Kills, 2}},
+                 true,
+                 "2/2",
+                 20.0f},
         KillCase{"TypeZeroCompletes", 5, {{Step::Target, 2}, {Step::Kills, 2}}, true, "2/2", 20.0f},
         // Contract levels heal instead, start again from 0 and leave the HUD counter alone.
-        KillCase{"ContractHealsByTwenty", 13, {{Step::Target, 3}, {Step::Kills, 3}}, false, "0/3",
+        KillCase{"ContractHealsByTwenty",
+                 13,
+                 {{Step::Target, 3}, {Step::Kills, 3}},
+                 false,
+                 "0/3",
                  40.0f},
-        KillCase{"ContractHealsEveryRun", 13,
-                 {{Step::Target, 3}, {Step::Kills, 3}, {Step::Kills, 2}, {Step::Kills, 1}}, false,
-                 "0/3", 60.0f},
+        KillCase{"ContractHealsEveryRun",
+                 13,
+                 {{Step::Target, 3}, {Step::Kills, 3}, {Step::Kills, 2}, {Step::Kills, 1}},
+                 false,
+                 "0/3",
+                 60.0f},
         KillCase{"ArenaHealsByTen", 17, {{Step::Target, 3}, {Step::Kills, 3}}, false, "0/3", 30.0f},
-        KillCase{"ContractShortOfTheTargetDoesNotHeal", 14, {{Step::Target, 3}, {Step::Kills, 2}},
-                 false, "0/3", 20.0f}),
+        KillCase{"ContractShortOfTheTargetDoesNotHeal",
+                 14,
+                 {{Step::Target, 3}, {Step::Kills, 2}},
+                 false,
+                 "0/3",
+                 20.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GamePlayManagerTest, ContractRunsStartTheCountAgain) {
@@ -484,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ObjectiveRequest{"RobotBattleHandler", &RobotBattleHandler::ShowLevelObjective},
                     ObjectiveRequest{"AccidentHandler", &AccidentHandler::ShowLevelObjective},
                     ObjectiveRequest{"HiestHandler", &HiestHandler::ShowLevelObjective},
-                    ObjectiveRequest{"petrolPumpBlastHandler", &petrolPumpBlastHandler::ShowLevelObjective},
+                    ObjectiveRequest{"petrolPumpBlastHandler",
+                                     &petrolPumpBlastHandler::ShowLevelObjective},
                     ObjectiveRequest{"PersonHitHandler", &PersonHitHandler::ShowLevelObjective},
                     ObjectiveRequest{"AmbulanceHandler", &AmbulanceHandler::ShowLevelObjective},
                     ObjectiveRequest{"RoofTopFireHandler", &RoofTopFireHandler::ShowLevelObjective},
@@ -568,7 +613,8 @@ TEST_F(GamePlayManagerTest, APickedUpPersonBringsBackTheCommonControls) {
 
 TEST_F(GamePlayManagerTest, BothJoystickEventsStopTheRobot) {
     load({});
-    for (engine::Event<>* event : {&GpUiManager::DisableJoyStick, &TutorialHandler::DisableJoyStick}) {
+    for (engine::Event<>* event :
+         {&GpUiManager::DisableJoyStick, &TutorialHandler::DisableJoyStick}) {
         controller().h = 0.7f;
         controller().v = -1.0f;
         event->raise();
@@ -606,9 +652,12 @@ struct Appearance {
     glm::vec4 car;
 };
 
-std::ostream& operator<<(std::ostream& out, const Appearance& a) { return out << "robot " << a.robot; }
+std::ostream& operator<<(std::ostream& out, const Appearance& a) {
+    return out << "robot " << a.robot;
+}
 
-class RobotAppearance : public GamePlayManagerTest, public testing::WithParamInterface<Appearance> {};
+class RobotAppearance : public GamePlayManagerTest,
+                        public testing::WithParamInterface<Appearance> {};
 
 TEST_P(RobotAppearance, FollowsTheChosenRobot) {
     const Appearance& a = GetParam();
@@ -623,15 +672,15 @@ TEST_P(RobotAppearance, FollowsTheChosenRobot) {
 
 const glm::vec4 kAuthored(0.3f, 0.2f, 0.1f, 1.0f);
 
-INSTANTIATE_TEST_SUITE_P(
-    GamePlayManager, RobotAppearance,
-    testing::Values(Appearance{0, "body0", "hat0", {0, 0, 1, 1}},
-                    Appearance{1, "body1", "hat1", {1, 0, 1, 1}},
-                    Appearance{2, "body2", "hat2", {0, 1, 0, 1}},
-                    Appearance{3, "body3", "hat3", {0.5f, 0.5f, 0.5f, 1}},
-                    // Outside 0 to 3 everything stays as authored.
-                    Appearance{4, "authored-body", "authored-hat", kAuthored},
-                    Appearance{-1, "authored-body", "authored-hat", kAuthored}));
+INSTANTIATE_TEST_SUITE_P(GamePlayManager, RobotAppearance,
+                         testing::Values(Appearance{0, "body0", "hat0", {0, 0, 1, 1}},
+                                         Appearance{1, "body1", "hat1", {1, 0, 1, 1}},
+                                         Appearance{2, "body2", "hat2", {0, 1, 0, 1}},
+                                         Appearance{3, "body3", "hat3", {0.5f, 0.5f, 0.5f, 1}},
+                                         // Outside 0 to 3 everything stays as authored.
+                                         Appearance{4, "authored-body", "authored-hat", kAuthored},
+                                         Appearance{-1, "authored-body", "authored-hat",
+                                                    kAuthored}));
 
 TEST_F(GamePlayManagerTest, StartUpHidesTheMenuBackdrop) {
     load({});
@@ -667,8 +716,9 @@ TEST_F(GamePlayManagerTest, AVehicleLevelShowsTheCarControlsAndMapAfterTwelveSec
 // Leaving the level.
 
 TEST_F(GamePlayManagerTest, NextAndRestartShowTheLoadingOverlayAndReloadTheMainScene) {
-    for (engine::Event<>* leave : {&LevelEndHandler::OnNextPressed, &LevelEndHandler::OnRestartPressed,
-                                   &PauseHandler::OnRestartPressed}) {
+    for (engine::Event<>* leave :
+         {&LevelEndHandler::OnNextPressed, &LevelEndHandler::OnRestartPressed,
+          &PauseHandler::OnRestartPressed}) {
         load({});
         const auto loads = engine_->scene_loads();
         leave->raise();

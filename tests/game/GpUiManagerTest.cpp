@@ -97,9 +97,9 @@ TEST_F(GpUiManagerTest, LevelTypeFlagsAreOnlyEverSet) {
         bool shooting, rescue, dual;
     };
     const Case cases[] = {
-        {{0}, false, false, false},   {{4}, false, false, false},  {{-1, 7}, false, false, false},
-        {{1}, true, false, false},    {{2}, false, true, false},   {{3}, false, false, true},
-        {{1, 3}, true, false, true},  {{2, 0, 1}, true, true, false},
+        {{0}, false, false, false},  {{4}, false, false, false},     {{-1, 7}, false, false, false},
+        {{1}, true, false, false},   {{2}, false, true, false},      {{3}, false, false, true},
+        {{1, 3}, true, false, true}, {{2, 0, 1}, true, true, false},
     };
     for (const Case& c : cases) {
         GpUiManager& h = start_level(5);

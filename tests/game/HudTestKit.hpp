@@ -101,7 +101,8 @@ protected:
         platform::Services::set_simulated_ads(ads_);
         ads_->start(true);
         ads_->poll();
-        log_ = engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
+        log_ =
+            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
         engine_->register_scene("GamePlay", [this](engine::Scene& s) { build(s); });
     }
     void TearDown() override {
@@ -115,7 +116,8 @@ protected:
 
     void build(engine::Scene& s) {
         SoundAssembly::build(s.create_object("SoundManager"));
-        auto group = [&](const char* name, engine::GameObject* parent = nullptr) -> engine::GameObject& {
+        auto group = [&](const char* name,
+                         engine::GameObject* parent = nullptr) -> engine::GameObject& {
             auto& o = s.create_object(name, parent);
             o.set_active(false);
             return o;
@@ -174,8 +176,12 @@ protected:
         if (t == nullptr) throw std::runtime_error("no component on " + path);
         return *t;
     }
-    LevelEndHandler& level_end() const { return component<LevelEndHandler>("GpUiManager/LevelEnd"); }
-    PauseHandler& pause() const { return component<PauseHandler>(HudAssembly::Paths::pauseDialogue); }
+    LevelEndHandler& level_end() const {
+        return component<LevelEndHandler>("GpUiManager/LevelEnd");
+    }
+    PauseHandler& pause() const {
+        return component<PauseHandler>(HudAssembly::Paths::pauseDialogue);
+    }
     ObjectiveDialogueHandler& objective() const {
         return component<ObjectiveDialogueHandler>(HudAssembly::Paths::objectiveDialogue);
     }
@@ -216,9 +222,9 @@ protected:
     }
 
     int count_lines(const std::string& part) const {
-        return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
-            return l.find(part) != std::string::npos;
-        }));
+        return static_cast<int>(
+            std::count_if(lines_.begin(), lines_.end(),
+                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
     int interstitial_requests() const {
         return count_lines("Showing Normal Ad from Mediation.") + count_lines("Showing CP");

@@ -149,14 +149,16 @@ TEST_F(LevelEndTest, TheReasonStampShowsWhyAndFreezesTheWorld) {
         confirm_objective();
         GameConstants::reasonOfFailure = c.reason;
         h.ShowLevelFailDialogue();
-        const std::string panel = std::string(HudAssembly::Paths::levelFailDialogue) + "/" + c.panel;
+        const std::string panel =
+            std::string(HudAssembly::Paths::levelFailDialogue) + "/" + c.panel;
         run(1.95f);
         EXPECT_FALSE(active(panel));
         run(0.1f);
         EXPECT_TRUE(active(panel));
         EXPECT_EQ(h.reasonsOfLevelFail.size(), 2u);
         EXPECT_FALSE(h.reasonsOfLevelFail[static_cast<std::size_t>(1 - c.reason)]->active_self());
-        // At 2.5 s the interstitial slows the world to 0.05, so the last 0.1 s of the stamp take 2 s.
+        // At 2.5 s the interstitial slows the world to 0.05, so the last 0.1 s of the stamp take 2
+        // s.
         run(0.5f);
         EXPECT_EQ(sound().stampSound->play_count(), 1u);
         EXPECT_EQ(engine::Time::time_scale(), GpUiManager::kDialogTimeScale);
@@ -245,6 +247,20 @@ TEST_F(LevelEndTest, DecliningTheOfferFailsTheLevelAtOnce) {
     EXPECT_TRUE(active(HudAssembly::Paths::levelFailDialogue));
 }
 
+TEST_F(LevelEndTest, AnEndingDuringTheCountdownTakesTheOfferAway) {
+    GpUiManager& h = run_out_of_time();
+    h.ShowLevelCompleteDialogue();
+    EXPECT_FALSE(active(HudAssembly::Paths::reviveDialogue));
+    run(6.0f);
+    EXPECT_FALSE(GameConstants::levelFailed);
+    EXPECT_TRUE(active(HudAssembly::Paths::levelCompleteDialogue));
+
+    GpUiManager& again = run_out_of_time();
+    again.UpdateHealthBar(0.0f);
+    EXPECT_FALSE(active(HudAssembly::Paths::reviveDialogue));
+    EXPECT_EQ(GameConstants::reasonOfFailure, 1);
+}
+
 TEST_F(LevelEndTest, ButtonsSetTheRoutersFlagsAndRestoreTheClock) {
     struct Case {
         const char* button;
@@ -294,7 +310,7 @@ TEST_F(LevelEndTest, LeavingJustBeforeADialogStepStartsTheNextLevelAtFullSpeed) 
         {"LevelEndHandler.RestartClicked", false, 2.49f},
         {"LevelEndHandler.NextClicked", false, 2.49f},
         {"LevelEndHandler.HomeClicked", true, 2.49f},
-        {"LevelEndHandler.RestartClicked", true, 4.49f},
+        {"LevelEndHandler.RestartClicked", true, 4.8f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << " at " << c.seconds);

@@ -93,7 +93,8 @@ protected:
         engine::Prefs::attach(&prefs_);
         GameConstants::reset();
         timeline.clear();
-        log_ = engine::Log::Written.subscribe([this](const std::string& l) { log_lines_.push_back(l); });
+        log_ = engine::Log::Written.subscribe(
+            [this](const std::string& l) { log_lines_.push_back(l); });
     }
     void TearDown() override {
         engine_.reset();
@@ -126,7 +127,8 @@ protected:
                 auto& start = s.create_object("Start" + std::to_string(i), &child);
                 start.transform().local_position = {1.5f, 0.0f, -2.0f};
                 model.startPosition = start;
-                if (r.pick) model.pickingPosition = s.create_object("Pick" + std::to_string(i), &child);
+                if (r.pick)
+                    model.pickingPosition = s.create_object("Pick" + std::to_string(i), &child);
             }
             root.set_active(true);
         });
@@ -178,40 +180,94 @@ INSTANTIATE_TEST_SUITE_P(
     LevelHandler, LevelTimeline,
     testing::Values(
         // Rescue: type 2 and the marker at 2 s, never a kill target or weapons.
-        TimelineCase{"Rescue", 2, {false, true, false, 0, true},
-                     {{120, "type 2"}, {120, "pick Pick2"}, {300, "SetGame"},
-                      {301, "level active"}, {302, "start Start2"}, {600, kObjective2}}},
-        TimelineCase{"Shooting", 2, {true, false, false, 8, false},
-                     {{120, "type 1"}, {120, "enemies 8"}, {300, "SetGame"}, {301, "weapons"},
-                      {301, "level active"}, {302, "start Start2"}, {600, kObjective2}}},
+        TimelineCase{"Rescue",
+                     2,
+                     {false, true, false, 0, true},
+                     {{120, "type 2"},
+                      {120, "pick Pick2"},
+                      {300, "SetGame"},
+                      {301, "level active"},
+                      {302, "start Start2"},
+                      {600, kObjective2}}},
+        TimelineCase{"Shooting",
+                     2,
+                     {true, false, false, 8, false},
+                     {{120, "type 1"},
+                      {120, "enemies 8"},
+                      {300, "SetGame"},
+                      {301, "weapons"},
+                      {301, "level active"},
+                      {302, "start Start2"},
+                      {600, kObjective2}}},
         // Dual: type, marker, count at 2 s; weapons one frame after 5 s.
-        TimelineCase{"Dual", 2, {false, false, true, 6, true},
-                     {{120, "type 3"}, {120, "pick Pick2"}, {120, "enemies 6"}, {300, "SetGame"},
-                      {301, "weapons"}, {301, "level active"}, {302, "start Start2"},
+        TimelineCase{"Dual",
+                     2,
+                     {false, false, true, 6, true},
+                     {{120, "type 3"},
+                      {120, "pick Pick2"},
+                      {120, "enemies 6"},
+                      {300, "SetGame"},
+                      {301, "weapons"},
+                      {301, "level active"},
+                      {302, "start Start2"},
                       {600, kObjective2}}},
         // The rescue branch is taken first: codes 2 then 3, but only the marker.
-        TimelineCase{"RescueAndDual", 2, {false, true, true, 6, true},
-                     {{120, "type 2"}, {120, "type 3"}, {120, "pick Pick2"}, {300, "SetGame"},
-                      {301, "weapons"}, {301, "level active"}, {302, "start Start2"},
+        TimelineCase{"RescueAndDual",
+                     2,
+                     {false, true, true, 6, true},
+                     {{120, "type 2"},
+                      {120, "type 3"},
+                      {120, "pick Pick2"},
+                      {300, "SetGame"},
+                      {301, "weapons"},
+                      {301, "level active"},
+                      {302, "start Start2"},
                       {600, kObjective2}}},
-        TimelineCase{"ShootingAndDual", 2, {true, false, true, 4, true},
-                     {{120, "type 1"}, {120, "type 3"}, {120, "pick Pick2"}, {120, "enemies 4"},
-                      {300, "SetGame"}, {301, "weapons"}, {301, "level active"},
-                      {302, "start Start2"}, {600, kObjective2}}},
+        TimelineCase{"ShootingAndDual",
+                     2,
+                     {true, false, true, 4, true},
+                     {{120, "type 1"},
+                      {120, "type 3"},
+                      {120, "pick Pick2"},
+                      {120, "enemies 4"},
+                      {300, "SetGame"},
+                      {301, "weapons"},
+                      {301, "level active"},
+                      {302, "start Start2"},
+                      {600, kObjective2}}},
         // No flag: nothing at 2 s, no weapons; the start and the objective still come.
-        TimelineCase{"NoFlag", 2, {false, false, false, 0, false},
-                     {{300, "SetGame"}, {301, "level active"}, {302, "start Start2"},
-                      {600, kObjective2}}},
+        TimelineCase{
+            "NoFlag",
+            2,
+            {false, false, false, 0, false},
+            {{300, "SetGame"}, {301, "level active"}, {302, "start Start2"}, {600, kObjective2}}},
         // Contract levels: type, weapons, start and objective; never a marker or a count.
-        TimelineCase{"ContractDual", 14, {false, false, true, 3, true},
-                     {{120, "type 3"}, {300, "SetGame"}, {301, "weapons"}, {301, "level active"},
-                      {302, "start Start14"}, {600, "objective Objective of level 14."}}},
-        TimelineCase{"ContractRescue", 12, {false, true, false, 0, true},
-                     {{120, "type 2"}, {300, "SetGame"}, {301, "level active"},
-                      {302, "start Start12"}, {600, "objective Objective of level 12."}}},
-        TimelineCase{"LastStoryLevelIsStory", 11, {true, false, false, 9, false},
-                     {{120, "type 1"}, {120, "enemies 9"}, {300, "SetGame"}, {301, "weapons"},
-                      {301, "level active"}, {302, "start Start11"},
+        TimelineCase{"ContractDual",
+                     14,
+                     {false, false, true, 3, true},
+                     {{120, "type 3"},
+                      {300, "SetGame"},
+                      {301, "weapons"},
+                      {301, "level active"},
+                      {302, "start Start14"},
+                      {600, "objective Objective of level 14."}}},
+        TimelineCase{"ContractRescue",
+                     12,
+                     {false, true, false, 0, true},
+                     {{120, "type 2"},
+                      {300, "SetGame"},
+                      {301, "level active"},
+                      {302, "start Start12"},
+                      {600, "objective Objective of level 12."}}},
+        TimelineCase{"LastStoryLevelIsStory",
+                     11,
+                     {true, false, false, 9, false},
+                     {{120, "type 1"},
+                      {120, "enemies 9"},
+                      {300, "SetGame"},
+                      {301, "weapons"},
+                      {301, "level active"},
+                      {302, "start Start11"},
                       {600, "objective Objective of level 11."}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -234,7 +290,8 @@ TEST_F(LevelHandlerTest, CopiesTheRecordAndFillsTheTargetsAtTwoSeconds) {
     EXPECT_FALSE(handler.isRescueLevel);
     EXPECT_EQ(handler.objectiveText, "Objective of level 3.");
     EXPECT_EQ(marker_name(handler.startPosition), "Start3");
-    EXPECT_EQ(handler.levelModel.get(), engine_->scene()->find("levelHandler/Level3")->get_component<LevelModel>());
+    EXPECT_EQ(handler.levelModel.get(),
+              engine_->scene()->find("levelHandler/Level3")->get_component<LevelModel>());
     EXPECT_EQ(handler.criminalsToKill, 0);
     EXPECT_FALSE(handler.pickUpPosition.alive());
     run_until(120);
@@ -270,7 +327,8 @@ TEST_F(LevelHandlerTest, WritesTheContractLineOnlyForContractLevels) {
 
 TEST_F(LevelHandlerTest, WritesTheStartPositionWhenEnabled) {
     load(1, {false, true, false, 0, true});
-    EXPECT_TRUE(logged("LevelHandler: start position Start1 (1.5, 0, -2)")) << testing::PrintToString(log_lines_);
+    EXPECT_TRUE(logged("LevelHandler: start position Start1 (1.5, 0, -2)"))
+        << testing::PrintToString(log_lines_);
 }
 
 TEST_F(LevelHandlerTest, AMissingRecordSaysSoAndBroadcastsNothing) {
@@ -338,11 +396,13 @@ TEST_F(LevelHandlerAssembly, HasOneInactiveChildPerLevelWithItsRecordAndMarkers)
 // does not load.
 TEST_F(LevelHandlerAssembly, ContentWithoutTheContractLevelsDoesNotLoad) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("velmaro-levels-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("velmaro-levels-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {
-        if (entry.path().extension() == ".json") fs::copy_file(entry.path(), dir / entry.path().filename());
+        if (entry.path().extension() == ".json")
+            fs::copy_file(entry.path(), dir / entry.path().filename());
     }
     nlohmann::json levels = nlohmann::json::parse(std::ifstream(dir / "levels.json"));
     levels["levels"].erase(levels["levels"].begin() + 16, levels["levels"].end());

@@ -57,10 +57,8 @@ TEST_F(LevelTimerTest, RatesFollowGameTimeNotFrames) {
         float timer_after_10s;
     };
     const Case cases[] = {
-        {60.0f, 1.0f, 1.0f - 10.0f / kLevelSeconds},
-        {30.0f, 1.0f, 1.0f - 10.0f / kLevelSeconds},
-        {144.0f, 1.0f, 1.0f - 10.0f / kLevelSeconds},
-        {60.0f, 0.5f, 1.0f - 5.0f / kLevelSeconds},
+        {60.0f, 1.0f, 1.0f - 10.0f / kLevelSeconds},  {30.0f, 1.0f, 1.0f - 10.0f / kLevelSeconds},
+        {144.0f, 1.0f, 1.0f - 10.0f / kLevelSeconds}, {60.0f, 0.5f, 1.0f - 5.0f / kLevelSeconds},
         {60.0f, 0.05f, 1.0f - 0.5f / kLevelSeconds},
     };
     for (const Case& c : cases) {

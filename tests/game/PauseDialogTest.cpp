@@ -1,6 +1,7 @@
 // The objective dialog with its one-time tutorials, and the pause dialog: the frozen world,
 // resume, restart and home, and the pause's interstitial.
 
+#include "engine/Input.hpp"
 #include "game/HudTestKit.hpp"
 
 namespace velmaro::hud_test {
@@ -64,8 +65,8 @@ TEST_F(PauseDialogTest, EachTutorialShowsOncePerInstallation) {
         int ok_after, ok1_after;
     };
     const Case cases[] = {
-        {0, 0, 0, "Tutorial", 1, 0},  {0, 1, 0, nullptr, 1, 0}, {1, 0, 0, "Tutorial1", 0, 1},
-        {1, 0, 1, nullptr, 0, 1},     {2, 0, 0, nullptr, 0, 0}, {12, 0, 0, nullptr, 0, 0},
+        {0, 0, 0, "Tutorial", 1, 0}, {0, 1, 0, nullptr, 1, 0}, {1, 0, 0, "Tutorial1", 0, 1},
+        {1, 0, 1, nullptr, 0, 1},    {2, 0, 0, nullptr, 0, 0}, {12, 0, 0, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -74,7 +75,8 @@ TEST_F(PauseDialogTest, EachTutorialShowsOncePerInstallation) {
         if (c.ok1_before) prefs_.set_int("okTutorial1", c.ok1_before);
         play(c.level);
         for (const char* name : {"Tutorial", "Tutorial1"}) {
-            EXPECT_EQ(active(std::string("GpUiManager/") + name), c.overlay && std::string(name) == c.overlay)
+            EXPECT_EQ(active(std::string("GpUiManager/") + name),
+                      c.overlay && std::string(name) == c.overlay)
                 << name;
         }
         EXPECT_EQ(prefs_.get_int("okTutorial", 0), c.ok_after);
@@ -176,6 +178,38 @@ TEST_F(PauseDialogTest, TheInterstitialComesOnlyWhileTheDialogStaysOpen) {
     EXPECT_EQ(interstitial_requests(), 1);
     EXPECT_TRUE(click("PauseHandler.ResumeClicked"));
     EXPECT_EQ(engine::Time::time_scale(), 1.0f);
+}
+
+TEST_F(PauseDialogTest, TheBackKeyPausesAndResumes) {
+    GpUiManager& h = start_level(3);
+    const auto tap = [&] {
+        engine::Input::set_key(engine::Key::Escape, true);
+        frame();
+        frame();  // held: one press, one action
+        engine::Input::set_key(engine::Key::Escape, false);
+        frame();
+    };
+    tap();
+    EXPECT_FALSE(active(HudAssembly::Paths::pauseDialogue)) << "no pause before the level runs";
+    confirm_objective();
+    tap();
+    EXPECT_TRUE(active(HudAssembly::Paths::pauseDialogue));
+    EXPECT_TRUE(h.isGamePaused);
+    tap();
+    EXPECT_FALSE(active(HudAssembly::Paths::pauseDialogue));
+    EXPECT_FALSE(h.isGamePaused);
+    EXPECT_EQ(engine::Time::time_scale(), 1.0f);
+    engine::Input::reset();
+}
+
+TEST_F(PauseDialogTest, AnObjectiveClosedAfterTheLevelEndedDoesNotRestartIt) {
+    GpUiManager& h = play(3);
+    h.ShowObjectiveDialogue("Shown again by a mission");
+    h.ShowLevelCompleteDialogue();
+    press("ObjectiveDialogueHandler.OkButtonClicked");
+    EXPECT_FALSE(active(HudAssembly::Paths::objectiveDialogue));
+    EXPECT_TRUE(h.isGamePaused);
+    EXPECT_FALSE(sound().gp->is_playing());
 }
 
 TEST_F(PauseDialogTest, NoPauseOverAFinishedLevel) {
