@@ -1,0 +1,204 @@
+// Every way a level ends, played through the real main scene: the saved coins and unlock,
+// the session flags, the analytics lines and the screen the router opens afterwards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/CharacterDamage.hpp"
+#include "engine/Button.hpp"
+#include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
+#include "engine/Time.hpp"
+#include "level/GpUiManager.hpp"
+#include "level/PlayerDead.hpp"
+#include "missions/FinalSpotHandler.hpp"
+#include "platform/Services.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "scenes/Game.hpp"
+#include "scenes/ScreenMarker.hpp"
+#include "services/AdsUtility.hpp"
+#include "state/GameConstants.hpp"
+
+namespace velmaro {
+namespace {
+
+class LevelEndingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::reset();
+        GameConstants::reset();
+        AdsUtility::reset();
+        platform::Services::reset();
+        platform::Services::use_headless_defaults();
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("velmaro-endings-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        log_ = engine::Log::Written.subscribe([lines = lines_](const std::string& l) {
+            lines->push_back(l);
+        });
+    }
+    void TearDown() override {
+        game_.reset();
+        platform::Services::reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void start_level(int level, int unlocked) {
+        GameOptions options;
+        options.data_dir = dir_;
+        options.content_dir = ContentLoader::default_directory();
+        options.level = level;
+        game_ = std::make_unique<Game>(options);
+        game_->preferences().set_int("LevelsUnlocked", unlocked);
+        game_->start();
+    }
+    void wait(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) game_->frame(1 / 60.0f);
+    }
+    engine::Scene& scene() { return *game_->engine().scene(); }
+    void click(const std::string& binding) {
+        for (engine::Button* b : scene().find_components<engine::Button>()) {
+            if (b->pressable() && b->has_binding(binding)) {
+                b->click();
+                return;
+            }
+        }
+        FAIL() << "no pressable button " << binding;
+    }
+    bool dialog_open(const std::string& name) {
+        for (ScreenMarker* m : scene().find_components<ScreenMarker>()) {
+            if (m->kind == ScreenMarker::Kind::Dialog && m->name == name) return true;
+        }
+        return false;
+    }
+    bool screen_is(const std::string& name) {
+        for (ScreenMarker* m : scene().find_components<ScreenMarker>()) {
+            if (m->kind == ScreenMarker::Kind::Screen && m->name == name) return true;
+        }
+        return false;
+    }
+    bool logged(const std::string& text) const {
+        return std::any_of(lines_->begin(), lines_->end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    // Past the objective at 10 s: confirming it starts the level timer.
+    void confirm_objective() {
+        wait(10.1f);
+        ASSERT_TRUE(dialog_open("objective"));
+        click("ObjectiveDialogueHandler.OkButtonClicked");
+        wait(0.1f);
+    }
+    int pref(const char* key, int fallback) { return engine::Prefs::get_int(key, fallback); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Game> game_;
+    std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
+    engine::Subscription log_;
+};
+
+TEST_F(LevelEndingsTest, AShootingLevelCompletedByKillsUnlocksPaysAndNextOpensTheSelection) {
+    start_level(3, 3);
+    confirm_objective();
+    const int target = game_->content().levels[3].criminalCount;
+    for (int i = 0; i < target; ++i) CharacterDamage::EnemyKilled.raise();
+    wait(1.6f);
+    ASSERT_TRUE(dialog_open("level-complete"));
+    EXPECT_TRUE(GameConstants::levelComplete);
+    EXPECT_EQ(pref("LevelsUnlocked", 0), 4);
+    wait(3.0f);  // the coin reveal
+    EXPECT_EQ(pref("coins", 0), 50);
+    EXPECT_TRUE(logged("Analytics: CompletedLevelNo4"));
+    engine::Time::set_time_scale(1.0f);
+    click("LevelEndHandler.NextClicked");
+    EXPECT_TRUE(GameConstants::TakeToSs);
+    EXPECT_EQ(GameConstants::currentLevel, 4);
+    wait(0.1f);
+    EXPECT_TRUE(screen_is("level-selection"));
+    EXPECT_FALSE(GameConstants::TakeToSs);
+    EXPECT_EQ(engine::Time::time_scale(), 1.0f);
+}
+
+TEST_F(LevelEndingsTest, ARescueCompletedAtItsDestinationRestartsTheSameLevel) {
+    start_level(2, 0);
+    confirm_objective();
+    FinalSpotHandler::LevelCompleteHandler.raise();
+    wait(0.1f);
+    ASSERT_TRUE(dialog_open("level-complete"));
+    EXPECT_EQ(pref("LevelsUnlocked", 0), 0);  // an earlier level than the one unlocked
+    click("LevelEndHandler.RestartClicked");
+    wait(0.1f);
+    EXPECT_TRUE(screen_is("gameplay"));
+    EXPECT_EQ(GameConstants::currentLevel, 2);
+    EXPECT_FALSE(GameConstants::levelComplete);
+}
+
+TEST_F(LevelEndingsTest, TheTimerRunningOutWithoutARevivalFailsAndHomeOpensTheMainMenu) {
+    start_level(3, 3);
+    confirm_objective();
+    const float timer = *game_->content().levels[3].timer_seconds;
+    wait(timer + 1.0f);
+    ASSERT_TRUE(dialog_open("revive"));
+    wait(5.5f);  // the revive offer's countdown runs out untouched
+    ASSERT_TRUE(dialog_open("level-failed"));
+    EXPECT_TRUE(GameConstants::levelFailed);
+    EXPECT_EQ(GameConstants::reasonOfFailure, 0);
+    EXPECT_TRUE(logged("Analytics: FailLevelNo4"));
+    EXPECT_EQ(pref("coins", 0), 0);
+    engine::Time::set_time_scale(1.0f);
+    click("LevelEndHandler.HomeClicked");
+    wait(0.1f);
+    EXPECT_TRUE(screen_is("main-menu"));
+}
+
+TEST_F(LevelEndingsTest, TheTimerRunningOutWithAVideoGivesHalfTheTimerBack) {
+    auto& ads = platform::Services::simulated_ads();
+    ads.start(true);
+    start_level(3, 3);
+    ads.load_rewarded_video(4);
+    confirm_objective();
+    const float timer = *game_->content().levels[3].timer_seconds;
+    wait(timer + 1.0f);
+    ASSERT_TRUE(dialog_open("revive"));
+    click("LevelEndHandler.WatchVideoClicked");
+    ASSERT_TRUE(ads.finish());
+    wait(0.2f);
+    EXPECT_FALSE(dialog_open("revive"));
+    EXPECT_FALSE(dialog_open("level-failed"));
+    // Half the timer is back and play goes on.
+    wait(timer / 2.0f - 5.0f);
+    EXPECT_FALSE(GameConstants::levelFailed);
+    wait(10.0f);
+    EXPECT_TRUE(dialog_open("level-failed") || dialog_open("revive"));
+}
+
+TEST_F(LevelEndingsTest, TheRobotsHealthRunningOutFailsWithTheHealthReason) {
+    start_level(3, 3);
+    confirm_objective();
+    GpUiManager::instance->UpdateHealthBar(0.0f);
+    wait(6.0f);
+    ASSERT_TRUE(dialog_open("level-failed"));
+    EXPECT_EQ(GameConstants::reasonOfFailure, 1);
+    EXPECT_TRUE(logged("Analytics: FailLevelNo4"));
+}
+
+TEST_F(LevelEndingsTest, TheJetDestroyedFailsTheVehicleLevel) {
+    start_level(0, 0);
+    confirm_objective();
+    PlayerDead* hook = scene().find_component<PlayerDead>(true);
+    ASSERT_NE(hook, nullptr);
+    GameConstants::reasonOfFailure = 1;  // the aircraft's damage handling sets it first
+    hook->OnDead(nullptr);
+    wait(6.0f);
+    ASSERT_TRUE(dialog_open("level-failed"));
+    EXPECT_EQ(GameConstants::reasonOfFailure, 1);
+    EXPECT_TRUE(logged("Analytics: FailLevelNo1"));
+}
+
+}  // namespace
+}  // namespace velmaro
