@@ -1,5 +1,7 @@
 #include "gameplay/GamePlayManager.hpp"
 
+#include "services/CustomAnalytics.hpp"
+
 #include <glm/vec3.hpp>
 
 #include "combat/CharacterDamage.hpp"
@@ -91,7 +93,10 @@ void GamePlayManager::awake() {
     ApplyCarColour();
 }
 
-void GamePlayManager::on_enable() { subscribe_all(); }
+void GamePlayManager::on_enable() {
+    subscribe_all();
+    CustomAnalytics::logDesignEvent("GamePlay_Scene_Start");
+}
 
 void GamePlayManager::on_disable() { subscriptions_.clear(); }
 

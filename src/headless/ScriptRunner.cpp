@@ -1,5 +1,6 @@
 #include "headless/ScriptRunner.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -340,10 +341,17 @@ void ScriptRunner::expect(const Words& w) {
     }
     if (w.size() == 3 && w[1] == "log") {
         if (w[2].empty()) throw std::invalid_argument("usage: expect log TEXT");
-        bool found = false;
-        for (const auto& line : *recent_log_) found = found || line.find(w[2]) != std::string::npos;
-        recent_log_->clear();
-        if (!found) fail("a log line containing '" + w[2] + "'");
+        // The match and everything before it are used up; later lines stay for the next
+        // expectation, so lines written in one frame can be checked one after the other.
+        auto& lines = *recent_log_;
+        auto match = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(w[2]) != std::string::npos;
+        });
+        if (match == lines.end()) {
+            lines.clear();
+            fail("a log line containing '" + w[2] + "'");
+        }
+        lines.erase(lines.begin(), match + 1);
         return;
     }
     throw std::invalid_argument(
