@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "MenuTestKit.hpp"
 #include "engine/Application.hpp"
 #include "engine/Text.hpp"
-#include "MenuTestKit.hpp"
 #include "platform/LocalHttpServer.hpp"
 #include "platform/web/CurlWebService.hpp"
 #include "services/Consent.hpp"
@@ -45,16 +45,20 @@ protected:
     }
     Consent& consent() { return *scene().find("MainMenu/ConsentDialog")->get_component<Consent>(); }
     bool dialog_open() { return active("MainMenu/ConsentDialog"); }
-    std::string body() { return find("MainMenu/ConsentDialog/PolicyText").get_component<engine::Text>()->text; }
+    std::string body() {
+        return find("MainMenu/ConsentDialog/PolicyText").get_component<engine::Text>()->text;
+    }
     bool buttons_ready() {
-        return active("MainMenu/ConsentDialog/AcceptButton") && active("MainMenu/ConsentDialog/DeclineButton") &&
+        return active("MainMenu/ConsentDialog/AcceptButton") &&
+               active("MainMenu/ConsentDialog/DeclineButton") &&
                active("MainMenu/ConsentDialog/PrivacyPolicyButton");
     }
     // Harkelby lines in the order written, without the prefix.
     std::vector<std::string> consent_lines() const {
         std::vector<std::string> out;
         for (const auto& l : lines_) {
-            if (l.rfind("Harkelby : ", 0) == 0 && l.find("Analytics") == std::string::npos) out.push_back(l.substr(11));
+            if (l.rfind("Harkelby : ", 0) == 0 && l.find("Analytics") == std::string::npos)
+                out.push_back(l.substr(11));
         }
         return out;
     }
@@ -63,7 +67,8 @@ protected:
 TEST_F(ConsentTest, AFreshInstallOfflineShowsTheBuiltInTextAndServesNoAd) {
     load();
     ASSERT_TRUE(dialog_open());
-    EXPECT_EQ(find("MainMenu/ConsentDialog/Heading").get_component<engine::Text>()->text, "Consent Required!");
+    EXPECT_EQ(find("MainMenu/ConsentDialog/Heading").get_component<engine::Text>()->text,
+              "Consent Required!");
     EXPECT_EQ(body(), kBuiltIn);
     EXPECT_TRUE(buttons_ready());
     EXPECT_EQ(consent().appPackage, engine::Application::identifier());
@@ -83,7 +88,8 @@ protected:
         platform::Services::reset();
         Consent::firstRunOnly = true;
         engine::Log::set_stream(nullptr);
-        log_ = engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
+        log_ =
+            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override {
         engine_.reset();
@@ -118,9 +124,12 @@ protected:
     }
     bool ready() {
         engine::GameObject& d = *engine_->scene()->find("Dialog");
-        return d.find("Accept")->active_self() && d.find("Decline")->active_self() && d.find("Policy")->active_self();
+        return d.find("Accept")->active_self() && d.find("Decline")->active_self() &&
+               d.find("Policy")->active_self();
     }
-    std::string body() { return engine_->scene()->find("Dialog/Body")->get_component<engine::Text>()->text; }
+    std::string body() {
+        return engine_->scene()->find("Dialog/Body")->get_component<engine::Text>()->text;
+    }
     int there_was() const {
         return static_cast<int>(std::count(lines_.begin(), lines_.end(), "Harkelby : There was"));
     }
@@ -142,9 +151,11 @@ TEST_F(ConsentFetch, TheFetchedTextIsShownOnlyWhenItIsPlainText) {
         {"plain text", std::string("We count level starts and show ads. Choose below."),
          "We count level starts and show ads. Choose below.", 0},
         {"a web page", std::string("<html><head><title>Policy</title></head></html>"), kBuiltIn, 0},
-        {"the word element anywhere", std::string("Every element of play is counted."), kBuiltIn, 0},
+        {"the word element anywhere", std::string("Every element of play is counted."), kBuiltIn,
+         0},
         {"a script", std::string("var script = 1;"), kBuiltIn, 0},
-        {"a div in upper case is text", std::string("DIV and HEAD are fine"), "DIV and HEAD are fine", 0},
+        {"a div in upper case is text", std::string("DIV and HEAD are fine"),
+         "DIV and HEAD are fine", 0},
         {"an empty answer", std::string("  \n"), kBuiltIn, 0},
         {"a failed request", std::nullopt, kBuiltIn, 1},
     };
@@ -172,8 +183,8 @@ TEST_F(ConsentFetch, TheFetchedTextIsShownOnlyWhenItIsPlainText) {
 
 TEST_F(ConsentFetch, TheFetchGoesOverHttpToALocalServer) {
     const auto ok = [](const std::string& text) {
-        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(text.size()) +
-               "\r\nConnection: close\r\n\r\n" + text;
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+               std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
     };
     platform_test::LocalHttpServer server({{"/policy.txt", ok("Plain words about your data.")},
                                            {"/page.txt", ok("<p>Each element of this page</p>")}});
@@ -217,7 +228,8 @@ TEST_F(ConsentFetch, WithoutANetworkTheBuiltInTextComesAtOnce) {
     frame();
     EXPECT_TRUE(ready());
     EXPECT_EQ(body(), kBuiltIn);
-    EXPECT_EQ(engine_->scene()->find("Dialog/Heading")->get_component<engine::Text>()->text, "Consent Required!");
+    EXPECT_EQ(engine_->scene()->find("Dialog/Heading")->get_component<engine::Text>()->text,
+              "Consent Required!");
 }
 
 TEST_F(ConsentTest, AcceptingStoresTwoStartsTheAdsWithConsentAndLoadsTheFirstVideo) {
@@ -226,9 +238,9 @@ TEST_F(ConsentTest, AcceptingStoresTwoStartsTheAdsWithConsentAndLoadsTheFirstVid
     click("Consent.ConsentAccepted");
     EXPECT_EQ(prefs_.get_int("ConsentValue", 0), 2);
     EXPECT_FALSE(dialog_open());
-    EXPECT_EQ(consent_lines(), (std::vector<std::string>{"Consent Set to Status.", "InitEveryThingAfterConsent",
-                                                         "Status is True", "Init with Value: 2",
-                                                         "Consent Accepted."}));
+    EXPECT_EQ(consent_lines(), (std::vector<std::string>{
+                                   "Consent Set to Status.", "InitEveryThingAfterConsent",
+                                   "Status is True", "Init with Value: 2", "Consent Accepted."}));
     EXPECT_EQ(ads_->user_consent(), true);
     EXPECT_FALSE(ads_->is_rewarded_video_ready(platform::AdMediation::kRewardedVideo));
     frames(2);
@@ -287,14 +299,21 @@ TEST_F(ConsentTest, TheLargeBannerAsksForNonPersonalisedAdsOnlyAfterADecline) {
     }
 }
 
-TEST_F(ConsentTest, AnUnansweredDialogShownAgainInTheSameRunCanStillBeAnswered) {
-    load();
-    ASSERT_FALSE(Consent::firstRunOnly);
-    load();
-    EXPECT_TRUE(dialog_open());
-    EXPECT_EQ(body(), kBuiltIn);
-    EXPECT_TRUE(buttons_ready());
-    EXPECT_FALSE(ads_->started());
+TEST_F(ConsentTest, ADialogShownAgainWithoutAnAnswerCanStillBeAnswered) {
+    // Unanswered at the second start of a run, and a stored value that is no answer.
+    for (int value : {0, 7}) {
+        SCOPED_TRACE(value);
+        prefs_.set_int("ConsentValue", value);
+        load();
+        ASSERT_FALSE(Consent::firstRunOnly);
+        load();
+        EXPECT_TRUE(dialog_open());
+        EXPECT_EQ(body(), kBuiltIn);
+        EXPECT_TRUE(buttons_ready());
+        EXPECT_FALSE(ads_->started());
+    }
+    click("Consent.ConsentDeclined");
+    EXPECT_EQ(prefs_.get_int("ConsentValue", 0), 1);
 }
 
 TEST_F(ConsentTest, TheQuitStepArmsTheNextRun) {

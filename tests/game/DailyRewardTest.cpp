@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "menus/DateTimeBinary.hpp"
-#include "menus/DailyRewardManager.hpp"
 #include "MenuTestKit.hpp"
+#include "menus/DailyRewardManager.hpp"
+#include "menus/DateTimeBinary.hpp"
 #include "state/TimeSpanText.hpp"
 
 namespace velmaro {
@@ -53,10 +53,11 @@ TEST(DailyRewardDateTime, KnownMomentsHaveTheirStoredNumbers) {
 
 TEST(DailyRewardDateTime, MomentsRoundTripToTheTick) {
     const Clock::time_point base = utc(20'513, 8);
-    for (auto offset : {Clock::duration::zero(), std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::nanoseconds(100)),
-                        std::chrono::duration_cast<Clock::duration>(hours(24 * 365 * 30) + seconds(7)),
-                        std::chrono::duration_cast<Clock::duration>(-hours(24 * 365 * 40))}) {
+    for (auto offset :
+         {Clock::duration::zero(),
+          std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(100)),
+          std::chrono::duration_cast<Clock::duration>(hours(24 * 365 * 30) + seconds(7)),
+          std::chrono::duration_cast<Clock::duration>(-hours(24 * 365 * 40))}) {
         const auto ticks = DateTimeBinary::from_time_point(base + offset);
         const std::int64_t stored = DateTimeBinary::encode(ticks);
         const auto text = DateTimeBinary::to_text(stored);
@@ -69,7 +70,8 @@ TEST(DailyRewardDateTime, OtherKindsAreReadAndNonsenseIsNot) {
     const std::int64_t ticks = 630'822'816'000'000'000;  // 2000-01-01 UTC
     const std::int64_t universal = ticks | 0x4000'0000'0000'0000ll;
     EXPECT_EQ(DateTimeBinary::decode(universal), DateTimeBinary::Ticks(ticks));
-    // Both kind bits set: no version writes that.
+    // No kind, or both kinds: no version writes those.
+    EXPECT_EQ(DateTimeBinary::decode(ticks), std::nullopt);
     EXPECT_EQ(DateTimeBinary::decode(static_cast<std::int64_t>(0xC000'0000'0000'0000ull) | ticks),
               std::nullopt);
     // Past the year 9999.
@@ -88,7 +90,8 @@ TEST(DailyRewardTimeSpan, TextRoundTripsWithDaysFractionsAndSigns) {
     };
     const std::vector<Case> cases = {
         {TimeSpan::zero(), "00:00:00"},
-        {hours(24) + hours(2) + minutes(3) + seconds(4) + TimeSpan(5'000'000), "1.02:03:04.5000000"},
+        {hours(24) + hours(2) + minutes(3) + seconds(4) + TimeSpan(5'000'000),
+         "1.02:03:04.5000000"},
         {-minutes(30), "-00:30:00"},
         {-(hours(72) + TimeSpan(1)), "-3.00:00:00.0000001"},
         {hours(23) + minutes(59) + seconds(59), "23:59:59"},
@@ -139,14 +142,16 @@ TEST_F(DailyRewardTest, AFreshInstallStartsFromZeroAndSavesThePairAtQuit) {
     EXPECT_FALSE(prefs_.has_key("sysString"));
     const auto started = DateTimeBinary::decode(GameConstants::gameStartTime);
     ASSERT_TRUE(started.has_value());
-    EXPECT_THAT(*started - DateTimeBinary::from_time_point(menu_test::start_moment()), About(TimeSpan::zero()));
+    EXPECT_THAT(*started - DateTimeBinary::from_time_point(menu_test::start_moment()),
+                About(TimeSpan::zero()));
     play_for(hours(3));
     engine_->quit();
     ASSERT_TRUE(stored_difference().has_value());
     EXPECT_THAT(*stored_difference(), About(hours(3)));
     auto quit_moment = DateTimeBinary::parse_text(prefs_.get_string("sysString", ""));
     ASSERT_TRUE(quit_moment.has_value());
-    EXPECT_EQ(DateTimeBinary::decode(*quit_moment), DateTimeBinary::from_time_point(platform::DeviceClock::now()));
+    EXPECT_EQ(DateTimeBinary::decode(*quit_moment),
+              DateTimeBinary::from_time_point(platform::DeviceClock::now()));
 }
 
 struct AcrossRuns {
@@ -159,7 +164,8 @@ struct AcrossRuns {
 
 TEST_F(DailyRewardTest, TheNextStartCountsTheTimeAwayAndMarksEveryTwentyFourHours) {
     const std::vector<AcrossRuns> cases = {
-        {"ten hours of play, back fifteen hours later", hours(10), hours(15), true, TimeSpan::zero()},
+        {"ten hours of play, back fifteen hours later", hours(10), hours(15), true,
+         TimeSpan::zero()},
         {"back twenty-three hours later", minutes(30), hours(23), false, hours(23) + minutes(30)},
         {"exactly a day", hours(1), hours(23), true, TimeSpan::zero()},
         {"the clock set back between runs", hours(5), -hours(2), false, hours(3)},
@@ -167,7 +173,8 @@ TEST_F(DailyRewardTest, TheNextStartCountsTheTimeAwayAndMarksEveryTwentyFourHour
     for (const AcrossRuns& c : cases) {
         SCOPED_TRACE(c.name);
         restart_application();
-        for (const char* key : {"sysString", "differnce", "dailyAwardPending", "coins"}) prefs_.delete_key(key);
+        for (const char* key : {"sysString", "differnce", "dailyAwardPending", "coins"})
+            prefs_.delete_key(key);
         lines_.clear();
         load();
         play_for(c.played);
@@ -295,11 +302,13 @@ TEST_F(DailyRewardTest, UnreadableStoredValuesCountAsAbsentWithOneLogLine) {
 }
 
 TEST_F(DailyRewardTest, ADifferenceStoredWithDaysAndAFractionIsReadBack) {
-    prefs_.set_string("sysString", DateTimeBinary::to_text(DateTimeBinary::encode(
-                                       DateTimeBinary::from_time_point(menu_test::start_moment()))));
+    prefs_.set_string("sysString",
+                      DateTimeBinary::to_text(DateTimeBinary::encode(
+                          DateTimeBinary::from_time_point(menu_test::start_moment()))));
     prefs_.set_string("differnce", "-1.02:03:04.5000000");
     load();
-    EXPECT_THAT(GameConstants::difference, About(-(hours(26) + minutes(3) + seconds(4) + TimeSpan(5'000'000))));
+    EXPECT_THAT(GameConstants::difference,
+                About(-(hours(26) + minutes(3) + seconds(4) + TimeSpan(5'000'000))));
     EXPECT_EQ(lines_with("Daily reward: "), 0);
 }
 

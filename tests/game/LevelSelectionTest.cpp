@@ -26,7 +26,9 @@ protected:
         ASSERT_TRUE(active("LevelSelection"));
     }
 
-    std::string card(int index) { return "LevelSelection/SimpleLevels/LevelCards/Card" + std::to_string(index + 1); }
+    std::string card(int index) {
+        return "LevelSelection/SimpleLevels/LevelCards/Card" + std::to_string(index + 1);
+    }
     // Both locked-state elements agree, or the card is reported as neither.
     bool locked(int index) {
         const bool mark = active(card(index) + "/Lock");

@@ -5,20 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "MenuTestKit.hpp"
 #include "engine/Application.hpp"
 #include "engine/Image.hpp"
 #include "engine/Input.hpp"
 #include "menus/LoadingHandler.hpp"
 #include "menus/MainMenuHandler.hpp"
 #include "menus/MainMenuLive.hpp"
-#include "MenuTestKit.hpp"
 
 namespace velmaro {
 namespace {
 
 using menu_test::MenuTest;
 
-constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.brindlewick.velmaro";
+constexpr const char* kStorePage =
+    "https://play.google.com/store/apps/details?id=com.brindlewick.velmaro";
 
 class MainMenuTest : public MenuTest {
 protected:
@@ -74,7 +75,8 @@ TEST_F(MainMenuTest, RateUsComesEveryThirdStartUntilRatedOrRefused) {
         EXPECT_EQ(prefs_.get_int("RateIt", 0), 11);
         EXPECT_EQ(prefs_.get_int("RateUs", 0), c.answer == Answer::not_now ? 0 : 1);
         const bool rated = c.answer == Answer::rate || c.answer == Answer::settings_rate;
-        EXPECT_EQ(web_->opened(), rated ? std::vector<std::string>{kStorePage} : std::vector<std::string>{});
+        EXPECT_EQ(web_->opened(),
+                  rated ? std::vector<std::string>{kStorePage} : std::vector<std::string>{});
     }
 }
 
@@ -234,7 +236,8 @@ TEST_F(MainMenuTest, LinkButtonsOpenTheirContentAddresses) {
         EXPECT_EQ(web_->opened().back(), menu_test::shipped().links.*c.address);
         EXPECT_EQ(click_count(), clicks + (c.click_sound ? 1 : 0));
     }
-    EXPECT_NE(menu_test::shipped().links.privacy_and_home, menu_test::shipped().links.privacy_policy);
+    EXPECT_NE(menu_test::shipped().links.privacy_and_home,
+              menu_test::shipped().links.privacy_policy);
 }
 
 TEST_F(MainMenuTest, WelcomeBonusIsOfferedAtEveryStartUntilClaimedOnce) {

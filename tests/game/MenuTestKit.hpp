@@ -69,7 +69,8 @@ protected:
         platform::Services::set_notifications(notifications_);
         platform::DeviceClock::start_at(start_moment());
         engine::Log::set_stream(nullptr);
-        log_ = engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
+        log_ =
+            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
         engine_ = std::make_unique<engine::Engine>();
         engine_->register_scene("GamePlay", [](engine::Scene& s) { build(s); });
     }
@@ -177,9 +178,9 @@ protected:
         return static_cast<int>(std::count(names.begin(), names.end(), name));
     }
     int lines_with(const std::string& text) const {
-        return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(
+            std::count_if(lines_.begin(), lines_.end(),
+                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     int coins() const { return prefs_.get_int("coins", 0); }
 

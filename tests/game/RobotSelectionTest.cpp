@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "MenuTestKit.hpp"
 #include "engine/AnimationPlayer.hpp"
 #include "engine/Image.hpp"
 #include "engine/Text.hpp"
 #include "menus/RobotSelectionHandler.hpp"
-#include "MenuTestKit.hpp"
 
 namespace velmaro {
 namespace {
@@ -40,10 +40,13 @@ protected:
         click("LevelSelectionScript.LevelCardClicked", "0");
         ASSERT_TRUE(active("RobotSelection"));
     }
-    RobotSelectionHandler& handler() { return *find("RobotSelection").get_component<RobotSelectionHandler>(); }
+    RobotSelectionHandler& handler() {
+        return *find("RobotSelection").get_component<RobotSelectionHandler>();
+    }
     std::string shown_balance() { return handler().totalCoinsText->text; }
     bool attention_on(const std::string& binding, const std::string& arg = "") {
-        auto* animation = bound(binding, arg)->game_object().get_component<engine::AnimationPlayer>();
+        auto* animation =
+            bound(binding, arg)->game_object().get_component<engine::AnimationPlayer>();
         return animation->is_playing("Attention");
     }
     float scale_of(const std::string& binding, const std::string& arg = "") {
@@ -185,7 +188,8 @@ TEST_F(RobotSelectionTest, PagingShowsEachRobotAndStopsAtBothEnds) {
         if (robot > 0) click("RobotSelectionHandler.ArrowClicked", "false");
         const RobotRecord& r = content.robots[static_cast<std::size_t>(robot)];
         for (int other = 0; other < 4; ++other) {
-            EXPECT_EQ(active("RobotSelection/Showcases/Robot" + std::to_string(other)), other == robot);
+            EXPECT_EQ(active("RobotSelection/Showcases/Robot" + std::to_string(other)),
+                      other == robot);
         }
         EXPECT_FLOAT_EQ(handler().stamina->fill_amount(), r.ratings.stamina);
         EXPECT_FLOAT_EQ(handler().health->fill_amount(), r.ratings.health);

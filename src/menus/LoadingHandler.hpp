@@ -1,0 +1,23 @@
+#pragma once
+// Fades a full-screen loading image out, a step of opacity every 0.05 s.
+
+#include "engine/Component.hpp"
+#include "engine/Image.hpp"
+#include "engine/Ref.hpp"
+
+namespace velmaro {
+
+class LoadingHandler : public engine::Component {
+public:
+    engine::Ref<engine::Image> LoadingLayer;
+    float alphaDecreaseAmount = 0.05f;
+
+    static constexpr float kStepSeconds = 0.05f;
+
+    void start() override;
+
+private:
+    engine::Sequence Fade();
+};
+
+}  // namespace velmaro
