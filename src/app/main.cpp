@@ -1,18 +1,31 @@
 // velmaro: the game. Headless with --headless (or when built without the desktop front-end).
 
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <string_view>
 
 #include "app/CommandLine.hpp"
 #include "headless/HeadlessApp.hpp"
 #include "scenes/ContentError.hpp"
 #ifdef VELMARO_HAS_DESKTOP
 #include "desktop/DesktopApp.hpp"
+#endif
+
+#ifdef VELMARO_HAS_DESKTOP
+namespace {
+velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
+    velmaro::DesktopOptions o;
+    o.game = cl.run.game;
+    o.width = cl.width;
+    o.height = cl.height;
+    o.fullscreen = cl.fullscreen;
+    if (!cl.screenshot.empty()) {
+        o.screenshot = cl.screenshot;
+        o.frames = cl.screenshot_frames;
+    }
+    if (!cl.audio_out.empty()) o.audio_out = cl.audio_out;
+    return o;
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -29,7 +42,7 @@ int main(int argc, char** argv) {
     }
     try {
 #ifdef VELMARO_HAS_DESKTOP
-        if (!options.headless) return velmaro::DesktopApp(options).run();
+        if (!options.headless) return velmaro::DesktopApp(desktop_options(options)).run();
 #endif
         return velmaro::HeadlessApp(options.run).run();
     } catch (const velmaro::ContentError& error) {

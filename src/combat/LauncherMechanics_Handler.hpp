@@ -1,9 +1,14 @@
 #pragma once
-// The robot's rocket launcher: fires a homing missile and reports when it is spent and when
-// it has recharged.
+// The robot's rocket launcher. Each press fires one homing missile a frame later from the
+// spawn point, turned as the missile template is built, and tells the HUD the rocket control
+// is spent; ten seconds later it reports the launcher ready. It keeps no cooldown check of
+// its own: the HUD's control is not pressable while it recharges.
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Template.hpp"
 
 namespace velmaro {
 
@@ -11,6 +16,29 @@ class LauncherMechanics_Handler : public engine::Component {
 public:
     // False when a missile is fired, true once the launcher has recharged.
     static inline engine::Event<bool> SetRocketButton;
+
+    static constexpr float kRecharge = 10.0f;
+
+    engine::Ref<engine::GameObject> rocketSpawn_Point;
+    engine::Template rocket;
+
+    void rocketLauncher_Clicked();
+    // The last missile this launcher made, for tests and the aim camera.
+    engine::GameObject* last_rocket() const { return lastRocket_.get(); }
+
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    engine::Sequence Recharge(float seconds);
+    engine::Sequence Launch();
+
+    engine::SequenceHandle recharge_;
+    // Set while a recharge is owed: a launcher switched off mid-recharge (the robot turned
+    // into the car) finishes it when it is back.
+    bool rechargeOwed_ = false;
+    double readyAt_ = 0.0;
+    engine::Ref<engine::GameObject> lastRocket_;
 };
 
 }  // namespace velmaro

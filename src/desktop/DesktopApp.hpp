@@ -32,36 +32,10 @@ class DesktopApp {
 public:
     explicit DesktopApp(DesktopOptions options);
 
-    // Anything shaped like the command line's parse result (width, height, fullscreen,
-    // screenshot, screenshot_frames, audio_out and run.game) converts as is.
-    template <typename CommandLine>
-        requires requires(const CommandLine& c) {
-            c.run.game;
-            c.width;
-            c.height;
-            c.fullscreen;
-            c.screenshot.empty();
-            c.screenshot_frames;
-            c.audio_out.empty();
-        }
-    explicit DesktopApp(const CommandLine& c) : DesktopApp(from_command_line(c)) {}
-
     // Exit status: 0 after a normal quit, 1 when the window or the screenshot failed.
     int run();
 
 private:
-    template <typename CommandLine>
-    static DesktopOptions from_command_line(const CommandLine& c) {
-        DesktopOptions o;
-        o.game = c.run.game;
-        o.width = c.width;
-        o.height = c.height;
-        o.fullscreen = c.fullscreen;
-        if (!c.screenshot.empty()) o.screenshot = std::filesystem::path(c.screenshot);
-        if (c.screenshot_frames > 0) o.frames = c.screenshot_frames;
-        if (!c.audio_out.empty()) o.audio_out = std::filesystem::path(c.audio_out);
-        return o;
-    }
 
     DesktopOptions options_;
 };

@@ -23,40 +23,55 @@ bool has_press_binding(const engine::Button& b, const std::vector<std::string>& 
 InputMapper::InputMapper() {
     for (const char* k : {"W", "Up"}) axes_[k] = {{"Vertical", 1.0f}, {"PlaneVertical", 1.0f}};
     for (const char* k : {"S", "Down"}) axes_[k] = {{"Vertical", -1.0f}, {"PlaneVertical", -1.0f}};
-    for (const char* k : {"D", "Right"}) axes_[k] = {{"Horizontal", 1.0f}, {"PlaneHorizontal", 1.0f}};
-    for (const char* k : {"A", "Left"}) axes_[k] = {{"Horizontal", -1.0f}, {"PlaneHorizontal", -1.0f}};
+    for (const char* k : {"D", "Right"})
+        axes_[k] = {{"Horizontal", 1.0f}, {"PlaneHorizontal", 1.0f}};
+    for (const char* k : {"A", "Left"})
+        axes_[k] = {{"Horizontal", -1.0f}, {"PlaneHorizontal", -1.0f}};
     axes_["I"] = {{"PlaneVertical", 1.0f}};
     axes_["K"] = {{"PlaneVertical", -1.0f}};
     axes_["L"] = {{"PlaneHorizontal", 1.0f}};
     axes_["J"] = {{"PlaneHorizontal", -1.0f}};
 
-    engine_keys_ = {{"Escape", engine::Key::Escape}, {"Left Shift", engine::Key::LeftShift},
-                    {"Space", engine::Key::Space},   {"Return", engine::Key::Enter},
+    engine_keys_ = {{"Escape", engine::Key::Escape},
+                    {"Left Shift", engine::Key::LeftShift},
+                    {"Space", engine::Key::Space},
+                    {"Return", engine::Key::Enter},
                     {"Tab", engine::Key::Tab}};
 
-    const UiAction fire{"fire (hold)", {"fireButtonPressed", "OnFirePressed", "OnFireDown"}, {"OnFireUp"}, true};
+    const UiAction fire{
+        "fire (hold)", {"fireButtonPressed", "OnFirePressed", "OnFireDown"}, {"OnFireUp"}, true};
     actions_["F"] = fire;
     actions_["Left Ctrl"] = fire;
     actions_["R"] = {"rocket", {"rocketFireButtonPressed", "OnRocketFirePressed"}, {}, false};
-    actions_["Q"] = {"weapon stance", {"equipWeaponButtonPressed", "OnEquipWeaponPressed"}, {}, false};
+    actions_["Q"] = {
+        "weapon stance", {"equipWeaponButtonPressed", "OnEquipWeaponPressed"}, {}, false};
     actions_["G"] = {"fly / land", {"flyButtonPressed", "OnFlyPressed"}, {}, false};
     actions_["E"] = {"pick up", {"pickUpButtonPressed", "OnPickUpPressed"}, {}, false};
-    actions_["1"] = {"to robot", {"SwitchRobotModePressed", "OnSwitchToRobotMode", "ConverToRobot"}, {}, false};
+    actions_["1"] = {
+        "to robot", {"SwitchRobotModePressed", "OnSwitchToRobotMode", "ConverToRobot"}, {}, false};
     actions_["2"] = {"to car",
-                     {"SwitchJetModePressed", "GroundCarActivePressed", "OnSwitchTojetMode", "OnGroundCarMode",
-                      "ConvertToGroundcar", "GroundCarActive"},
+                     {"SwitchJetModePressed", "GroundCarActivePressed", "OnSwitchTojetMode",
+                      "OnGroundCarMode", "ConvertToGroundcar", "GroundCarActive"},
                      {},
                      false};
-    actions_["3"] = {"to jet", {"FlyingCarPressed", "OnFlyingCarMode", "FlyingCarActive"}, {}, false};
+    actions_["3"] = {
+        "to jet", {"FlyingCarPressed", "OnFlyingCarMode", "FlyingCarActive"}, {}, false};
     actions_["B"] = {"boost (hold)",
                      {"JetBoostPressed", "OnBoost", "BoostActive"},
                      {"JetBoostDactive", "OnBoostDeactive", "BoostDeActive"},
                      true};
     actions_["P"] = {"pause / resume", {"ShowPauseDialogue", "ResumeClicked"}, {}, false};
+    // The dialog's way forward, as a player hitting return expects.
+    actions_["Return"] = {"confirm",
+                          {"OkButtonClicked", "NextClicked", "ResumeClicked", "Onclaim",
+                           "ClaimAwardClicked", "PlayButtonClicked"},
+                          {},
+                          false};
 }
 
 const std::vector<std::string>& InputMapper::axis_names() {
-    static const std::vector<std::string> names{"Horizontal", "Vertical", "PlaneHorizontal", "PlaneVertical"};
+    static const std::vector<std::string> names{"Horizontal", "Vertical", "PlaneHorizontal",
+                                                "PlaneVertical"};
     return names;
 }
 
@@ -67,12 +82,20 @@ bool InputMapper::matches(const engine::Binding& binding, std::string_view opera
            name[name.size() - operation.size() - 1] == '.';
 }
 
-engine::Button* InputMapper::find_button(const engine::Scene& scene, const std::vector<std::string>& operations) {
+bool InputMapper::reachable(const engine::Scene& scene, const engine::Button& button,
+                            glm::vec2 window) {
+    if (!button.pressable() || !button.visible()) return false;
+    return engine::Button::at(scene, window, button.screen_rect(window).center()) == &button;
+}
+
+engine::Button* InputMapper::find_button(const engine::Scene& scene,
+                                         const std::vector<std::string>& operations,
+                                         glm::vec2 window) {
     const std::vector<engine::Widget*> list = engine::Widget::draw_list(scene);
     for (const std::string& op : operations) {
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             auto* b = dynamic_cast<engine::Button*>(*it);
-            if (b == nullptr || !b->pressable() || !b->visible()) continue;
+            if (b == nullptr || !reachable(scene, *b, window)) continue;
             for (const engine::Binding& binding : b->bindings()) {
                 if (matches(binding, op)) return b;
             }
@@ -81,13 +104,13 @@ engine::Button* InputMapper::find_button(const engine::Scene& scene, const std::
     return nullptr;
 }
 
-void InputMapper::key_down(std::string_view key, engine::Scene* scene) {
+void InputMapper::key_down(std::string_view key, engine::Scene* scene, glm::vec2 window) {
     held_.emplace(key);
     if (auto k = engine_key_for(key)) engine::Input::set_key(*k, true);
     if (key == "Space") engine::Input::set_button(kJumpButton, true);
     const UiAction* action = action_for_key(key);
     if (action == nullptr || scene == nullptr) return;
-    engine::Button* b = find_button(*scene, action->operations);
+    engine::Button* b = find_button(*scene, action->operations, window);
     if (b == nullptr) return;
     if (action->hold && has_press_binding(*b, action->operations)) {
         if (b->press()) held_buttons_[std::string(key)] = engine::Ref<engine::Button>(*b);
@@ -96,7 +119,7 @@ void InputMapper::key_down(std::string_view key, engine::Scene* scene) {
     }
 }
 
-void InputMapper::key_up(std::string_view key, engine::Scene* scene) {
+void InputMapper::key_up(std::string_view key, engine::Scene* scene, glm::vec2 window) {
     if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
     if (auto k = engine_key_for(key)) engine::Input::set_key(*k, false);
     if (key == "Space") engine::Input::set_button(kJumpButton, false);
@@ -111,7 +134,7 @@ void InputMapper::key_up(std::string_view key, engine::Scene* scene) {
         }
     }
     if (!action->release_operations.empty() && scene != nullptr) {
-        if (engine::Button* b = find_button(*scene, action->release_operations)) b->click();
+        if (engine::Button* b = find_button(*scene, action->release_operations, window)) b->click();
     }
 }
 
@@ -173,6 +196,8 @@ std::string InputMapper::key_label(const engine::Button& button) const {
             }
         }
     }
+    // What the key cap says.
+    if (best == "Return") return "Enter";
     return best;
 }
 
@@ -180,7 +205,7 @@ std::vector<InputMapper::KeyHelp> InputMapper::help() const {
     std::vector<KeyHelp> out{
         {"W A S D / arrows", "move (robot, car), steer the jet"},
         {"I J K L", "jet pitch and roll"},
-        {"mouse drag", "turn the camera (touch pad)"},
+        {"drag / right mouse button", "turn the camera (touch pad)"},
         {"Space", "jump"},
         {"Left Shift", "hold the camera still while moving"},
     };

@@ -2,10 +2,11 @@
 // The keyboard: keys by their layout-independent (scancode) names as SDL reports them.
 // Movement keys feed the virtual-joystick axes; Escape, left shift, space, return and tab
 // are the engine's keys (Escape is the back key); space also holds the "Jump" button; and
-// the action keys press whichever visible, pressable button is bound to the action's
-// handler, so they follow the scene's bindings as the HUD changes. Hold actions (fire,
-// boost) press on key down and release on key up.
+// the action keys press whichever pressable button bound to the action's handler the
+// pointer could reach (not hidden, not under a dialog), so they follow the scene's bindings
+// as the HUD changes. Hold actions (fire, boost) press on key down and release on key up.
 
+#include <glm/vec2.hpp>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,9 +46,10 @@ public:
 
     InputMapper();
 
-    // Repeats from a held key are the caller's to drop.
-    void key_down(std::string_view key, engine::Scene* scene);
-    void key_up(std::string_view key, engine::Scene* scene);
+    // Repeats from a held key are the caller's to drop. `window` is the screen the scene's
+    // widgets are laid out on.
+    void key_down(std::string_view key, engine::Scene* scene, glm::vec2 window);
+    void key_up(std::string_view key, engine::Scene* scene, glm::vec2 window);
     // Lets go of every key and held button (the window lost focus).
     void release_all();
 
@@ -63,13 +65,18 @@ public:
     std::vector<KeyHelp> help() const;
 
     static bool matches(const engine::Binding& binding, std::string_view operation);
-    // The front-most visible, pressable button bound to the first operation that has one.
-    static engine::Button* find_button(const engine::Scene& scene, const std::vector<std::string>& operations);
+    // Whether a pointer at the button's centre would press it: pressable and not covered.
+    static bool reachable(const engine::Scene& scene, const engine::Button& button,
+                          glm::vec2 window);
+    // The reachable button bound to the first operation that has one.
+    static engine::Button* find_button(const engine::Scene& scene,
+                                       const std::vector<std::string>& operations,
+                                       glm::vec2 window);
 
 private:
-    std::map<std::string, UiAction, std::less<>> actions_;             // by key
-    std::map<std::string, std::vector<AxisKey>, std::less<>> axes_;   // by key
-    std::map<std::string, engine::Key, std::less<>> engine_keys_;     // by key
+    std::map<std::string, UiAction, std::less<>> actions_;           // by key
+    std::map<std::string, std::vector<AxisKey>, std::less<>> axes_;  // by key
+    std::map<std::string, engine::Key, std::less<>> engine_keys_;    // by key
     std::set<std::string, std::less<>> held_;
     std::map<std::string, engine::Ref<engine::Button>, std::less<>> held_buttons_;  // by key
 };

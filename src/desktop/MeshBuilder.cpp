@@ -1,12 +1,11 @@
 #include "desktop/MeshBuilder.hpp"
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 namespace velmaro::desktop {
 
@@ -56,14 +55,16 @@ void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segment
             float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
             glm::vec3 around{std::cos(phi), 0.0f, std::sin(phi)};
             glm::vec3 position = around * p.radius + glm::vec3(0.0f, p.y, 0.0f);
-            glm::vec3 normal = glm::normalize(around * p.normal.x + glm::vec3(0.0f, p.normal.y, 0.0f));
-            mesh.add({position, normal, {static_cast<float>(j) / static_cast<float>(segments), p.v}});
+            glm::vec3 normal =
+                glm::normalize(around * p.normal.x + glm::vec3(0.0f, p.normal.y, 0.0f));
+            mesh.add(
+                {position, normal, {static_cast<float>(j) / static_cast<float>(segments), p.v}});
         }
     }
     for (std::uint32_t i = 0; i + 1 < profile.size(); ++i) {
         for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
             std::uint32_t a = base + i * columns + j;  // this ring
-            std::uint32_t b = a + columns;            // the ring below
+            std::uint32_t b = a + columns;             // the ring below
             std::uint32_t c = b + 1;
             std::uint32_t d = a + 1;
             // Rings of radius zero (the poles) would make slivers of no area.
@@ -93,8 +94,9 @@ void disc(MeshData& mesh, float y, float radius, bool up, int segments) {
 
 void check_detail(int segments, int rings) {
     if (segments < 3 || rings < 2) {
-        throw std::invalid_argument("MeshBuilder: a round mesh needs at least 3 segments and 2 rings, not " +
-                                    std::to_string(segments) + " and " + std::to_string(rings));
+        throw std::invalid_argument(
+            "MeshBuilder: a round mesh needs at least 3 segments and 2 rings, not " +
+            std::to_string(segments) + " and " + std::to_string(rings));
     }
 }
 
@@ -118,7 +120,9 @@ MeshData MeshBuilder::sphere(int segments, int rings) {
     for (int i = 0; i <= rings; ++i) {
         float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
         float s = i == 0 || i == rings ? 0.0f : std::sin(theta);
-        profile.push_back({0.5f * std::cos(theta), 0.5f * s, {s, std::cos(theta)},
+        profile.push_back({0.5f * std::cos(theta),
+                           0.5f * s,
+                           {s, std::cos(theta)},
                            static_cast<float>(i) / static_cast<float>(rings)});
     }
     MeshData mesh;
@@ -143,7 +147,9 @@ MeshData MeshBuilder::capsule(int segments, int rings) {
     std::vector<ProfilePoint> profile;
     for (int cap = 0; cap < 2; ++cap) {
         for (int i = 0; i <= half; ++i) {
-            float theta = kPi * 0.5f * (static_cast<float>(i) / static_cast<float>(half) + static_cast<float>(cap));
+            float theta =
+                kPi * 0.5f *
+                (static_cast<float>(i) / static_cast<float>(half) + static_cast<float>(cap));
             bool pole = (cap == 0 && i == 0) || (cap == 1 && i == half);
             float s = pole ? 0.0f : std::sin(theta);
             float y = (cap == 0 ? half_body : -half_body) + r * std::cos(theta);
@@ -192,8 +198,10 @@ MeshData MeshBuilder::torus(int segments, int rings) {
     // Round the tube from its top over the outside, so the lathe's winding faces outwards.
     for (int i = 0; i <= rings; ++i) {
         float t = kPi * 0.5f - 2.0f * kPi * static_cast<float>(i) / static_cast<float>(rings);
-        profile.push_back({minor * std::sin(t), major + minor * std::cos(t),
-                           {std::cos(t), std::sin(t)}, static_cast<float>(i) / static_cast<float>(rings)});
+        profile.push_back({minor * std::sin(t),
+                           major + minor * std::cos(t),
+                           {std::cos(t), std::sin(t)},
+                           static_cast<float>(i) / static_cast<float>(rings)});
     }
     MeshData mesh;
     lathe(mesh, profile, segments);
@@ -208,34 +216,55 @@ MeshData MeshBuilder::quad() {
 
 MeshData MeshBuilder::build(Shape shape) {
     switch (shape) {
-        case Shape::box: return box();
-        case Shape::sphere: return sphere();
-        case Shape::cylinder: return cylinder();
-        case Shape::capsule: return capsule();
-        case Shape::plane: return plane();
-        case Shape::wedge: return wedge();
-        case Shape::cone: return cone();
-        case Shape::torus: return torus();
+        case Shape::box:
+            return box();
+        case Shape::sphere:
+            return sphere();
+        case Shape::cylinder:
+            return cylinder();
+        case Shape::capsule:
+            return capsule();
+        case Shape::plane:
+            return plane();
+        case Shape::wedge:
+            return wedge();
+        case Shape::cone:
+            return cone();
+        case Shape::torus:
+            return torus();
+        case Shape::sphere_low:
+            return sphere(kLowSegments, kLowRings);
+        case Shape::cylinder_low:
+            return cylinder(kLowSegments);
     }
     return box();
 }
 
 Shape MeshBuilder::shape_of(engine::MeshKind kind) {
     switch (kind) {
-        case engine::MeshKind::box: return Shape::box;
-        case engine::MeshKind::sphere: return Shape::sphere;
-        case engine::MeshKind::cylinder: return Shape::cylinder;
-        case engine::MeshKind::capsule: return Shape::capsule;
-        case engine::MeshKind::plane: return Shape::plane;
-        case engine::MeshKind::wedge: return Shape::wedge;
-        case engine::MeshKind::model: break;
+        case engine::MeshKind::box:
+            return Shape::box;
+        case engine::MeshKind::sphere:
+            return Shape::sphere;
+        case engine::MeshKind::cylinder:
+            return Shape::cylinder;
+        case engine::MeshKind::capsule:
+            return Shape::capsule;
+        case engine::MeshKind::plane:
+            return Shape::plane;
+        case engine::MeshKind::wedge:
+            return Shape::wedge;
+        case engine::MeshKind::model:
+            break;
     }
-    throw std::invalid_argument("MeshBuilder: a composed model is built by ModelLibrary, not as a primitive");
+    throw std::invalid_argument(
+        "MeshBuilder: a composed model is built by ModelLibrary, not as a primitive");
 }
 
 std::string_view MeshBuilder::name(Shape shape) {
     constexpr std::array<std::string_view, kShapeCount> names{
-        "box", "sphere", "cylinder", "capsule", "plane", "wedge", "cone", "torus"};
+        "box",   "sphere", "cylinder", "capsule",    "plane",
+        "wedge", "cone",   "torus",    "sphere_low", "cylinder_low"};
     return names[static_cast<std::size_t>(shape)];
 }
 

@@ -19,19 +19,32 @@
 
 namespace velmaro::desktop {
 
-// Every shape the renderer keeps on the GPU: the engine's kinds plus two that only our
-// composed models use.
-enum class Shape { box, sphere, cylinder, capsule, plane, wedge, cone, torus };
-inline constexpr std::size_t kShapeCount = 8;
+// Every shape the renderer keeps on the GPU: the engine's kinds, two that only our composed
+// models use, and coarse spheres and cylinders for the city's many distant trees and lamps.
+enum class Shape {
+    box,
+    sphere,
+    cylinder,
+    capsule,
+    plane,
+    wedge,
+    cone,
+    torus,
+    sphere_low,
+    cylinder_low
+};
+inline constexpr std::size_t kShapeCount = 10;
 inline constexpr std::array<Shape, kShapeCount> kAllShapes{
-    Shape::box, Shape::sphere, Shape::cylinder, Shape::capsule,
-    Shape::plane, Shape::wedge, Shape::cone, Shape::torus};
+    Shape::box,   Shape::sphere, Shape::cylinder, Shape::capsule,    Shape::plane,
+    Shape::wedge, Shape::cone,   Shape::torus,    Shape::sphere_low, Shape::cylinder_low};
 
 class MeshBuilder {
 public:
     // Round shapes use this many segments around their axis.
     static constexpr int kSegments = 24;
     static constexpr int kRings = 12;
+    static constexpr int kLowSegments = 8;
+    static constexpr int kLowRings = 6;
 
     static MeshData box();
     static MeshData sphere(int segments = kSegments, int rings = kRings);

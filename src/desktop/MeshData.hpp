@@ -3,10 +3,9 @@
 // it: interleaved position, normal and texture coordinate, counter-clockwise front faces.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace velmaro::desktop {
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <numbers>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
+#include <numbers>
 
 namespace velmaro::desktop {
 
@@ -27,11 +26,11 @@ float smoothstep(float a, float b, float x) {
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
-bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
-
-glm::mat4 rotation(glm::vec3 radians) {
-    return glm::mat4_cast(glm::quat(radians));
+bool contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
 }
+
+glm::mat4 rotation(glm::vec3 radians) { return glm::mat4_cast(glm::quat(radians)); }
 
 // Limbs of a walking, flying, carrying or falling character.
 void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPose>& poses) {
@@ -39,13 +38,18 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
     const float moving = smoothstep(0.05f, 0.6f, in.move_speed);
     const float grounded = (1.0f - in.fly) * (1.0f - in.airborne);
     const float swing = std::sin(in.walk_phase) * (0.2f + 0.5f * pace) * moving * grounded;
-    const float knee_left = std::max(0.0f, std::sin(in.walk_phase - 1.2f)) * (0.3f + 0.7f * pace) * moving * grounded;
-    const float knee_right = std::max(0.0f, std::sin(in.walk_phase + kPi - 1.2f)) * (0.3f + 0.7f * pace) * moving * grounded;
+    const float knee_left =
+        std::max(0.0f, std::sin(in.walk_phase - 1.2f)) * (0.3f + 0.7f * pace) * moving * grounded;
+    const float knee_right = std::max(0.0f, std::sin(in.walk_phase + kPi - 1.2f)) *
+                             (0.3f + 0.7f * pace) * moving * grounded;
     const float breath = std::sin(in.time * 1.7f) * 0.025f;
-    const bool shooting = contains(in.clip, "shoot") || contains(in.clip, "aim") || contains(in.clip, "fire");
+    const bool shooting =
+        contains(in.clip, "shoot") || contains(in.clip, "aim") || contains(in.clip, "fire");
     const bool waving = contains(in.clip, "wave") || contains(in.clip, "help");
-    const bool lying = contains(in.clip, "injur") || contains(in.clip, "lie") || contains(in.clip, "hurt");
-    const bool dying = contains(in.clip, "die") || contains(in.clip, "death") || contains(in.clip, "dead");
+    const bool lying =
+        contains(in.clip, "injur") || contains(in.clip, "lie") || contains(in.clip, "hurt");
+    const bool dying =
+        contains(in.clip, "die") || contains(in.clip, "death") || contains(in.clip, "dead");
 
     for (std::size_t i = 0; i < model.joints.size(); ++i) {
         JointPose& p = poses[i];
@@ -74,7 +78,8 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
             }
             case JointRole::shin_left:
             case JointRole::shin_right: {
-                const float k = model.joints[i].role == JointRole::shin_left ? knee_left : knee_right;
+                const float k =
+                    model.joints[i].role == JointRole::shin_left ? knee_left : knee_right;
                 p.euler.x = k;
                 p.euler.x = mix(p.euler.x, 0.3f, in.fly);
                 p.euler.x = mix(p.euler.x, 1.0f, in.airborne * (1.0f - in.fly));
@@ -126,7 +131,8 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
     }
 }
 
-void pose_vehicle_wheels(const Model& model, const PoseInput& in, float morph, std::vector<JointPose>& poses) {
+void pose_vehicle_wheels(const Model& model, const PoseInput& in, float morph,
+                         std::vector<JointPose>& poses) {
     for (std::size_t i = 0; i < model.joints.size(); ++i) {
         const ModelJoint& j = model.joints[i];
         const float side = j.pivot.x >= 0.0f ? 1.0f : -1.0f;
@@ -141,7 +147,8 @@ void pose_vehicle_wheels(const Model& model, const PoseInput& in, float morph, s
     }
 }
 
-void pose_flying_car(const Model& model, const PoseInput& in, float morph, std::vector<JointPose>& poses) {
+void pose_flying_car(const Model& model, const PoseInput& in, float morph,
+                     std::vector<JointPose>& poses) {
     pose_vehicle_wheels(model, in, morph, poses);
     const float out = smoothstep(0.25f, 0.9f, morph);
     for (std::size_t i = 0; i < model.joints.size(); ++i) {
@@ -150,7 +157,8 @@ void pose_flying_car(const Model& model, const PoseInput& in, float morph, std::
             case JointRole::wing_left:
             case JointRole::wing_right:
                 p.scale.x = out;
-                p.euler.z = (model.joints[i].role == JointRole::wing_left ? -1.0f : 1.0f) * (1.0f - out) * 0.6f;
+                p.euler.z = (model.joints[i].role == JointRole::wing_left ? -1.0f : 1.0f) *
+                            (1.0f - out) * 0.6f;
                 break;
             case JointRole::tail:
                 p.scale.y = smoothstep(0.5f, 1.0f, morph);
@@ -164,7 +172,8 @@ void pose_flying_car(const Model& model, const PoseInput& in, float morph, std::
     }
 }
 
-void pose_robot_car_morph(const Model& model, const PoseInput& in, float morph, std::vector<JointPose>& poses) {
+void pose_robot_car_morph(const Model& model, const PoseInput& in, float morph,
+                          std::vector<JointPose>& poses) {
     PoseInput folded = in;
     folded.move_speed = 0.0f;
     folded.fly = 0.0f;
@@ -172,7 +181,7 @@ void pose_robot_car_morph(const Model& model, const PoseInput& in, float morph, 
     folded.carry = 0.0f;
     folded.clip.clear();
     pose_humanoid(model, folded, poses);
-    pose_vehicle_wheels(model, in, 0.0f, poses);
+    pose_flying_car(model, in, 0.0f, poses);  // the car half keeps its wings folded
     const float fold = smoothstep(0.0f, 0.6f, morph);
     for (std::size_t i = 0; i < model.joints.size(); ++i) {
         JointPose& p = poses[i];
@@ -221,7 +230,8 @@ int Model::joint(const std::string& joint_name) const {
 
 float Model::morph_amount(const PoseInput& in) const {
     if (contains(in.clip, "converttocar") || contains(in.clip, "startfly")) return in.clip_time;
-    if (contains(in.clip, "converttorobot") || contains(in.clip, "endfly")) return 1.0f - in.clip_time;
+    if (contains(in.clip, "converttorobot") || contains(in.clip, "endfly"))
+        return 1.0f - in.clip_time;
     if (in.morph >= 0.0f) return std::clamp(in.morph, 0.0f, 1.0f);
     return rest_morph;
 }
@@ -230,14 +240,23 @@ std::vector<glm::mat4> Model::pose(const PoseInput& in) const {
     std::vector<JointPose> poses(joints.size());
     const float morph = morph_amount(in);
     switch (rig) {
-        case Rig::humanoid: pose_humanoid(*this, in, poses); break;
-        case Rig::vehicle: pose_vehicle_wheels(*this, in, 0.0f, poses); break;
-        case Rig::flying_car: pose_flying_car(*this, in, morph, poses); break;
-        case Rig::robot_car_morph: pose_robot_car_morph(*this, in, morph, poses); break;
+        case Rig::humanoid:
+            pose_humanoid(*this, in, poses);
+            break;
+        case Rig::vehicle:
+            pose_vehicle_wheels(*this, in, 0.0f, poses);
+            break;
+        case Rig::flying_car:
+            pose_flying_car(*this, in, morph, poses);
+            break;
+        case Rig::robot_car_morph:
+            pose_robot_car_morph(*this, in, morph, poses);
+            break;
         case Rig::none:
         case Rig::marker:
         case Rig::gun:
-        case Rig::aircraft: break;
+        case Rig::aircraft:
+            break;
     }
     const bool gun_open = contains(in.clip, "gun_open") || contains(in.clip, "fire");
     for (std::size_t i = 0; i < joints.size(); ++i) {
@@ -266,14 +285,17 @@ std::vector<glm::mat4> Model::pose(const PoseInput& in) const {
         const JointPose& p = poses[i];
         glm::mat4 local = glm::translate(glm::mat4(1.0f), joints[i].pivot + p.offset) *
                           rotation(p.euler) * glm::scale(glm::mat4(1.0f), p.scale);
-        out[i] = joints[i].parent >= 0 ? out[static_cast<std::size_t>(joints[i].parent)] * local : local;
+        out[i] =
+            joints[i].parent >= 0 ? out[static_cast<std::size_t>(joints[i].parent)] * local : local;
     }
     return out;
 }
 
-glm::mat4 Model::part_matrix(const ModelPart& part, const std::vector<glm::mat4>& joint_matrices) const {
+glm::mat4 Model::part_matrix(const ModelPart& part,
+                             const std::vector<glm::mat4>& joint_matrices) const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), part.position) *
-                      rotation(glm::radians(part.rotation)) * glm::scale(glm::mat4(1.0f), part.size);
+                      rotation(glm::radians(part.rotation)) *
+                      glm::scale(glm::mat4(1.0f), part.size);
     if (part.joint < 0) return local;
     return joint_matrices[static_cast<std::size_t>(part.joint)] * local;
 }
@@ -287,7 +309,8 @@ void Model::bounds(glm::vec3& min, glm::vec3& max) const {
     for (const ModelPart& part : parts) {
         const glm::mat4 m = part_matrix(part, placed);
         for (int corner = 0; corner < 8; ++corner) {
-            glm::vec3 c{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+            glm::vec3 c{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                        corner & 4 ? 0.5f : -0.5f};
             glm::vec3 w = glm::vec3(m * glm::vec4(c, 1.0f));
             min = glm::min(min, w);
             max = glm::max(max, w);

@@ -5,12 +5,11 @@
 // or from their own colour when the slot is empty or the part is fixed (tyres, glass, lights).
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
+#include <vector>
 
 #include "desktop/MeshBuilder.hpp"
 
@@ -45,7 +44,16 @@ enum class JointRole : std::uint8_t {
     beacon,       // light bars: no motion, parts blink
 };
 
-enum class Rig : std::uint8_t { none, humanoid, vehicle, flying_car, robot_car_morph, marker, gun, aircraft };
+enum class Rig : std::uint8_t {
+    none,
+    humanoid,
+    vehicle,
+    flying_car,
+    robot_car_morph,
+    marker,
+    gun,
+    aircraft
+};
 
 struct ModelJoint {
     std::string name;
@@ -55,15 +63,16 @@ struct ModelJoint {
 };
 
 struct PartLook {
-    int slot = -1;              // material slot; -1 keeps the part's own colour
-    glm::vec4 color{1.0f};      // own colour, used when the slot has no material
-    float shade = 1.0f;         // multiplies a slot material's colour (panels a shade darker)
-    std::string texture;        // own texture, used with the own colour
+    int slot = -1;           // material slot; -1 keeps the part's own colour
+    int fallback_slot = -1;  // the slot to use when `slot` has no material
+    glm::vec4 color{1.0f};   // own colour, used when the slot has no material
+    float shade = 1.0f;      // multiplies a slot material's colour (panels a shade darker)
+    std::string texture;     // own texture, used with the own colour
     glm::vec3 emission{0.0f};
-    float glow = 0.0f;          // also gives off this share of its final colour (markers)
-    float gloss = 0.2f;         // 0 matte .. 1 mirror-like highlight
+    float glow = 0.0f;   // also gives off this share of its final colour (markers)
+    float gloss = 0.2f;  // 0 matte .. 1 mirror-like highlight
     bool casts_shadow = true;
-    int blink = 0;              // 1 or 2: flashes in turn with the other group (light bars)
+    int blink = 0;  // 1 or 2: flashes in turn with the other group (light bars)
 };
 
 struct ModelPart {
@@ -77,16 +86,16 @@ struct ModelPart {
 
 // What the rig reads; the renderer fills it from the object's components and motion.
 struct PoseInput {
-    float time = 0.0f;          // seconds of game time, for idle motion and blinking
-    float move_speed = 0.0f;    // metres per second over the ground
-    float walk_phase = 0.0f;    // radians of the stride, advanced with the distance walked
-    float wheel_angle = 0.0f;   // radians the wheels have turned
-    float carry = 0.0f;         // 0..1: arms raised to carry a person
-    float fly = 0.0f;           // 0..1: flight pose
-    float airborne = 0.0f;      // 0..1: jumping or falling
-    float morph = -1.0f;        // 0..1 along a morph; negative: the model's rest shape
-    std::string clip;           // the animation player's current clip, lower case
-    float clip_time = 0.0f;     // 0..1 through that clip
+    float time = 0.0f;         // seconds of game time, for idle motion and blinking
+    float move_speed = 0.0f;   // metres per second over the ground
+    float walk_phase = 0.0f;   // radians of the stride, advanced with the distance walked
+    float wheel_angle = 0.0f;  // radians the wheels have turned
+    float carry = 0.0f;        // 0..1: arms raised to carry a person
+    float fly = 0.0f;          // 0..1: flight pose
+    float airborne = 0.0f;     // 0..1: jumping or falling
+    float morph = -1.0f;       // 0..1 along a morph; negative: the model's rest shape
+    std::string clip;          // the animation player's current clip, lower case
+    float clip_time = 0.0f;    // 0..1 through that clip
     bool clip_playing = false;
 };
 
@@ -97,7 +106,7 @@ struct Model {
     std::vector<ModelPart> parts;
     float stride_speed = 4.0f;  // ground speed of a full running stride
     float wheel_radius = 0.35f;
-    float rest_morph = 0.0f;    // the shape shown when no morph clip is current
+    float rest_morph = 0.0f;  // the shape shown when no morph clip is current
 
     int joint(const std::string& joint_name) const;
     // Joint placements in model space for a pose; a joint scaled to nothing hides its parts.

@@ -34,7 +34,8 @@ PartLook own(vec4 color, float gloss = 0.2f, std::string texture = {}) {
     return l;
 }
 
-PartLook slot(int index, vec4 fallback, float shade = 1.0f, float gloss = 0.35f, std::string texture = {}) {
+PartLook slot(int index, vec4 fallback, float shade = 1.0f, float gloss = 0.35f,
+              std::string texture = {}) {
     PartLook l = own(fallback, gloss, std::move(texture));
     l.slot = index;
     l.shade = shade;
@@ -61,12 +62,13 @@ public:
         model_.joints.push_back({std::move(name), parent, pivot, role});
         return static_cast<int>(model_.joints.size() - 1);
     }
-    void part(int joint, Shape shape, vec3 position, vec3 size, const PartLook& look, vec3 rotation = vec3(0.0f)) {
+    void part(int joint, Shape shape, vec3 position, vec3 size, const PartLook& look,
+              vec3 rotation = vec3(0.0f)) {
         model_.parts.push_back({shape, joint, position, rotation, size, look});
     }
     // The same part on both sides of the model's centre plane, mirrored in x.
-    void pair(int joint_right, int joint_left, Shape shape, vec3 position, vec3 size, const PartLook& look,
-              vec3 rotation = vec3(0.0f)) {
+    void pair(int joint_right, int joint_left, Shape shape, vec3 position, vec3 size,
+              const PartLook& look, vec3 rotation = vec3(0.0f)) {
         part(joint_right, shape, position, size, look, rotation);
         part(joint_left, shape, {-position.x, position.y, position.z}, size, look,
              {rotation.x, -rotation.y, -rotation.z});
@@ -101,10 +103,12 @@ void build_robot(Builder& b, int root) {
     for (int s = 0; s < 2; ++s) {
         const float x = s == 0 ? 1.0f : -1.0f;
         const std::string n = side_name[s];
-        l.arm[s] = b.joint("arm_" + n, torso, {0.66f * x, 0.78f, 0.0f}, s == 0 ? JointRole::arm_right : JointRole::arm_left);
+        l.arm[s] = b.joint("arm_" + n, torso, {0.66f * x, 0.78f, 0.0f},
+                           s == 0 ? JointRole::arm_right : JointRole::arm_left);
         l.forearm[s] = b.joint("forearm_" + n, l.arm[s], {0.0f, -0.56f, 0.0f},
                                s == 0 ? JointRole::forearm_right : JointRole::forearm_left);
-        l.leg[s] = b.joint("leg_" + n, hips, {0.24f * x, -0.08f, 0.0f}, s == 0 ? JointRole::leg_right : JointRole::leg_left);
+        l.leg[s] = b.joint("leg_" + n, hips, {0.24f * x, -0.08f, 0.0f},
+                           s == 0 ? JointRole::leg_right : JointRole::leg_left);
         l.shin[s] = b.joint("shin_" + n, l.leg[s], {0.0f, -0.58f, 0.0f},
                             s == 0 ? JointRole::shin_right : JointRole::shin_left);
     }
@@ -116,18 +120,19 @@ void build_robot(Builder& b, int root) {
     b.part(torso, Shape::box, {0.0f, 0.8f, 0.295f}, {0.8f, 0.24f, 0.03f}, glass());
     b.part(torso, Shape::sphere, {0.0f, 0.42f, 0.3f}, {0.15f, 0.15f, 0.08f}, visor);
     b.part(torso, Shape::box, {0.0f, 0.97f, 0.0f}, {0.44f, 0.12f, 0.36f}, trim);
-    b.pair(torso, torso, Shape::cylinder, {0.42f, 0.66f, -0.36f}, {0.44f, 0.16f, 0.44f}, own(kTyre, 0.1f, "tyre"),
-           {0.0f, 0.0f, 90.0f});
-    b.pair(torso, torso, Shape::cylinder, {0.42f, 0.66f, -0.36f}, {0.24f, 0.17f, 0.24f}, own(kChrome, 0.8f),
-           {0.0f, 0.0f, 90.0f});
-    b.pair(torso, torso, Shape::cylinder, {0.2f, 0.98f, -0.27f}, {0.09f, 0.5f, 0.09f}, own(kChrome, 0.8f));
+    b.pair(torso, torso, Shape::cylinder, {0.42f, 0.66f, -0.36f}, {0.44f, 0.16f, 0.44f},
+           own(kTyre, 0.1f, "tyre"), {0.0f, 0.0f, 90.0f});
+    b.pair(torso, torso, Shape::cylinder, {0.42f, 0.66f, -0.36f}, {0.24f, 0.17f, 0.24f},
+           own(kChrome, 0.8f), {0.0f, 0.0f, 90.0f});
+    b.pair(torso, torso, Shape::cylinder, {0.2f, 0.98f, -0.27f}, {0.09f, 0.5f, 0.09f},
+           own(kChrome, 0.8f));
 
     b.part(head, Shape::cylinder, {0.0f, 0.04f, 0.0f}, {0.18f, 0.14f, 0.18f}, trim);
     b.part(head, Shape::box, {0.0f, 0.24f, 0.0f}, {0.38f, 0.36f, 0.38f}, hat);
     b.part(head, Shape::wedge, {0.0f, 0.47f, -0.02f}, {0.1f, 0.18f, 0.34f}, hat_dark);
     b.part(head, Shape::box, {0.0f, 0.27f, 0.19f}, {0.3f, 0.08f, 0.03f}, visor);
     b.pair(head, head, Shape::box, {0.22f, 0.26f, 0.0f}, {0.06f, 0.22f, 0.16f}, hat_dark);
-    b.pair(head, head, Shape::cylinder, {0.15f, 0.52f, -0.1f}, {0.03f, 0.26f, 0.03f}, trim);
+    b.pair(head, head, Shape::cylinder, {0.15f, 0.46f, -0.1f}, {0.03f, 0.24f, 0.03f}, trim);
 
     for (int s = 0; s < 2; ++s) {
         const float x = s == 0 ? 1.0f : -1.0f;
@@ -156,10 +161,12 @@ void build_person(Builder& b, const PersonLook& look) {
     for (int s = 0; s < 2; ++s) {
         const float x = s == 0 ? 1.0f : -1.0f;
         const std::string n = side_name[s];
-        l.arm[s] = b.joint("arm_" + n, torso, {0.25f * x, 0.52f, 0.0f}, s == 0 ? JointRole::arm_right : JointRole::arm_left);
+        l.arm[s] = b.joint("arm_" + n, torso, {0.25f * x, 0.52f, 0.0f},
+                           s == 0 ? JointRole::arm_right : JointRole::arm_left);
         l.forearm[s] = b.joint("forearm_" + n, l.arm[s], {0.0f, -0.3f, 0.0f},
                                s == 0 ? JointRole::forearm_right : JointRole::forearm_left);
-        l.leg[s] = b.joint("leg_" + n, hips, {0.1f * x, -0.04f, 0.0f}, s == 0 ? JointRole::leg_right : JointRole::leg_left);
+        l.leg[s] = b.joint("leg_" + n, hips, {0.1f * x, -0.04f, 0.0f},
+                           s == 0 ? JointRole::leg_right : JointRole::leg_left);
         l.shin[s] = b.joint("shin_" + n, l.leg[s], {0.0f, -0.44f, 0.0f},
                             s == 0 ? JointRole::shin_right : JointRole::shin_left);
     }
@@ -169,7 +176,8 @@ void build_person(Builder& b, const PersonLook& look) {
     b.part(torso, Shape::cylinder, {0.0f, 0.58f, 0.0f}, {0.1f, 0.08f, 0.1f}, own(kSkin));
     b.part(head, Shape::sphere, {0.0f, 0.13f, 0.0f}, {0.24f, 0.27f, 0.25f}, look.head);
     b.part(head, Shape::sphere, {0.0f, 0.2f, -0.015f}, {0.25f, 0.15f, 0.26f}, look.hair);
-    b.pair(head, head, Shape::box, {0.05f, 0.15f, 0.118f}, {0.04f, 0.035f, 0.02f}, own({0.05f, 0.05f, 0.06f, 1.0f}));
+    b.pair(head, head, Shape::box, {0.05f, 0.15f, 0.118f}, {0.04f, 0.035f, 0.02f},
+           own({0.05f, 0.05f, 0.06f, 1.0f}));
     for (int s = 0; s < 2; ++s) {
         b.part(l.arm[s], Shape::box, {0.0f, -0.15f, 0.0f}, {0.11f, 0.32f, 0.12f}, look.top);
         b.part(l.forearm[s], Shape::box, {0.0f, -0.14f, 0.0f}, {0.1f, 0.3f, 0.1f}, look.hands);
@@ -188,7 +196,8 @@ void build_person(Builder& b, const PersonLook& look) {
 Model person() {
     Builder b("person", Rig::humanoid);
     build_person(b, {slot(0, {0.85f, 0.32f, 0.24f, 1.0f}, 1.0f, 0.15f, "cloth"),
-                     slot(1, {0.2f, 0.25f, 0.42f, 1.0f}, 1.0f, 0.15f, "cloth"), own(kSkin), own(kHair), own(kSkin)});
+                     slot(1, {0.2f, 0.25f, 0.42f, 1.0f}, 1.0f, 0.15f, "cloth"), own(kSkin),
+                     own(kHair), own(kSkin)});
     Model m = b.take();
     m.stride_speed = 4.0f;
     return m;
@@ -201,26 +210,34 @@ Model enemy() {
                      slot(1, {0.1f, 0.1f, 0.12f, 1.0f}, 1.0f, 0.15f, "cloth"), mask, mask,
                      own({0.1f, 0.1f, 0.1f, 1.0f}), true});
     // A red scarf and a vest, so criminals read at a distance.
-    b.part(b.model().joint("torso"), Shape::box, {0.0f, 0.5f, 0.0f}, {0.3f, 0.08f, 0.27f}, own({0.75f, 0.1f, 0.08f, 1.0f}));
-    b.part(b.model().joint("torso"), Shape::box, {0.0f, 0.3f, 0.0f}, {0.45f, 0.3f, 0.27f}, own({0.3f, 0.28f, 0.18f, 1.0f}, 0.1f, "cloth"));
+    b.part(b.model().joint("torso"), Shape::box, {0.0f, 0.5f, 0.0f}, {0.3f, 0.08f, 0.27f},
+           own({0.75f, 0.1f, 0.08f, 1.0f}));
+    b.part(b.model().joint("torso"), Shape::box, {0.0f, 0.3f, 0.0f}, {0.45f, 0.3f, 0.27f},
+           own({0.3f, 0.28f, 0.18f, 1.0f}, 0.1f, "cloth"));
     Model m = b.take();
     m.stride_speed = 4.5f;
     return m;
 }
 
-void wheel(Builder& b, int parent, vec3 pivot, float diameter, float width, JointRole role, const std::string& name) {
+void wheel(Builder& b, int parent, vec3 pivot, float diameter, float width, JointRole role,
+           const std::string& name) {
     const int w = b.joint(name, parent, pivot, role);
-    b.part(w, Shape::cylinder, vec3(0.0f), {diameter, width, diameter}, own(kTyre, 0.1f, "tyre"), {0.0f, 0.0f, 90.0f});
-    b.part(w, Shape::cylinder, vec3(0.0f), {diameter * 0.58f, width * 1.06f, diameter * 0.58f}, own(kChrome, 0.8f),
+    b.part(w, Shape::cylinder, vec3(0.0f), {diameter, width, diameter}, own(kTyre, 0.1f, "tyre"),
            {0.0f, 0.0f, 90.0f});
-    b.part(w, Shape::box, vec3(0.0f), {width * 1.1f, diameter * 0.5f, diameter * 0.1f}, own(kDarkMetal, 0.5f));
+    b.part(w, Shape::cylinder, vec3(0.0f), {diameter * 0.58f, width * 1.06f, diameter * 0.58f},
+           own(kChrome, 0.8f), {0.0f, 0.0f, 90.0f});
+    b.part(w, Shape::box, vec3(0.0f), {width * 1.1f, diameter * 0.5f, diameter * 0.1f},
+           own(kDarkMetal, 0.5f));
 }
 
 // The player's car. Its wings, tail and thrusters are folded away at morph 0 and out at 1,
 // which is how the same model serves as the car, the jet and the morph between them.
-void build_flying_car(Builder& b, int root) {
-    const PartLook paint = slot(0, {0.05f, 0.2f, 0.85f, 1.0f}, 1.0f, 0.75f, "paint");
-    const PartLook trim = slot(1, {0.9f, 0.9f, 0.92f, 1.0f}, 1.0f, 0.6f, "paint");
+// `paint_slot` and `trim_slot` say where its two materials come from.
+void build_flying_car(Builder& b, int root, int paint_slot = 0, int trim_slot = 1,
+                      int fallback = -1) {
+    PartLook paint = slot(paint_slot, {0.05f, 0.2f, 0.85f, 1.0f}, 1.0f, 0.75f, "paint");
+    PartLook trim = slot(trim_slot, {0.9f, 0.9f, 0.92f, 1.0f}, 1.0f, 0.6f, "paint");
+    paint.fallback_slot = fallback;
     const PartLook dark = own(kDarkMetal, 0.4f, "metal");
     const int body = b.joint("body", root, {0.0f, 0.62f, 0.0f});
     b.part(body, Shape::box, vec3(0.0f), {1.9f, 0.46f, 4.4f}, paint);
@@ -231,36 +248,44 @@ void build_flying_car(Builder& b, int root) {
     b.part(body, Shape::box, {0.0f, -0.14f, 2.22f}, {1.94f, 0.16f, 0.12f}, own(kChrome, 0.8f));
     b.part(body, Shape::box, {0.0f, -0.14f, -2.22f}, {1.94f, 0.16f, 0.12f}, own(kChrome, 0.8f));
     b.pair(body, body, Shape::box, {0.62f, 0.08f, 2.21f}, {0.42f, 0.14f, 0.05f}, light(kHeadlight));
-    b.pair(body, body, Shape::box, {0.62f, 0.08f, -2.21f}, {0.46f, 0.12f, 0.05f}, light(kTaillight));
+    b.pair(body, body, Shape::box, {0.62f, 0.08f, -2.21f}, {0.46f, 0.12f, 0.05f},
+           light(kTaillight));
     b.part(body, Shape::box, {0.0f, 0.55f, -2.0f}, {1.8f, 0.06f, 0.4f}, trim);
     b.pair(body, body, Shape::box, {0.6f, 0.37f, -2.0f}, {0.06f, 0.3f, 0.1f}, dark);
     b.pair(body, body, Shape::box, {0.96f, -0.18f, 0.0f}, {0.06f, 0.14f, 3.0f}, dark);
 
-    const char* names[4] = {"wheel_front_right", "wheel_front_left", "wheel_rear_right", "wheel_rear_left"};
+    const char* names[4] = {"wheel_front_right", "wheel_front_left", "wheel_rear_right",
+                            "wheel_rear_left"};
     for (int i = 0; i < 4; ++i) {
         const float x = i % 2 == 0 ? 0.86f : -0.86f;
         const float z = i < 2 ? 1.38f : -1.38f;
         wheel(b, body, {x, -0.26f, z}, 0.72f, 0.28f, JointRole::hover_wheel, names[i]);
-        const int glow = b.joint(std::string(names[i]) + "_glow", b.model().joint(names[i]), vec3(0.0f), JointRole::thruster);
-        b.part(glow, Shape::cylinder, {x > 0.0f ? -0.17f : 0.17f, 0.0f, 0.0f}, {0.56f, 0.04f, 0.56f},
-               light({0.3f, 0.85f, 1.0f}), {0.0f, 0.0f, 90.0f});
+        const int glow = b.joint(std::string(names[i]) + "_glow", b.model().joint(names[i]),
+                                 vec3(0.0f), JointRole::thruster);
+        b.part(glow, Shape::cylinder, {x > 0.0f ? -0.17f : 0.17f, 0.0f, 0.0f},
+               {0.56f, 0.04f, 0.56f}, light({0.3f, 0.85f, 1.0f}), {0.0f, 0.0f, 90.0f});
     }
 
     const int wing_r = b.joint("wing_right", body, {0.95f, 0.02f, -0.4f}, JointRole::wing_right);
     const int wing_l = b.joint("wing_left", body, {-0.95f, 0.02f, -0.4f}, JointRole::wing_left);
     b.pair(wing_r, wing_l, Shape::box, {1.1f, 0.0f, 0.0f}, {2.2f, 0.07f, 1.3f}, trim);
-    b.pair(wing_r, wing_l, Shape::wedge, {1.1f, 0.0f, 0.9f}, {2.0f, 0.07f, 0.5f}, trim, {0.0f, 180.0f, 0.0f});
+    b.pair(wing_r, wing_l, Shape::wedge, {1.1f, 0.0f, 0.9f}, {2.0f, 0.07f, 0.5f}, trim,
+           {0.0f, 180.0f, 0.0f});
     b.pair(wing_r, wing_l, Shape::box, {2.18f, 0.16f, -0.2f}, {0.06f, 0.36f, 0.7f}, paint);
-    b.part(wing_r, Shape::sphere, {2.2f, 0.0f, 0.25f}, {0.1f, 0.1f, 0.1f}, light({0.1f, 1.0f, 0.2f}));
-    b.part(wing_l, Shape::sphere, {-2.2f, 0.0f, 0.25f}, {0.1f, 0.1f, 0.1f}, light({1.0f, 0.1f, 0.1f}));
+    b.part(wing_r, Shape::sphere, {2.2f, 0.0f, 0.25f}, {0.1f, 0.1f, 0.1f},
+           light({0.1f, 1.0f, 0.2f}));
+    b.part(wing_l, Shape::sphere, {-2.2f, 0.0f, 0.25f}, {0.1f, 0.1f, 0.1f},
+           light({1.0f, 0.1f, 0.1f}));
 
     const int tail = b.joint("tail", body, {0.0f, 0.25f, -1.95f}, JointRole::tail);
-    b.pair(tail, tail, Shape::box, {0.55f, 0.4f, -0.05f}, {0.07f, 0.8f, 0.8f}, trim, {0.0f, 0.0f, -15.0f});
+    b.pair(tail, tail, Shape::box, {0.55f, 0.4f, -0.05f}, {0.07f, 0.8f, 0.8f}, trim,
+           {0.0f, 0.0f, -15.0f});
 
     const int thrust = b.joint("thrusters", body, {0.0f, 0.0f, -2.25f}, JointRole::thruster);
-    b.pair(thrust, thrust, Shape::cylinder, {0.45f, 0.0f, -0.1f}, {0.42f, 0.5f, 0.42f}, dark, {90.0f, 0.0f, 0.0f});
-    b.pair(thrust, thrust, Shape::cone, {0.45f, 0.0f, -0.62f}, {0.34f, 0.7f, 0.34f}, light({1.0f, 0.55f, 0.15f}),
-           {-90.0f, 0.0f, 0.0f});
+    b.pair(thrust, thrust, Shape::cylinder, {0.45f, 0.0f, -0.1f}, {0.42f, 0.5f, 0.42f}, dark,
+           {90.0f, 0.0f, 0.0f});
+    b.pair(thrust, thrust, Shape::cone, {0.45f, 0.0f, -0.62f}, {0.34f, 0.7f, 0.34f},
+           light({1.0f, 0.55f, 0.15f}), {-90.0f, 0.0f, 0.0f});
 }
 
 Model flying_car(const char* name, float rest_morph) {
@@ -285,7 +310,8 @@ Model robot_car_morph() {
     const int robot_root = b.joint("robot", -1, vec3(0.0f), JointRole::robot_root);
     build_robot(b, robot_root);
     const int car_root = b.joint("car", -1, vec3(0.0f), JointRole::car_root);
-    build_flying_car(b, car_root);
+    // The car half wears the car's paint when the scene gives it, else the robot's own.
+    build_flying_car(b, car_root, 3, -1, 0);
     Model m = b.take();
     m.stride_speed = 7.0f;
     return m;
@@ -297,8 +323,10 @@ void light_bar(Builder& b, int joint, vec3 at, float width) {
     red.blink = 1;
     PartLook blue = light({0.1f, 0.3f, 1.0f});
     blue.blink = 2;
-    b.part(joint, Shape::box, at + vec3(width * 0.27f, 0.08f, 0.0f), {width * 0.36f, 0.14f, 0.26f}, red);
-    b.part(joint, Shape::box, at + vec3(-width * 0.27f, 0.08f, 0.0f), {width * 0.36f, 0.14f, 0.26f}, blue);
+    b.part(joint, Shape::box, at + vec3(width * 0.27f, 0.08f, 0.0f), {width * 0.36f, 0.14f, 0.26f},
+           red);
+    b.part(joint, Shape::box, at + vec3(-width * 0.27f, 0.08f, 0.0f), {width * 0.36f, 0.14f, 0.26f},
+           blue);
 }
 
 Model traffic_car() {
@@ -313,9 +341,11 @@ Model traffic_car() {
     b.part(body, Shape::box, {0.0f, -0.17f, -2.27f}, {1.84f, 0.14f, 0.1f}, own(kChrome, 0.8f));
     b.pair(body, body, Shape::box, {0.66f, 0.1f, 2.25f}, {0.34f, 0.14f, 0.04f}, light(kHeadlight));
     b.pair(body, body, Shape::box, {0.66f, 0.1f, -2.25f}, {0.38f, 0.12f, 0.04f}, light(kTaillight));
-    const char* names[4] = {"wheel_front_right", "wheel_front_left", "wheel_rear_right", "wheel_rear_left"};
+    const char* names[4] = {"wheel_front_right", "wheel_front_left", "wheel_rear_right",
+                            "wheel_rear_left"};
     for (int i = 0; i < 4; ++i) {
-        wheel(b, body, {i % 2 == 0 ? 0.82f : -0.82f, -0.22f, i < 2 ? 1.45f : -1.45f}, 0.66f, 0.26f, JointRole::wheel, names[i]);
+        wheel(b, body, {i % 2 == 0 ? 0.82f : -0.82f, -0.22f, i < 2 ? 1.45f : -1.45f}, 0.66f, 0.26f,
+              JointRole::wheel, names[i]);
     }
     Model m = b.take();
     m.wheel_radius = 0.33f;
@@ -339,9 +369,11 @@ Model ambulance() {
     b.part(body, Shape::box, {0.0f, -0.2f, -2.82f}, {2.04f, 0.2f, 0.12f}, own(kChrome, 0.8f));
     b.pair(body, body, Shape::box, {0.7f, 0.0f, 2.91f}, {0.34f, 0.16f, 0.04f}, light(kHeadlight));
     b.pair(body, body, Shape::box, {0.85f, 0.1f, -2.81f}, {0.22f, 0.3f, 0.04f}, light(kTaillight));
-    const char* names[4] = {"wheel_front_right", "wheel_front_left", "wheel_rear_right", "wheel_rear_left"};
+    const char* names[4] = {"wheel_front_right", "wheel_front_left", "wheel_rear_right",
+                            "wheel_rear_left"};
     for (int i = 0; i < 4; ++i) {
-        wheel(b, body, {i % 2 == 0 ? 0.9f : -0.9f, -0.3f, i < 2 ? 1.9f : -1.9f}, 0.8f, 0.3f, JointRole::wheel, names[i]);
+        wheel(b, body, {i % 2 == 0 ? 0.9f : -0.9f, -0.3f, i < 2 ? 1.9f : -1.9f}, 0.8f, 0.3f,
+              JointRole::wheel, names[i]);
     }
     Model m = b.take();
     m.wheel_radius = 0.4f;
@@ -361,18 +393,20 @@ Model fire_engine() {
     b.pair(body, body, Shape::box, {1.265f, 0.7f, -1.1f}, {0.03f, 0.9f, 4.6f}, chrome);
     b.pair(body, body, Shape::box, {0.35f, 1.55f, -0.6f}, {0.08f, 0.08f, 6.5f}, chrome);
     for (int i = 0; i < 12; ++i) {
-        b.part(body, Shape::box, {0.0f, 1.55f, -3.6f + 0.55f * static_cast<float>(i)}, {0.7f, 0.05f, 0.06f}, chrome);
+        b.part(body, Shape::box, {0.0f, 1.55f, -3.6f + 0.55f * static_cast<float>(i)},
+               {0.7f, 0.05f, 0.06f}, chrome);
     }
     b.part(body, Shape::cylinder, {0.0f, 1.42f, -3.4f}, {1.0f, 0.2f, 1.0f}, own(kDarkMetal, 0.4f));
-    b.part(body, Shape::cylinder, {0.0f, 0.55f, -4.05f}, {0.9f, 1.8f, 0.9f}, own(kWhite, 0.3f), {0.0f, 0.0f, 90.0f});
+    b.part(body, Shape::cylinder, {0.0f, 0.55f, -4.05f}, {0.9f, 1.8f, 0.9f}, own(kWhite, 0.3f),
+           {0.0f, 0.0f, 90.0f});
     light_bar(b, body, {0.0f, 1.56f, 3.3f}, 1.8f);
     b.part(body, Shape::box, {0.0f, -0.25f, 4.15f}, {2.44f, 0.24f, 0.14f}, chrome);
     b.pair(body, body, Shape::box, {0.8f, 0.05f, 4.12f}, {0.34f, 0.18f, 0.04f}, light(kHeadlight));
     b.pair(body, body, Shape::box, {1.0f, 0.0f, -4.01f}, {0.26f, 0.3f, 0.04f}, light(kTaillight));
     const float zs[3] = {3.0f, -1.6f, -2.9f};
     for (int i = 0; i < 6; ++i) {
-        wheel(b, body, {i % 2 == 0 ? 1.05f : -1.05f, -0.35f, zs[i / 2]}, 1.0f, 0.36f, JointRole::wheel,
-              "wheel_" + std::to_string(i));
+        wheel(b, body, {i % 2 == 0 ? 1.05f : -1.05f, -0.35f, zs[i / 2]}, 1.0f, 0.36f,
+              JointRole::wheel, "wheel_" + std::to_string(i));
     }
     Model m = b.take();
     m.wheel_radius = 0.5f;
@@ -382,7 +416,8 @@ Model fire_engine() {
 Model petrol_pump() {
     Builder b("petrol_pump", Rig::none);
     const PartLook paint = slot(0, {0.85f, 0.15f, 0.12f, 1.0f}, 1.0f, 0.5f, "paint");
-    b.part(-1, Shape::box, {0.0f, 0.1f, 0.0f}, {1.0f, 0.2f, 0.7f}, own({0.6f, 0.6f, 0.58f, 1.0f}, 0.1f, "concrete"));
+    b.part(-1, Shape::box, {0.0f, 0.1f, 0.0f}, {1.0f, 0.2f, 0.7f},
+           own({0.6f, 0.6f, 0.58f, 1.0f}, 0.1f, "concrete"));
     b.part(-1, Shape::box, {0.0f, 1.05f, 0.0f}, {0.8f, 1.7f, 0.5f}, paint);
     b.part(-1, Shape::box, {0.0f, 1.2f, 0.0f}, {0.82f, 0.5f, 0.52f}, own(kWhite, 0.4f));
     b.part(-1, Shape::box, {0.0f, 1.45f, 0.262f}, {0.5f, 0.2f, 0.02f}, light({0.3f, 1.0f, 0.55f}));
@@ -391,7 +426,8 @@ Model petrol_pump() {
     sign.emission = {0.35f, 0.08f, 0.04f};
     b.part(-1, Shape::box, {0.0f, 2.05f, 0.0f}, {0.9f, 0.3f, 0.55f}, sign);
     b.part(-1, Shape::box, {0.46f, 1.0f, 0.1f}, {0.12f, 0.28f, 0.14f}, own(kDarkMetal, 0.4f));
-    b.part(-1, Shape::cylinder, {0.5f, 0.62f, 0.16f}, {0.05f, 0.8f, 0.05f}, own({0.05f, 0.05f, 0.05f, 1.0f}, 0.2f));
+    b.part(-1, Shape::cylinder, {0.5f, 0.62f, 0.16f}, {0.05f, 0.8f, 0.05f},
+           own({0.05f, 0.05f, 0.05f, 1.0f}, 0.2f));
     return b.take();
 }
 
@@ -405,13 +441,20 @@ Model enemy_aircraft() {
     PartLook canopy = glass();
     canopy.emission = {0.25f, 0.02f, 0.02f};
     b.part(body, Shape::sphere, {0.0f, 0.36f, 0.9f}, {0.62f, 0.46f, 1.4f}, canopy);
-    b.part(body, Shape::cone, {0.0f, 0.0f, 2.85f}, {0.86f, 1.0f, 0.86f}, accent, {90.0f, 0.0f, 0.0f});
-    b.pair(body, body, Shape::box, {1.8f, -0.05f, -0.5f}, {3.4f, 0.12f, 1.5f}, hull_dark, {0.0f, -22.0f, 0.0f});
-    b.pair(body, body, Shape::box, {3.35f, -0.05f, -1.05f}, {0.4f, 0.14f, 0.8f}, accent, {0.0f, -22.0f, 0.0f});
-    b.pair(body, body, Shape::box, {0.5f, 0.6f, -2.0f}, {0.1f, 1.1f, 1.0f}, accent, {0.0f, 0.0f, -20.0f});
-    b.pair(body, body, Shape::cylinder, {1.5f, -0.22f, -0.2f}, {0.16f, 1.4f, 0.16f}, own(kWhite, 0.4f), {90.0f, 0.0f, 0.0f});
-    b.part(body, Shape::cylinder, {0.0f, 0.0f, -2.6f}, {0.72f, 0.5f, 0.72f}, own(kDarkMetal, 0.4f), {90.0f, 0.0f, 0.0f});
-    b.part(body, Shape::cone, {0.0f, 0.0f, -3.3f}, {0.6f, 1.2f, 0.6f}, light({1.0f, 0.35f, 0.1f}), {-90.0f, 0.0f, 0.0f});
+    b.part(body, Shape::cone, {0.0f, 0.0f, 2.85f}, {0.86f, 1.0f, 0.86f}, accent,
+           {90.0f, 0.0f, 0.0f});
+    b.pair(body, body, Shape::box, {1.8f, -0.05f, -0.5f}, {3.4f, 0.12f, 1.5f}, hull_dark,
+           {0.0f, -22.0f, 0.0f});
+    b.pair(body, body, Shape::box, {3.35f, -0.05f, -1.05f}, {0.4f, 0.14f, 0.8f}, accent,
+           {0.0f, -22.0f, 0.0f});
+    b.pair(body, body, Shape::box, {0.5f, 0.6f, -2.0f}, {0.1f, 1.1f, 1.0f}, accent,
+           {0.0f, 0.0f, -20.0f});
+    b.pair(body, body, Shape::cylinder, {1.5f, -0.22f, -0.2f}, {0.16f, 1.4f, 0.16f},
+           own(kWhite, 0.4f), {90.0f, 0.0f, 0.0f});
+    b.part(body, Shape::cylinder, {0.0f, 0.0f, -2.6f}, {0.72f, 0.5f, 0.72f}, own(kDarkMetal, 0.4f),
+           {90.0f, 0.0f, 0.0f});
+    b.part(body, Shape::cone, {0.0f, 0.0f, -3.3f}, {0.6f, 1.2f, 0.6f}, light({1.0f, 0.35f, 0.1f}),
+           {-90.0f, 0.0f, 0.0f});
     return b.take();
 }
 
@@ -451,35 +494,41 @@ Model missile() {
     Builder b("missile", Rig::none);
     const PartLook body = slot(0, kWhite, 1.0f, 0.5f, "metal");
     b.part(-1, Shape::cylinder, vec3(0.0f), {0.22f, 1.3f, 0.22f}, body, {90.0f, 0.0f, 0.0f});
-    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.81f}, {0.22f, 0.32f, 0.22f}, own(kRed, 0.5f), {90.0f, 0.0f, 0.0f});
+    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.81f}, {0.22f, 0.32f, 0.22f}, own(kRed, 0.5f),
+           {90.0f, 0.0f, 0.0f});
     b.part(-1, Shape::box, {0.0f, 0.0f, -0.55f}, {0.52f, 0.02f, 0.22f}, own(kDarkMetal));
     b.part(-1, Shape::box, {0.0f, 0.0f, -0.55f}, {0.02f, 0.52f, 0.22f}, own(kDarkMetal));
-    b.part(-1, Shape::cone, {0.0f, 0.0f, -0.86f}, {0.16f, 0.45f, 0.16f}, light({1.0f, 0.6f, 0.2f}), {-90.0f, 0.0f, 0.0f});
+    b.part(-1, Shape::cone, {0.0f, 0.0f, -0.86f}, {0.16f, 0.45f, 0.16f}, light({1.0f, 0.6f, 0.2f}),
+           {-90.0f, 0.0f, 0.0f});
     return b.take();
 }
 
 Model shell() {
     Builder b("shell", Rig::none);
-    b.part(-1, Shape::cylinder, vec3(0.0f), {0.14f, 0.32f, 0.14f}, slot(0, {0.78f, 0.6f, 0.2f, 1.0f}, 1.0f, 0.8f),
-           {90.0f, 0.0f, 0.0f});
-    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.22f}, {0.14f, 0.13f, 0.14f}, own({0.7f, 0.4f, 0.25f, 1.0f}, 0.8f),
-           {90.0f, 0.0f, 0.0f});
+    b.part(-1, Shape::cylinder, vec3(0.0f), {0.14f, 0.32f, 0.14f},
+           slot(0, {0.78f, 0.6f, 0.2f, 1.0f}, 1.0f, 0.8f), {90.0f, 0.0f, 0.0f});
+    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.22f}, {0.14f, 0.13f, 0.14f},
+           own({0.7f, 0.4f, 0.25f, 1.0f}, 0.8f), {90.0f, 0.0f, 0.0f});
     return b.take();
 }
 
 Model minigun() {
     Builder b("minigun", Rig::gun);
     const PartLook metal = own(kDarkMetal, 0.65f, "metal");
-    b.part(-1, Shape::box, {0.0f, 0.0f, -0.1f}, {0.3f, 0.3f, 0.5f}, slot(0, {0.3f, 0.31f, 0.33f, 1.0f}, 1.0f, 0.5f, "metal"));
-    b.part(-1, Shape::box, {0.0f, -0.22f, -0.1f}, {0.25f, 0.2f, 0.3f}, own({0.3f, 0.35f, 0.2f, 1.0f}, 0.2f));
+    b.part(-1, Shape::box, {0.0f, 0.0f, -0.1f}, {0.3f, 0.3f, 0.5f},
+           slot(0, {0.3f, 0.31f, 0.33f, 1.0f}, 1.0f, 0.5f, "metal"));
+    b.part(-1, Shape::box, {0.0f, -0.22f, -0.1f}, {0.25f, 0.2f, 0.3f},
+           own({0.3f, 0.35f, 0.2f, 1.0f}, 0.2f));
     const int barrels = b.joint("barrels", -1, {0.0f, 0.0f, 0.15f}, JointRole::gun_barrels);
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 3.0f;
-        b.part(barrels, Shape::cylinder, {0.1f * std::cos(a), 0.1f * std::sin(a), 0.5f}, {0.06f, 1.0f, 0.06f}, metal,
-               {90.0f, 0.0f, 0.0f});
+        b.part(barrels, Shape::cylinder, {0.1f * std::cos(a), 0.1f * std::sin(a), 0.5f},
+               {0.06f, 1.0f, 0.06f}, metal, {90.0f, 0.0f, 0.0f});
     }
-    b.part(barrels, Shape::torus, {0.0f, 0.0f, 0.85f}, {0.34f, 0.5f, 0.34f}, metal, {90.0f, 0.0f, 0.0f});
-    b.part(barrels, Shape::cylinder, {0.0f, 0.0f, 0.1f}, {0.3f, 0.12f, 0.3f}, metal, {90.0f, 0.0f, 0.0f});
+    b.part(barrels, Shape::torus, {0.0f, 0.0f, 0.85f}, {0.34f, 0.5f, 0.34f}, metal,
+           {90.0f, 0.0f, 0.0f});
+    b.part(barrels, Shape::cylinder, {0.0f, 0.0f, 0.1f}, {0.3f, 0.12f, 0.3f}, metal,
+           {90.0f, 0.0f, 0.0f});
     return b.take();
 }
 
@@ -495,15 +544,19 @@ Model robot_wreck() {
     b.part(-1, Shape::box, {-0.9f, 0.15f, 0.4f}, {0.3f, 0.3f, 1.05f}, body, {0.0f, -30.0f, 12.0f});
     b.part(-1, Shape::box, {0.8f, 0.16f, -0.6f}, {0.32f, 0.32f, 1.1f}, body, {0.0f, 70.0f, 0.0f});
     b.part(-1, Shape::box, {-0.3f, 0.18f, -1.5f}, {0.36f, 0.36f, 1.1f}, trim, {0.0f, 100.0f, 8.0f});
-    b.part(-1, Shape::cylinder, {-1.3f, 0.22f, -0.5f}, {0.44f, 0.16f, 0.44f}, own(kTyre, 0.1f, "tyre"), {70.0f, 0.0f, 0.0f});
+    b.part(-1, Shape::cylinder, {-1.3f, 0.22f, -0.5f}, {0.44f, 0.16f, 0.44f},
+           own(kTyre, 0.1f, "tyre"), {70.0f, 0.0f, 0.0f});
     return b.take();
 }
 
 Model tree() {
     Builder b("tree", Rig::none);
-    b.part(-1, Shape::cylinder, {0.0f, 1.2f, 0.0f}, {0.35f, 2.4f, 0.35f}, slot(1, {0.38f, 0.25f, 0.14f, 1.0f}, 1.0f, 0.05f, "bark"));
-    b.part(-1, Shape::sphere, {0.0f, 3.4f, 0.0f}, {2.8f, 2.6f, 2.8f}, slot(0, {0.2f, 0.45f, 0.18f, 1.0f}, 1.0f, 0.05f, "leaves"));
-    b.part(-1, Shape::sphere, {0.45f, 4.4f, 0.2f}, {1.9f, 1.8f, 1.9f}, slot(0, {0.26f, 0.55f, 0.22f, 1.0f}, 1.1f, 0.05f, "leaves"));
+    b.part(-1, Shape::cylinder, {0.0f, 1.2f, 0.0f}, {0.35f, 2.4f, 0.35f},
+           slot(1, {0.38f, 0.25f, 0.14f, 1.0f}, 1.0f, 0.05f, "bark"));
+    b.part(-1, Shape::sphere, {0.0f, 3.4f, 0.0f}, {2.8f, 2.6f, 2.8f},
+           slot(0, {0.2f, 0.45f, 0.18f, 1.0f}, 1.0f, 0.05f, "leaves"));
+    b.part(-1, Shape::sphere, {0.45f, 4.4f, 0.2f}, {1.9f, 1.8f, 1.9f},
+           slot(0, {0.26f, 0.55f, 0.22f, 1.0f}, 1.1f, 0.05f, "leaves"));
     return b.take();
 }
 
@@ -542,10 +595,18 @@ const std::map<std::string, Entry>& registry() {
         {"ambulance", {ambulance}},
         {"fire_engine", {fire_engine}},
         {"petrol_pump", {petrol_pump}},
-        {"marker", {[] { return marker("marker", {1.0f, 0.8f, 0.1f, 1.0f}); }}},
-        {"pickup_spot", {[] { return marker("pickup_spot", {0.25f, 1.0f, 0.35f, 1.0f}); }}},
-        {"destination", {[] { return marker("destination", {1.0f, 0.55f, 0.1f, 1.0f}); }}},
-        {"transform_zone", {[] { return marker("transform_zone", {0.2f, 0.6f, 1.0f, 1.0f}); }}},
+        {"marker", {[] {
+             return marker("marker", {1.0f, 0.8f, 0.1f, 1.0f});
+         }}},
+        {"pickup_spot", {[] {
+             return marker("pickup_spot", {0.25f, 1.0f, 0.35f, 1.0f});
+         }}},
+        {"destination", {[] {
+             return marker("destination", {1.0f, 0.55f, 0.1f, 1.0f});
+         }}},
+        {"transform_zone", {[] {
+             return marker("transform_zone", {0.2f, 0.6f, 1.0f, 1.0f});
+         }}},
         {"arrow", {arrow}},
         {"missile", {missile}},
         {"shell", {shell}},
@@ -561,26 +622,46 @@ const std::map<std::string, Entry>& registry() {
 // Other names the scenes may use, normalised, and the model they mean.
 const std::map<std::string, std::string>& aliases() {
     static const std::map<std::string, std::string> map = {
-        {"transferrobo", "robot_car_morph"}, {"robotmorph", "robot_car_morph"},
-        {"convertedcar", "car_jet_morph"},   {"carmorph", "car_jet_morph"},
-        {"jetmorph", "car_jet_morph"},       {"flyingcar", "jet"},
-        {"groundcar", "car"},                {"playercar", "car"},
-        {"civilian", "person"},              {"pedestrian", "person"},
-        {"injuredperson", "person"},         {"resident", "person"},
-        {"npc", "person"},                   {"criminal", "enemy"},
-        {"robber", "enemy"},                 {"gangster", "enemy"},
-        {"enemyjet", "enemy_aircraft"},      {"enemyplane", "enemy_aircraft"},
-        {"aircraft", "enemy_aircraft"},      {"drone", "enemy_aircraft"},
-        {"sedan", "traffic_car"},            {"traffic", "traffic_car"},
-        {"firetruck", "fire_engine"},        {"fuelpump", "petrol_pump"},
-        {"gaspump", "petrol_pump"},          {"spot", "marker"},
-        {"waypoint", "marker"},              {"pickupmarker", "pickup_spot"},
-        {"pickup", "pickup_spot"},           {"dropspot", "destination"},
-        {"destinationmarker", "destination"}, {"dropoff", "destination"},
-        {"conversionzone", "transform_zone"}, {"conversion", "transform_zone"},
-        {"rocket", "missile"},               {"bullet", "shell"},
-        {"gun", "minigun"},                  {"wreck", "robot_wreck"},
-        {"robotdeathscene", "robot_wreck"},  {"lamp", "street_lamp"},
+        {"transferrobo", "robot_car_morph"},
+        {"robotmorph", "robot_car_morph"},
+        {"convertedcar", "car_jet_morph"},
+        {"carmorph", "car_jet_morph"},
+        {"jetmorph", "car_jet_morph"},
+        {"flyingcar", "jet"},
+        {"groundcar", "car"},
+        {"playercar", "car"},
+        {"civilian", "person"},
+        {"pedestrian", "person"},
+        {"injuredperson", "person"},
+        {"resident", "person"},
+        {"npc", "person"},
+        {"criminal", "enemy"},
+        {"robber", "enemy"},
+        {"gangster", "enemy"},
+        {"enemyjet", "enemy_aircraft"},
+        {"enemyplane", "enemy_aircraft"},
+        {"aircraft", "enemy_aircraft"},
+        {"drone", "enemy_aircraft"},
+        {"sedan", "traffic_car"},
+        {"traffic", "traffic_car"},
+        {"firetruck", "fire_engine"},
+        {"fuelpump", "petrol_pump"},
+        {"gaspump", "petrol_pump"},
+        {"spot", "marker"},
+        {"waypoint", "marker"},
+        {"pickupmarker", "pickup_spot"},
+        {"pickup", "pickup_spot"},
+        {"dropspot", "destination"},
+        {"destinationmarker", "destination"},
+        {"dropoff", "destination"},
+        {"conversionzone", "transform_zone"},
+        {"conversion", "transform_zone"},
+        {"rocket", "missile"},
+        {"bullet", "shell"},
+        {"gun", "minigun"},
+        {"wreck", "robot_wreck"},
+        {"robotdeathscene", "robot_wreck"},
+        {"lamp", "street_lamp"},
         {"box", "crate"},
     };
     return map;
@@ -591,7 +672,8 @@ const std::map<std::string, std::string>& aliases() {
 std::string ModelLibrary::normalize(std::string_view name) {
     std::string out;
     for (char c : name) {
-        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return out;
 }

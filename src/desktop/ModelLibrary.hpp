@@ -3,7 +3,8 @@
 // MeshRenderer carries. Names match loosely: case, spaces, dashes and underscores are
 // ignored, aliases are known ("fire_truck" is the fire engine) and a name that starts with a
 // known one falls back to it ("traffic_car_3" is a traffic car). Material slots:
-//   robot, robot_car_morph, robot_wreck   0 body, 1 hat (head), 2 trim
+//   robot, robot_wreck                   0 body, 1 hat (head), 2 trim
+//   robot_car_morph                      0 body, 1 hat, 2 trim, 3 car paint (else the body's)
 //   car, jet, car_jet_morph              0 paint, 1 wings and stripes
 //   traffic_car, ambulance, fire_engine  0 paint
 //   person                               0 shirt, 1 trousers

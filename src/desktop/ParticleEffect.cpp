@@ -247,8 +247,8 @@ const std::map<std::string, ParticleEffect>& effects() {
     static const std::map<std::string, ParticleEffect> map = [] {
         std::map<std::string, ParticleEffect> m;
         for (ParticleEffect e : {tracer(), impact(), shells(), flame("boost_flame", 14.0f, 0.7f),
-                                 flame("fly_flame", 9.0f, 0.45f), explosion(), meteor_shower(), dust(),
-                                 sparks(), smoke(), fire(), confetti(), puff()}) {
+                                 flame("fly_flame", 9.0f, 0.45f), explosion(), meteor_shower(),
+                                 dust(), sparks(), smoke(), fire(), confetti(), puff()}) {
             m.emplace(e.name, e);
         }
         return m;
@@ -258,13 +258,16 @@ const std::map<std::string, ParticleEffect>& effects() {
 
 const std::map<std::string, std::string>& aliases() {
     static const std::map<std::string, std::string> map = {
-        {"minigun", "tracer"},       {"bullet", "tracer"},        {"muzzleflash", "tracer"},
-        {"hit", "impact"},           {"bulletimpact", "impact"},  {"impacts", "impact"},
-        {"shell", "shells"},         {"casings", "shells"},       {"boost", "boost_flame"},
-        {"jetflame", "boost_flame"}, {"flyparticles", "fly_flame"}, {"thruster", "fly_flame"},
-        {"blast", "explosion"},      {"meteor", "meteor_shower"}, {"meteors", "meteor_shower"},
-        {"landingdust", "dust"},     {"spark", "sparks"},         {"flare", "sparks"},
-        {"flareparticles", "sparks"}, {"flames", "fire"},
+        {"minigun", "tracer"},         {"bullet", "tracer"},
+        {"muzzleflash", "tracer"},     {"hit", "impact"},
+        {"bulletimpact", "impact"},    {"impacts", "impact"},
+        {"shell", "shells"},           {"casings", "shells"},
+        {"boost", "boost_flame"},      {"jetflame", "boost_flame"},
+        {"flyparticles", "fly_flame"}, {"thruster", "fly_flame"},
+        {"blast", "explosion"},        {"meteor", "meteor_shower"},
+        {"meteors", "meteor_shower"},  {"landingdust", "dust"},
+        {"spark", "sparks"},           {"flare", "sparks"},
+        {"flareparticles", "sparks"},  {"flames", "fire"},
     };
     return map;
 }

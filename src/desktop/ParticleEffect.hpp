@@ -5,12 +5,11 @@
 // and lifetime scale each layer; bursts asked for with emit() and the bursts a layer fires
 // when the effect (re)starts add to the continuous emission.
 
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 namespace velmaro::desktop {
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/trigonometric.hpp>
+#include <numbers>
 
 namespace velmaro::desktop {
 
@@ -15,7 +14,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 }
 
 ParticleSimulation::ParticleSimulation(const ParticleEffect& effect, std::uint32_t seed)
-    : effect_(&effect), state_(seed == 0 ? 0x9e3779b9u : seed), carry_(effect.layers.size(), 0.0f) {}
+    : effect_(&effect),
+      state_(seed == 0 ? 0x9e3779b9u : seed),
+      carry_(effect.layers.size(), 0.0f) {}
 
 float ParticleSimulation::random01() {
     // xorshift32: cheap, and a seed replays the same effect.
@@ -53,15 +54,17 @@ void ParticleSimulation::step(float seconds, const Emitter& emitter) {
         spawn(i, emitter, std::min(count, static_cast<int>(kMaxParticles)));
     }
     if (particles_.size() > kMaxParticles) {
-        particles_.erase(particles_.begin(),
-                         particles_.begin() + static_cast<std::ptrdiff_t>(particles_.size() - kMaxParticles));
+        particles_.erase(
+            particles_.begin(),
+            particles_.begin() + static_cast<std::ptrdiff_t>(particles_.size() - kMaxParticles));
     }
 }
 
 void ParticleSimulation::spawn(std::size_t layer_index, const Emitter& emitter, int count) {
     const ParticleLayer& layer = effect_->layers[layer_index];
     const glm::mat3 turn(emitter.world);
-    const glm::vec3 axis = glm::length(layer.direction) > 0.0f ? glm::normalize(layer.direction) : glm::vec3(0, 0, 1);
+    const glm::vec3 axis =
+        glm::length(layer.direction) > 0.0f ? glm::normalize(layer.direction) : glm::vec3(0, 0, 1);
     // A basis around the axis to scatter directions in the cone.
     const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 side = glm::normalize(glm::cross(axis, helper));
@@ -71,11 +74,14 @@ void ParticleSimulation::spawn(std::size_t layer_index, const Emitter& emitter, 
         glm::vec3 local(0.0f);
         const float phi = 2.0f * kPi * random01();
         const float theta = spread * random01();
-        glm::vec3 dir = axis * std::cos(theta) + (side * std::cos(phi) + up * std::sin(phi)) * std::sin(theta);
+        glm::vec3 dir =
+            axis * std::cos(theta) + (side * std::cos(phi) + up * std::sin(phi)) * std::sin(theta);
         switch (layer.shape) {
-            case EmitShape::point: break;
+            case EmitShape::point:
+                break;
             case EmitShape::sphere: {
-                glm::vec3 r{random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f};
+                glm::vec3 r{random01() * 2.0f - 1.0f, random01() * 2.0f - 1.0f,
+                            random01() * 2.0f - 1.0f};
                 local = r * layer.extent.x;
                 break;
             }
@@ -97,8 +103,10 @@ void ParticleSimulation::spawn(std::size_t layer_index, const Emitter& emitter, 
         p.position = glm::vec3(emitter.world * glm::vec4(local, 1.0f));
         glm::vec3 world_dir = turn * dir;
         world_dir = glm::length(world_dir) > 0.0f ? glm::normalize(world_dir) : axis;
-        p.velocity = world_dir * (layer.speed_min + (layer.speed_max - layer.speed_min) * random01());
-        p.lifetime = std::max(0.01f, emitter.start_lifetime * layer.lifetime_scale * (0.75f + 0.5f * random01()));
+        p.velocity =
+            world_dir * (layer.speed_min + (layer.speed_max - layer.speed_min) * random01());
+        p.lifetime = std::max(
+            0.01f, emitter.start_lifetime * layer.lifetime_scale * (0.75f + 0.5f * random01()));
         p.layer = static_cast<std::uint8_t>(layer_index);
         particles_.push_back(p);
     }

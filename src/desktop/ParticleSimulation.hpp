@@ -4,11 +4,10 @@
 // model says (emitting or not, the rate, bursts, restarts).
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "desktop/ParticleEffect.hpp"
 
@@ -32,8 +31,8 @@ public:
         float rate = 10.0f;           // per second, while emitting
         float start_lifetime = 1.0f;  // seconds
         bool emitting = false;
-        int burst = 0;                // particles asked for since the last step
-        bool restarted = false;       // the effect was (re)started since the last step
+        int burst = 0;           // particles asked for since the last step
+        bool restarted = false;  // the effect was (re)started since the last step
     };
 
     ParticleSimulation(const ParticleEffect& effect, std::uint32_t seed);

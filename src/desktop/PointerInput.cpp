@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
@@ -16,7 +15,8 @@ namespace {
 
 std::string lower(const std::string& s) {
     std::string out = s;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -27,8 +27,10 @@ bool has_press_binding(const engine::Button& b) {
 
 }  // namespace
 
-engine::Widget* PointerInput::named_ancestor(engine::Widget* hit, const char* word, std::string* name) {
-    for (engine::GameObject* o = hit ? &hit->game_object() : nullptr; o != nullptr; o = o->parent()) {
+engine::Widget* PointerInput::named_ancestor(engine::Widget* hit, const char* word,
+                                             std::string* name) {
+    for (engine::GameObject* o = hit ? &hit->game_object() : nullptr; o != nullptr;
+         o = o->parent()) {
         const std::string n = lower(o->name());
         if (n.find(word) == std::string::npos) continue;
         if (auto* w = o->get_component<engine::Widget>()) {
@@ -53,7 +55,8 @@ void PointerInput::down(int id, glm::vec2 at, engine::Scene* scene, glm::vec2 wi
     engine::Widget* hit = scene ? engine::Widget::pick(*scene, window, at) : nullptr;
     std::string name;
     if (engine::Widget* stick = named_ancestor(hit, "joystick", &name)) {
-        const bool plane = name.find("plane") != std::string::npos || name.find("jet") != std::string::npos;
+        const bool plane =
+            name.find("plane") != std::string::npos || name.find("jet") != std::string::npos;
         p.target = Target::joystick;
         p.stick = engine::Ref<engine::Widget>(*stick);
         p.axis_x = plane ? "PlaneHorizontal" : "Horizontal";
@@ -62,7 +65,8 @@ void PointerInput::down(int id, glm::vec2 at, engine::Scene* scene, glm::vec2 wi
         p.target = Target::button;
         p.button = engine::Ref<engine::Button>(*b);
         if (has_press_binding(*b)) p.pressed = b->press();
-    } else if (engine::Slider* s = hit ? hit->game_object().get_component<engine::Slider>() : nullptr;
+    } else if (engine::Slider* s =
+                   hit ? hit->game_object().get_component<engine::Slider>() : nullptr;
                s != nullptr && s->interactable) {
         p.target = Target::slider;
         p.slider = engine::Ref<engine::Slider>(*s);
@@ -70,6 +74,14 @@ void PointerInput::down(int id, glm::vec2 at, engine::Scene* scene, glm::vec2 wi
     } else if (hit == nullptr || named_ancestor(hit, "touch", nullptr) != nullptr) {
         p.target = scene ? Target::touch_pad : Target::none;
     }
+    pointers_[id] = p;
+}
+
+void PointerInput::down_touch_pad(int id, glm::vec2 at) {
+    cancel_one(id);
+    Pointer p;
+    p.target = Target::touch_pad;
+    p.start = p.last = p.now = at;
     pointers_[id] = p;
 }
 
@@ -98,7 +110,8 @@ void PointerInput::up(int id, glm::vec2 at, glm::vec2 window) {
         engine::Ref<engine::Button> ref = p.button;
         if (engine::Button* b = ref.get(); b != nullptr && p.pressed) b->release();
         // A release binding may have reloaded the scene: look again before the click.
-        if (engine::Button* b = ref.get(); b != nullptr && b->pressable() && UiLayout::rect(*b, window).contains(at)) {
+        if (engine::Button* b = ref.get();
+            b != nullptr && b->pressable() && UiLayout::rect(*b, window).contains(at)) {
             b->click();
         }
     }
@@ -143,7 +156,8 @@ PointerInput::Axes PointerInput::frame(glm::vec2 window) {
     const float scale = engine::Canvas::scale_for(
         window, {engine::Canvas::kReferenceWidth, engine::Canvas::kReferenceHeight}, 0.5f);
     const glm::vec2 reference = touch_delta_ / std::max(scale, 1e-3f);
-    out.touch = glm::clamp(glm::vec2(reference.x, -reference.y) * kTouchSensitivity, glm::vec2(-1.0f), glm::vec2(1.0f));
+    out.touch = glm::clamp(glm::vec2(reference.x, -reference.y) * kTouchSensitivity,
+                           glm::vec2(-1.0f), glm::vec2(1.0f));
     touch_delta_ = glm::vec2(0.0f);
     return out;
 }

@@ -10,11 +10,10 @@
 //   - a drag on the touch pad (a widget named "...touch...") or on the empty screen sets the
 //     touch axes "Horizontal_Touch"/"Vertical_Touch" from its motion each frame.
 
+#include <glm/vec2.hpp>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/Button.hpp"
 #include "engine/Ref.hpp"
@@ -32,6 +31,8 @@ public:
     static constexpr const char* kTouchY = "Vertical_Touch";
 
     void down(int pointer, glm::vec2 at, engine::Scene* scene, glm::vec2 window);
+    // A pointer that turns the camera wherever it is (the mouse's right button).
+    void down_touch_pad(int pointer, glm::vec2 at);
     void move(int pointer, glm::vec2 at, glm::vec2 window);
     void up(int pointer, glm::vec2 at, glm::vec2 window);
     // Lets go of every pointer (focus lost, scene reloaded under the finger).

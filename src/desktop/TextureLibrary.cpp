@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <numbers>
-
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <map>
+#include <numbers>
 
 namespace velmaro::desktop {
 
@@ -31,7 +30,9 @@ std::uint32_t hash3(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
 
 float hash01(int x, int y, int seed) {
     return static_cast<float>(hash3(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                    static_cast<std::uint32_t>(seed)) & 0xffffffu) / 16777215.0f;
+                                    static_cast<std::uint32_t>(seed)) &
+                              0xffffffu) /
+           16777215.0f;
 }
 
 int wrap(int i, int period) { return ((i % period) + period) % period; }
@@ -127,7 +128,8 @@ vec4 kestrel_hat(vec2 uv) {
     float d = std::abs(uv.x - 0.5f);
     float feather = 0.08f + 0.03f * std::sin(uv.y * 16.0f * kPi);
     float crest = d < feather ? 1.0f : 0.0f;
-    return mix4(grey(0.97f), vec4(0.8f, 0.15f, 0.55f, 1.0f), crest) * (0.95f + 0.05f * fbm(uv, 4, 2, 3));
+    return mix4(grey(0.97f), vec4(0.8f, 0.15f, 0.55f, 1.0f), crest) *
+           (0.95f + 0.05f * fbm(uv, 4, 2, 3));
 }
 
 // Bulwark: heavy hexagonal armour plates.
@@ -140,7 +142,8 @@ vec4 bulwark_body(vec2 uv) {
     vec2 g = glm::dot(a, a) < glm::dot(b, b) ? a : b;
     vec2 id = glm::floor(glm::dot(a, a) < glm::dot(b, b) ? p : p + vec2(0.5f, 0.5f));
     float edge = std::max(std::abs(g.x) * 1.732f + std::abs(g.y), std::abs(g.y) * 2.0f);
-    float plate = 0.78f + 0.2f * hash01(wrap(static_cast<int>(id.x), 6), wrap(static_cast<int>(id.y), 7), 4);
+    float plate =
+        0.78f + 0.2f * hash01(wrap(static_cast<int>(id.x), 6), wrap(static_cast<int>(id.y), 7), 4);
     float groove = edge > 0.85f ? 0.45f : 1.0f;
     return grey(plate * groove * (0.92f + 0.08f * fbm(uv, 16, 2, 5)));
 }
@@ -195,7 +198,8 @@ vec4 paint(vec2 uv) {
 }
 
 vec4 glass_tex(vec2 uv) {
-    float streak = smooth(0.0f, 0.15f, frac(uv.x * 2.0f + uv.y * 0.8f)) * (1.0f - smooth(0.15f, 0.3f, frac(uv.x * 2.0f + uv.y * 0.8f)));
+    float streak = smooth(0.0f, 0.15f, frac(uv.x * 2.0f + uv.y * 0.8f)) *
+                   (1.0f - smooth(0.15f, 0.3f, frac(uv.x * 2.0f + uv.y * 0.8f)));
     return grey(0.7f + 0.3f * uv.y + 0.6f * streak);
 }
 
@@ -212,7 +216,8 @@ vec4 cloth(vec2 uv) {
 vec4 crate_tex(vec2 uv) {
     float plank = lines(uv.y, 4, 0.04f);
     float frame = (uv.x < 0.08f || uv.x > 0.92f || uv.y < 0.08f || uv.y > 0.92f) ? 0.8f : 1.0f;
-    float cross = std::min(std::abs(uv.x - uv.y), std::abs(uv.x + uv.y - 1.0f)) < 0.05f ? 0.8f : 1.0f;
+    float cross =
+        std::min(std::abs(uv.x - uv.y), std::abs(uv.x + uv.y - 1.0f)) < 0.05f ? 0.8f : 1.0f;
     float grain = 0.85f + 0.15f * noise(vec2(uv.x * 0.1f, uv.y), 48, 12);
     return grey(grain * frame * cross * (1.0f - 0.4f * plank));
 }
@@ -254,7 +259,8 @@ vec4 crossing(vec2 uv) {
 
 vec4 sidewalk(vec2 uv) {
     float joint = std::max(lines(uv.x, 8, 0.04f), lines(uv.y, 8, 0.04f));
-    float slab = 0.72f + 0.08f * hash01(static_cast<int>(uv.x * 8.0f), static_cast<int>(uv.y * 8.0f), 17);
+    float slab =
+        0.72f + 0.08f * hash01(static_cast<int>(uv.x * 8.0f), static_cast<int>(uv.y * 8.0f), 17);
     return grey(slab * (1.0f - 0.25f * joint) * (0.95f + 0.05f * fbm(uv, 16, 2, 18)));
 }
 
@@ -268,7 +274,8 @@ vec4 plaza(vec2 uv) {
     float row = std::floor(uv.y * rows);
     float offset = static_cast<int>(row) % 2 == 0 ? 0.0f : 0.5f / 8.0f;
     float joint = std::max(lines(uv.y, rows, 0.08f), lines(uv.x + offset, 8, 0.02f));
-    float stone = 0.8f + 0.12f * hash01(static_cast<int>((uv.x + offset) * 8.0f), static_cast<int>(row), 20);
+    float stone =
+        0.8f + 0.12f * hash01(static_cast<int>((uv.x + offset) * 8.0f), static_cast<int>(row), 20);
     return vec4(stone, stone * 0.92f, stone * 0.82f, 1.0f) * (1.0f - 0.35f * joint);
 }
 
@@ -328,12 +335,14 @@ vec4 facade_brick(vec2 uv) {
     float row = std::floor(uv.y * rows);
     float offset = static_cast<int>(row) % 2 == 0 ? 0.0f : 0.5f / 32.0f;
     float mortar = std::max(lines(uv.y, 64, 0.15f), lines(uv.x + offset, 32, 0.08f));
-    float tone = 0.85f + 0.15f * hash01(static_cast<int>((uv.x + offset) * 32.0f), static_cast<int>(row), 31);
+    float tone = 0.85f + 0.15f * hash01(static_cast<int>((uv.x + offset) * 32.0f),
+                                        static_cast<int>(row), 31);
     vec4 brick = vec4(0.95f * tone, 0.62f * tone, 0.5f * tone, 1.0f);
     vec4 c = mortar > 0.0f ? grey(0.85f) : brick;
     vec2 cell = glm::fract(uv * 4.0f);
     vec2 id = glm::floor(uv * 4.0f);
-    if (cell.x > 0.3f && cell.x < 0.7f && cell.y > 0.3f && cell.y < 0.78f) c = window_glass(cell, 32, id);
+    if (cell.x > 0.3f && cell.x < 0.7f && cell.y > 0.3f && cell.y < 0.78f)
+        c = window_glass(cell, 32, id);
     return c;
 }
 
@@ -405,12 +414,16 @@ Painter unknown_painter(std::string_view name) {
     };
 }
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
 glm::vec4 TextureImage::texel(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                           static_cast<std::size_t>(x)) *
+                          4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -432,9 +445,11 @@ TextureImage TextureLibrary::make(std::string_view name, bool* known) {
     image.rgba.resize(static_cast<std::size_t>(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const vec2 uv{(static_cast<float>(x) + 0.5f) / kSize, (static_cast<float>(y) + 0.5f) / kSize};
+            const vec2 uv{(static_cast<float>(x) + 0.5f) / kSize,
+                          (static_cast<float>(y) + 0.5f) / kSize};
             const vec4 c = paint(uv);
-            const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
             image.rgba[i] = byte(c.x);
             image.rgba[i + 1] = byte(c.y);
             image.rgba[i + 2] = byte(c.z);
@@ -442,6 +457,18 @@ TextureImage TextureLibrary::make(std::string_view name, bool* known) {
         }
     }
     return image;
+}
+
+float TextureLibrary::world_tile(std::string_view name) {
+    // One facade tile is four storeys of four three-metre bays.
+    if (name.starts_with("facade_")) return 12.0f;
+    static const std::map<std::string, float, std::less<>> tiles = {
+        {"grass", 24.0f},  {"asphalt", 12.0f}, {"road_x", 12.0f},
+        {"road_z", 12.0f}, {"sidewalk", 8.0f}, {"concrete", 8.0f},
+        {"plaza", 8.0f},   {"water", 40.0f},   {"roof", 8.0f},
+    };
+    auto it = tiles.find(name);
+    return it == tiles.end() ? 0.0f : it->second;
 }
 
 std::vector<std::string> TextureLibrary::names() {

@@ -6,11 +6,10 @@
 // pattern of its own, seeded by the name, so different names never look the same.
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 namespace velmaro::desktop {
 
@@ -30,6 +29,9 @@ public:
     // Deterministic: the same name always makes the same texels.
     static TextureImage make(std::string_view name, bool* known = nullptr);
     static std::vector<std::string> names();
+    // Metres a surface texture spans when laid in world space on big primitives (facades,
+    // ground, roads); 0 for textures that follow the mesh's own coordinates.
+    static float world_tile(std::string_view name);
 };
 
 }  // namespace velmaro::desktop

@@ -4,9 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <numbers>
-
 #include <glm/common.hpp>
+#include <numbers>
 
 #include "engine/Canvas.hpp"
 
@@ -28,17 +27,20 @@ float UiLayout::font_pixels(const engine::Text& text, glm::vec2 window) {
 
 glm::vec2 UiLayout::align(const engine::ScreenRect& r, glm::vec2 text, engine::TextAlignment a) {
     using A = engine::TextAlignment;
-    const int column = (a == A::upper_left || a == A::middle_left || a == A::lower_left)        ? 0
-                       : (a == A::upper_center || a == A::middle_center || a == A::lower_center) ? 1
-                                                                                                 : 2;
+    const int column = (a == A::upper_left || a == A::middle_left || a == A::lower_left) ? 0
+                       : (a == A::upper_center || a == A::middle_center || a == A::lower_center)
+                           ? 1
+                           : 2;
     const int row = (a == A::upper_left || a == A::upper_center || a == A::upper_right)      ? 0
                     : (a == A::middle_left || a == A::middle_center || a == A::middle_right) ? 1
                                                                                              : 2;
     const glm::vec2 room = r.size - text;
-    return {r.min.x + room.x * 0.5f * static_cast<float>(column), r.min.y + room.y * 0.5f * static_cast<float>(row)};
+    return {r.min.x + room.x * 0.5f * static_cast<float>(column),
+            r.min.y + room.y * 0.5f * static_cast<float>(row)};
 }
 
-UiLayout::Fill UiLayout::fill(const engine::ScreenRect& r, engine::FillMethod method, bool reversed, float amount) {
+UiLayout::Fill UiLayout::fill(const engine::ScreenRect& r, engine::FillMethod method, bool reversed,
+                              float amount) {
     const float a = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
     Fill out;
     switch (method) {
@@ -52,7 +54,8 @@ UiLayout::Fill UiLayout::fill(const engine::ScreenRect& r, engine::FillMethod me
             out.rect = {{r.min.x, reversed ? r.min.y : r.min.y + r.size.y - h}, {r.size.x, h}};
             return out;
         }
-        case engine::FillMethod::radial: break;
+        case engine::FillMethod::radial:
+            break;
     }
     out.radial = true;
     out.rect = r;
@@ -67,7 +70,8 @@ UiLayout::Fill UiLayout::fill(const engine::ScreenRect& r, engine::FillMethod me
     constexpr int kSteps = 64;
     for (int i = 1; i < kSteps; ++i) angles.push_back(two_pi * static_cast<float>(i) / kSteps);
     const float corner = std::atan2(half.x, half.y);
-    for (float c : {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner, two_pi - corner}) {
+    for (float c : {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner,
+                    two_pi - corner}) {
         angles.push_back(c);
     }
     std::erase_if(angles, [end](float t) { return t > end; });

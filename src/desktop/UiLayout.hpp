@@ -4,11 +4,10 @@
 // of a filled image, and pointer positions from touch coordinates. The window is measured
 // in the same logical pixels the pointer reports.
 
+#include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/Image.hpp"
 #include "engine/Text.hpp"
@@ -28,7 +27,8 @@ public:
     // A text's height in window pixels.
     static float font_pixels(const engine::Text& text, glm::vec2 window);
     // The top-left corner of a block of `text_size` placed in `rect` by `alignment`.
-    static glm::vec2 align(const engine::ScreenRect& rect, glm::vec2 text_size, engine::TextAlignment alignment);
+    static glm::vec2 align(const engine::ScreenRect& rect, glm::vec2 text_size,
+                           engine::TextAlignment alignment);
 
     // The part of a filled image that shows: a rectangle for horizontal and vertical fills,
     // a fan (centre first, then the rim) for radial ones. Empty when nothing shows.
@@ -36,9 +36,12 @@ public:
         bool radial = false;
         engine::ScreenRect rect;
         std::vector<glm::vec2> fan;
-        bool empty() const { return radial ? fan.size() < 3 : rect.size.x <= 0.0f || rect.size.y <= 0.0f; }
+        bool empty() const {
+            return radial ? fan.size() < 3 : rect.size.x <= 0.0f || rect.size.y <= 0.0f;
+        }
     };
-    static Fill fill(const engine::ScreenRect& rect, engine::FillMethod method, bool reversed, float amount);
+    static Fill fill(const engine::ScreenRect& rect, engine::FillMethod method, bool reversed,
+                     float amount);
 
     // A touch point (0..1 across the window, as SDL reports it) in window pixels.
     static glm::vec2 touch_to_window(glm::vec2 normalized, glm::vec2 window);

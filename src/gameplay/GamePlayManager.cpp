@@ -2,6 +2,9 @@
 
 #include "services/CustomAnalytics.hpp"
 
+#include <cmath>
+#include <string>
+
 #include <glm/vec3.hpp>
 
 #include "combat/CharacterDamage.hpp"
@@ -13,10 +16,15 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/PostProcessProfile.hpp"
+#include "engine/Random.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sequence.hpp"
+#include "engine/Time.hpp"
+#include "gameplay/FlightSystem.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 #include "gameplay/HeroCtrl.hpp"
+#include "gameplay/MiniMap.hpp"
+#include "gameplay/OrbitCamera.hpp"
 #include "gameplay/ShakeCamera.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
@@ -67,8 +75,23 @@ void play_clip(const engine::Ref<engine::AnimationPlayer>& player, const char* c
     if (engine::AnimationPlayer* p = player.get()) p->play(clip);
 }
 
-void play_sound(const engine::Ref<engine::SoundPlayer>& sound) {
-    if (engine::SoundPlayer* s = sound.get()) s->play();
+SoundManager* sound() { return SoundManager::instance.get(); }
+
+// The conversion and boost sounds are effects like any other: they follow the effects volume.
+void play_sound(const engine::Ref<engine::SoundPlayer>& player) {
+    engine::SoundPlayer* p = player.get();
+    if (p == nullptr) return;
+    if (const SoundManager* s = sound()) p->set_volume(s->soundValue);
+    p->play();
+}
+
+void log_arrival(const char* form, const GamePlayManager::Group& object) {
+    const engine::GameObject* o = object.get();
+    if (o == nullptr) return;
+    const glm::vec3 p = o->transform().position();
+    auto metres = [](float f) { return std::to_string(static_cast<int>(std::lround(f))); };
+    engine::Log::write(std::string("GamePlayManager: ") + form + " at (" + metres(p.x) + ", " +
+                       metres(p.y) + ", " + metres(p.z) + ")");
 }
 
 engine::Ref<engine::AnimationPlayer> morph_animation_of(const GamePlayManager::Group& model) {
@@ -78,8 +101,6 @@ engine::Ref<engine::AnimationPlayer> morph_animation_of(const GamePlayManager::G
                                   first->get_component<engine::AnimationPlayer>())
                             : nullptr;
 }
-
-SoundManager* sound() { return SoundManager::instance.get(); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +133,12 @@ void GamePlayManager::find_player_parts() {
     if (engine::GameObject* player = myPlayer.get()) {
         playerController = player->get_component<HeroCtrl>();
         playerControllerExtension = player->get_component<HeroControllerExtension>();
+    }
+    // The robot's camera is the one its controller steers by.
+    if (const HeroCtrl* controller = playerController.get()) {
+        if (const engine::GameObject* cam = controller->cam.get()) {
+            playerCamera = cam->get_component<OrbitCamera>();
+        }
     }
     if (engine::GameObject* cam = playerCam.get()) camObj = cam->get_component<ShakeCamera>();
 }
@@ -356,6 +383,7 @@ engine::Sequence GamePlayManager::RobotToCar() {
         }
     }
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsHide();
+    set_jet_speed(0.0f);
     set_active(transferRobo, true);
     play_clip(convertedRobocarAnim, "converttocar");
     play_sound(robotConversionSound);
@@ -372,7 +400,9 @@ engine::Sequence GamePlayManager::RobotToCar() {
     set_active(transferRobo, false);
     set_active(groundCar, true);
     set_active(car_camera, true);
+    follow_on_minimap(groundCar);
     if (GpUiManager* hud = gpUiManager.get()) hud->RccControlsActive();
+    log_arrival("car", groundCar);
     co_await engine::wait(kCarButtonDelay);
     set_active(robotButton, true);
 }
@@ -391,7 +421,9 @@ engine::Sequence GamePlayManager::CarToRobot() {
     set_active(playerCam, true);
     set_active(myPlayer, true);
     set_active(car_camera, false);
+    follow_on_minimap(myPlayer);
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
+    log_arrival("robot", myPlayer);
     co_await engine::wait(kCarButtonDelay);
     set_active(carButton, true);
 }
@@ -400,6 +432,7 @@ engine::Sequence GamePlayManager::CarToJet() {
     set_active(flyingcarActiveButton, false);
     copy_local_placement(groundCar, convertedcar);
     if (GpUiManager* hud = gpUiManager.get()) hud->RccControlsHide();
+    set_jet_speed(0.0f);
     play_sound(boostSound);
     set_active(convertedcar, true);
     play_clip(convertedFlyingcarAnim, "startfly");
@@ -410,7 +443,9 @@ engine::Sequence GamePlayManager::CarToJet() {
     set_active(jetParent, true);
     set_active(jetcam, true);
     set_active(jet, true);
+    follow_on_minimap(jet);
     set_active(convertedcar, false);
+    log_arrival("jet", jet);
     co_await engine::wait(kJetControlsDelay);
     if (GpUiManager* hud = gpUiManager.get()) hud->JetControlsActive();
     co_await engine::wait(kJetControlsDelay);
@@ -420,6 +455,7 @@ engine::Sequence GamePlayManager::CarToJet() {
 engine::Sequence GamePlayManager::JetToCar() {
     set_active(flyingcarDeActiveButton, false);
     if (GpUiManager* hud = gpUiManager.get()) hud->JetControlsHide();
+    set_jet_speed(0.0f);
     play_sound(robotConversionSound);
     copy_local_placement(jet, convertedcar);
     set_active(convertedcar, true);
@@ -432,6 +468,9 @@ engine::Sequence GamePlayManager::JetToCar() {
     set_active(convertedcar, false);
     set_active(car_camera, true);
     set_active(groundCar, true);
+    // The minimap comes back to the car with it.
+    follow_on_minimap(groundCar);
+    log_arrival("car", groundCar);
     co_await engine::wait(kJetControlsDelay);
     if (GpUiManager* hud = gpUiManager.get()) hud->RccControlsActive();
     co_await engine::wait(kCarToJetButtonDelay);
@@ -447,6 +486,7 @@ void GamePlayManager::BoostActive() {
     }
     set_active(boostParticles, true);
     play_sound(boostSound);
+    set_jet_speed(kBoostSpeed);
 }
 
 void GamePlayManager::BoostDeActive() {
@@ -456,13 +496,62 @@ void GamePlayManager::BoostDeActive() {
             profile->chromatic_aberration = false;
         }
     }
+    set_jet_speed(kJetCruiseSpeed);
+}
+
+void GamePlayManager::set_jet_speed(float speed) {
+    if (const engine::GameObject* j = jet.get()) {
+        if (auto* flight = j->get_component<FlightSystem>()) flight->forward_speed = speed;
+    }
+}
+
+void GamePlayManager::follow_on_minimap(const Group& form) {
+    if (MiniMap* m = miniMap.get()) m->set_target(form.get());
+}
+
+engine::Sequence GamePlayManager::JetEndCamActive() {
+    if (const engine::GameObject* j = jet.get()) {
+        if (engine::GameObject* shot = j->child(kJetEndCameraChild)) shot->set_active(true);
+    }
+    set_active(jetcam, false);
+    if (GpUiManager* hud = gpUiManager.get()) hud->JetControlsHide();
+    co_await engine::wait(kJetEndCamDelay);
+    engine::Time::set_time_scale(kJetEndCamTimeScale);
+    co_await engine::wait(kJetEndCamSeconds);
+    engine::Time::set_time_scale(1.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Combat input, health and damage
 
-void GamePlayManager::OnFirePressed(bool /*pressed*/) {
-    // The minigun barrels take the fire state once they are built.
+void GamePlayManager::OnFirePressed(bool pressed) {
+    if (MiniGun_FireScript_Handler* gun = miniGunFireHandler.get()) gun->fireButton_State(pressed);
+    if (MiniGun_FireScript_Handler* gun = miniGunFireHandler2.get()) gun->fireButton_State(pressed);
+}
+
+void GamePlayManager::OnFireDown() { fireCo = start_sequence(FireStart(), "FireStart"); }
+
+engine::Sequence GamePlayManager::FireStart() {
+    for (const auto* barrel : {&Gun, &Gun1}) {
+        if (engine::AnimationPlayer* gun = barrel->get()) {
+            gun->set_speed("gun_open", kGunClipSpeed);
+            gun->play("gun_open");
+        }
+    }
+    co_await engine::wait(kGunOpenSeconds);
+    OnFirePressed(true);
+}
+
+void GamePlayManager::OnFireUp() {
+    stop_sequence(fireCo);
+    fireCo = {};
+    OnFirePressed(false);
+    for (const auto* barrel : {&Gun, &Gun1}) {
+        if (engine::AnimationPlayer* gun = barrel->get()) {
+            gun->set_speed("gun_close", kGunClipSpeed);
+            gun->play("gun_close");
+        }
+    }
 }
 
 void GamePlayManager::OnEquipWeaponPressed() {
@@ -478,27 +567,39 @@ engine::Sequence GamePlayManager::CombatTogglePulse() {
 }
 
 void GamePlayManager::OnRocketFirePressed() {
-    // The rocket launcher takes the request once it is built.
+    if (LauncherMechanics_Handler* launcher = rocketLauncherHandler.get()) {
+        launcher->rocketLauncher_Clicked();
+    }
 }
 
 void GamePlayManager::SetRocketButton(bool check) {
     if (GpUiManager* hud = gpUiManager.get()) hud->setRocketLauncherButton(check);
 }
 
-void GamePlayManager::GunBulletsFired(engine::GameObject& /*enemy*/) {
-    // Enemy damage is applied here once the enemies carry their damage component.
+// The gun reads the enemy's hit points as soon as this returns: the damage must be in by then.
+void GamePlayManager::GunBulletsFired(engine::GameObject& enemy) {
+    CharacterDamage* target = CharacterDamage::of(enemy);
+    if (target == nullptr) return;
+    const auto damage =
+        static_cast<float>(engine::Random::range(kMinigunLeast, kMinigunMostExclusive));
+    target->ApplyDamage(damage, glm::vec3(0.0f), glm::vec3(0.0f), myPlayer.get(), true, false,
+                        nullptr, 0.0f);
 }
 
-void GamePlayManager::RocketFired(engine::GameObject& /*enemy*/, HomingMissile_Launcher& missile) {
-    scene().destroy(missile.game_object());
+void GamePlayManager::RocketFired(engine::GameObject& enemy, HomingMissile_Launcher& missile) {
+    missile.DestroyGameobject();
+    CharacterDamage* target = CharacterDamage::of(enemy);
+    if (target == nullptr) return;
+    target->ApplyDamage(kRocketHitDamage, glm::vec3(0.0f), glm::vec3(0.0f), myPlayer.get(), true,
+                        false, nullptr, 0.0f);
 }
 
-void GamePlayManager::SetYAxis(int /*minY*/, int /*maxY*/) {
-    // The robot's orbit camera takes the tilt limits once it is built.
+void GamePlayManager::SetYAxis(int minY, int maxY) {
+    if (OrbitCamera* cam = playerCamera.get()) cam->set_tilt_limits(minY, maxY);
 }
 
-void GamePlayManager::ConsumePlayerHealth(float /*damage*/) {
-    // The robot's damage operation takes the hit once its health is built.
+void GamePlayManager::ConsumePlayerHealth(float damage) {
+    if (HeroControllerExtension* robot = playerControllerExtension.get()) robot->ApplyDamage(damage);
 }
 
 void GamePlayManager::NormalizedHealthLeft(float fraction) {
@@ -541,7 +642,10 @@ engine::Sequence GamePlayManager::RobotDeath() {
     co_await engine::wait(kDeathSparkSeconds);
     if (SoundManager* s = sound()) s->PlaySparkSound(false);
     set_active(flareParticles, false);
+    // The wreck powers down as its sparks die out; the clip ends on its own.
+    if (SoundManager* s = sound()) s->PlayRobotOffSound(true);
     co_await engine::wait(kDeathToFailDialog);
+    if (SoundManager* s = sound()) s->PlayRobotOffSound(false);
     if (GpUiManager* hud = gpUiManager.get()) hud->ShowLevelFailDialogue();
 }
 
@@ -559,20 +663,36 @@ engine::Sequence GamePlayManager::LandingDust() {
     set_active(dustParticles, false);
 }
 
+void GamePlayManager::aircraft_destroyed() { GameConstants::reasonOfFailure = 1; }
+
+void GamePlayManager::JethealthBar(float hitPoints) {
+    if (hitPoints <= 0.0f) return;
+    if (engine::Image* bar = healthBarFiller.get()) {
+        bar->set_fill_amount(bar->fill_amount() - kJetHitShare);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Flight and carrying
 
+// The HUD hears the state from before the request; RobotFlyingStopped corrects it.
 void GamePlayManager::OnFlyPressed() {
-    // The controller's take-off and landing requests join here with the robot's flight.
+    if (HeroCtrl* controller = playerController.get()) {
+        if (controller->PlayerState()) {
+            controller->StopFlying();
+        } else {
+            controller->StartFlying();
+        }
+    }
     pass_flight_state_to_hud();
 }
 
 void GamePlayManager::OnPickUpPressed() {
-    // The controller's pick-up joins here with the robot's carrying.
+    if (HeroCtrl* controller = playerController.get()) controller->PickUpPerson();
 }
 
 void GamePlayManager::StopRobotFlying() {
-    // The controller's landing request joins here with the robot's flight.
+    if (HeroCtrl* controller = playerController.get()) controller->StopFlying();
 }
 
 void GamePlayManager::RobotFlyingStopped() { pass_flight_state_to_hud(); }

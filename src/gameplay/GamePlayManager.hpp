@@ -22,11 +22,16 @@
 
 namespace velmaro {
 
+class FlightSystem;
 class GpUiManager;
 class HeroControllerExtension;
 class HeroCtrl;
 class HomingMissile_Launcher;
+class LauncherMechanics_Handler;
 class LevelHandler;
+class MiniGun_FireScript_Handler;
+class MiniMap;
+class OrbitCamera;
 class ShakeCamera;
 
 class GamePlayManager : public engine::Component {
@@ -44,6 +49,11 @@ public:
     // The arena repairs half as much per cleared wave.
     static constexpr int kSingleHealLevel = 17;
     static constexpr float kCombatTogglePulse = 0.1f;
+    static constexpr float kGunClipSpeed = 5.0f;
+    static constexpr float kGunOpenSeconds = 0.7f;
+    static constexpr int kMinigunLeast = 3;
+    static constexpr int kMinigunMostExclusive = 8;
+    static constexpr float kRocketHitDamage = 2000.0f;
     static constexpr float kWarningBeepSeconds = 10.0f;
     static constexpr float kLandingShakeIntensity = 0.2f;
     static constexpr float kLandingDustSeconds = 0.5f;
@@ -53,6 +63,14 @@ public:
     static constexpr float kCarButtonDelay = 5.0f;
     static constexpr float kJetControlsDelay = 1.0f;
     static constexpr float kCarToJetButtonDelay = 3.0f;
+    static constexpr float kBoostSpeed = 150.0f;
+    static constexpr float kJetCruiseSpeed = 20.0f;
+    static constexpr std::size_t kJetEndCameraChild = 9;
+    static constexpr float kJetEndCamDelay = 0.2f;
+    static constexpr float kJetEndCamTimeScale = 0.6f;
+    static constexpr float kJetEndCamSeconds = 2.0f;
+    // Five hits empty the jet's health bar.
+    static constexpr float kJetHitShare = 0.2f;
     static constexpr std::size_t kSubscriptionCount = 52;
 
     // Car colour of each robot index: blue, magenta, green, gray.
@@ -65,6 +83,7 @@ public:
     Group playerCam;
     engine::Ref<HeroCtrl> playerController;
     engine::Ref<HeroControllerExtension> playerControllerExtension;
+    engine::Ref<OrbitCamera> playerCamera;
     engine::Ref<ShakeCamera> camObj;
 
     engine::Ref<GpUiManager> gpUiManager;
@@ -109,6 +128,8 @@ public:
     engine::Ref<engine::SoundPlayer> boostSound;
     Group boostParticles;
     float timeToTransform = 0.0f;
+    // What the minimap follows: the form the player drives.
+    engine::Ref<MiniMap> miniMap;
 
     // Combat, damage and the robot's death.
     Group dustParticles;
@@ -117,6 +138,11 @@ public:
     engine::Ref<engine::Image> healthBarFiller;
     engine::Ref<engine::AnimationPlayer> Gun;
     engine::Ref<engine::AnimationPlayer> Gun1;
+    engine::Ref<MiniGun_FireScript_Handler> miniGunFireHandler;
+    engine::Ref<MiniGun_FireScript_Handler> miniGunFireHandler2;
+    engine::Ref<LauncherMechanics_Handler> rocketLauncherHandler;
+    // The running fire-start sequence, if any.
+    engine::SequenceHandle fireCo;
 
     void awake() override;
     void on_enable() override;
@@ -158,9 +184,14 @@ public:
     void GroundCarActive();
     void BoostActive();
     void BoostDeActive();
+    // The jet's end-of-level shot, started by name from the scene.
+    engine::Sequence JetEndCamActive();
 
     // Combat input, health and damage.
     void OnFirePressed(bool pressed);
+    // For scenes that bind the fire control's press and release: the barrels open first.
+    void OnFireDown();
+    void OnFireUp();
     void OnEquipWeaponPressed();
     void OnRocketFirePressed();
     void SetRocketButton(bool check);
@@ -173,6 +204,10 @@ public:
     void CancelWarning();
     void OnRobotDied();
     void OnLandingEffect();
+    // After every hit on the player's jet, with the hit points it has left.
+    void JethealthBar(float hitPoints);
+    // An aircraft's hit points reached zero: a failure from here on is the player's health.
+    static void aircraft_destroyed();
 
     // Flight and carrying.
     void OnFlyPressed();
@@ -188,12 +223,15 @@ private:
     template <typename... Args>
     void listen(engine::Event<Args...>& event, void (GamePlayManager::*handler)(Args...));
     void pass_flight_state_to_hud();
+    void set_jet_speed(float speed);
+    void follow_on_minimap(const Group& form);
     void leave_level();
 
     engine::Sequence RefreshEnemyCounter(float delay);
     engine::Sequence CompleteAfterDelay();
     engine::Sequence ConversionButtons();
     engine::Sequence CombatTogglePulse();
+    engine::Sequence FireStart();
     engine::Sequence WarningBeepTimer();
     engine::Sequence LandingDust();
     engine::Sequence RobotDeath();

@@ -1,15 +1,18 @@
 #pragma once
-// Sits on the robot next to its controller: the robot's health, its minigun and the hooks of
-// its animation clips (landing, picking a person up).
+// Sits on the robot next to its controller: the robot's health, its minigun, its flight
+// flames and the hooks its animation clips call (landing, picking a person up).
 
-#include <algorithm>
+#include <vector>
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Ref.hpp"
+#include "engine/SoundPlayer.hpp"
 
 namespace velmaro {
+
+class HeroCtrl;
 
 class HeroControllerExtension : public engine::Component {
 public:
@@ -22,16 +25,27 @@ public:
     float totalHealth = 0.0f;
     // Hidden until the level shows its weapons.
     engine::Ref<engine::GameObject> miniGun;
+    // Jet flames shown while the robot flies.
+    std::vector<engine::Ref<engine::GameObject>> flyParticles;
+    // Played on every hit the robot takes.
+    engine::Ref<engine::SoundPlayer> metalSound;
 
-    void AddHealth(float amount) {
-        healthLeft = std::min(healthLeft + amount, totalHealth);
-        if (NormalizedHealthLeft.subscriber_count() > 0) {
-            NormalizedHealthLeft.raise(totalHealth > 0.0f ? healthLeft / totalHealth : 0.0f);
-        }
-    }
-    void ShowWeaponary() {
-        if (engine::GameObject* gun = miniGun.get()) gun->set_active(true);
-    }
+    void awake() override;
+
+    void ApplyDamage(float damage);
+    void AddHealth(float amount);
+    void ShowWeaponary();
+    void SetFlyParticles(bool on);
+
+    // Animation events of the robot's clips.
+    void HasPickedUp();
+    void HandleLandingEffect();
+    void pickupAnimHandler();
+
+private:
+    void report_health();
+
+    engine::Ref<HeroCtrl> controller_;
 };
 
 }  // namespace velmaro

@@ -2,7 +2,7 @@
 // The player's jet death hook: when the aircraft carrying it is destroyed, the level fails.
 // The aircraft's damage handling has already set the failure reason.
 
-#include "engine/Component.hpp"
+#include "combat/FlightOnDead.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Ref.hpp"
 
@@ -10,12 +10,12 @@ namespace velmaro {
 
 class GpUiManager;
 
-class PlayerDead : public engine::Component {
+class PlayerDead : public FlightOnDead {
 public:
     engine::Ref<GpUiManager> gpUiManager;
 
     // Called by the aircraft's damage handling with the killer, which may be gone already.
-    void OnDead(engine::GameObject* killer);
+    void OnDead(engine::GameObject* killer) override;
 };
 
 }  // namespace velmaro

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/CombatContent.hpp"
+
 namespace velmaro {
 
 // A place and a heading. Yaw is in degrees about the up axis: 0 faces +z, 90 faces +x.
@@ -186,6 +188,14 @@ struct HospitalPad {
     float radius = 0.0f;
 };
 
+// A city zone (tagged "conversion") where the flying car slows down and may land as the car:
+// a column of open ground from the street up to `height`.
+struct ConversionZone {
+    std::string id;
+    GroundRect area;
+    float height = 0.0f;
+};
+
 // Square city centred on the origin, y up. Street centre lines run every block_size metres
 // from -size/2 to +size/2 in both directions; the lots between them are block_size minus
 // street_width wide. Blocks outside every named district belong to the filler district.
@@ -197,6 +207,7 @@ struct City {
     std::vector<District> districts;
     std::vector<Landmark> landmarks;
     HospitalPad hospital_pad;
+    std::vector<ConversionZone> conversion_zones;
 
     // Half the width of the ground, up to the outer edge of the ring road.
     float ground_half_extent() const { return size / 2.0f + street_width / 2.0f; }
@@ -217,6 +228,7 @@ struct Content {
     Links links;
     City city;
     DailyReminder reminder;
+    CombatContent combat;
 };
 
 }  // namespace velmaro

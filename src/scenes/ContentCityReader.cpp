@@ -29,7 +29,8 @@ LotSpan lot_span(float coordinate, const City& city) {
 
 City ContentCityReader::read(const ContentReader& root) {
     root.allow_only(
-        {"size", "blockSize", "streetWidth", "filler", "districts", "landmarks", "hospitalPad"});
+        {"size", "blockSize", "streetWidth", "filler", "districts", "landmarks", "hospitalPad",
+         "conversionZones"});
     City city;
     read_grid(root, city);
 
@@ -58,6 +59,14 @@ City ContentCityReader::read(const ContentReader& root) {
         city.landmarks.push_back(std::move(l));
     }
     city.hospital_pad = read_pad(root.field("hospitalPad"), city);
+    if (root.has("conversionZones")) {
+        std::set<std::string> zone_ids;
+        for (const ContentReader& r : root.field("conversionZones").elements()) {
+            ConversionZone z = read_zone(r, city);
+            if (!zone_ids.insert(z.id).second) r.fail_child("id", "duplicate zone \"" + z.id + "\"");
+            city.conversion_zones.push_back(std::move(z));
+        }
+    }
     return city;
 }
 
@@ -171,6 +180,26 @@ void ContentCityReader::check_inside_one_lot(const ContentReader& r, const Groun
         footprint.max_z > z.max) {
         r.fail("reaches into a street: a landmark stands inside one building lot");
     }
+}
+
+// The car comes down wherever the flying car lands inside the zone: all of it is open ground.
+ConversionZone ContentCityReader::read_zone(const ContentReader& r, const City& city) {
+    r.allow_only({"id", "area", "height"});
+    ConversionZone z;
+    z.id = r.field("id").identifier();
+    const ContentReader area = r.field("area");
+    z.area = area.rect();
+    const District* open = nullptr;
+    for (const District& d : city.districts) {
+        const GroundRect& a = d.area;
+        if (d.open && z.area.min_x >= a.min_x && z.area.max_x <= a.max_x &&
+            z.area.min_z >= a.min_z && z.area.max_z <= a.max_z) {
+            open = &d;
+        }
+    }
+    if (open == nullptr) area.fail("not inside one open district: the car could land on a roof");
+    z.height = r.field("height").number_in(10.0f, kTallestBuilding);
+    return z;
 }
 
 HospitalPad ContentCityReader::read_pad(const ContentReader& r, const City& city) {

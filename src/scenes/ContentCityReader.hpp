@@ -21,6 +21,7 @@ private:
     static void check_inside_one_lot(const ContentReader& r, const GroundRect& footprint,
                                      const City& city);
     static HospitalPad read_pad(const ContentReader& r, const City& city);
+    static ConversionZone read_zone(const ContentReader& r, const City& city);
 };
 
 }  // namespace velmaro

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scenes/ContentCityReader.hpp"
+#include "scenes/ContentCombatReader.hpp"
 #include "scenes/ContentLevelReader.hpp"
 #include "scenes/ContentLinkReader.hpp"
 #include "scenes/ContentMenuReader.hpp"
@@ -41,6 +42,9 @@ Content ContentLoader::load(const std::filesystem::path& dir) {
     content.tuning = read_file(dir, kTuningFile, ContentTuningReader::read);
     content.links = read_file(dir, kLinksFile, ContentLinkReader::read);
     content.reminder = read_file(dir, kMenusFile, ContentMenuReader::read);
+    content.combat = read_file(dir, kCombatFile, [&content](const ContentReader& root) {
+        return ContentCombatReader::read(root, content.city, content.levels);
+    });
     return content;
 }
 

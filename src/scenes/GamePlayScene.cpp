@@ -1,9 +1,11 @@
 #include "scenes/GamePlayScene.hpp"
 
 #include "scenes/CityAssembly.hpp"
+#include "scenes/CombatAssembly.hpp"
 #include "scenes/HudAssembly.hpp"
 #include "scenes/LevelAssembly.hpp"
 #include "scenes/MenuAssembly.hpp"
+#include "scenes/PlayerAssembly.hpp"
 #include "scenes/ScreenMarker.hpp"
 #include "scenes/SoundAssembly.hpp"
 #include "state/GameManager.hpp"
@@ -30,7 +32,9 @@ void GamePlayScene::build(engine::Scene& scene, const Content& content) {
     MenuAssembly::build(scene, groups, content);
     // The HUD first: the coordinator is wired to it.
     HudAssembly::build(scene, groups, content);
+    PlayerAssembly::build(scene, groups, content);
     LevelAssembly::build(scene, groups, content);
+    CombatAssembly::build(scene, groups, content);
     build_router(scene, groups);
 }
 

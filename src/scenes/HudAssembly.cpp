@@ -18,6 +18,7 @@
 #include "level/ShowReasonOnOpen.hpp"
 #include "level/TutorialOverlay.hpp"
 #include "scenes/ScreenMarker.hpp"
+#include "scenes/UiKit.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {
@@ -27,90 +28,30 @@ namespace {
 using engine::GameObject;
 using glm::vec2;
 using glm::vec4;
-
-// Screen corners and edges as anchors of the 1280x720 reference canvas.
-constexpr vec2 kTopLeft{0.0f, 0.0f};
-constexpr vec2 kTop{0.5f, 0.0f};
-constexpr vec2 kTopRight{1.0f, 0.0f};
-constexpr vec2 kRight{1.0f, 0.5f};
-constexpr vec2 kBottomRight{1.0f, 1.0f};
-constexpr vec2 kBottom{0.5f, 1.0f};
-constexpr vec2 kCenter{0.5f, 0.5f};
-
-constexpr vec4 kPanel{0.06f, 0.08f, 0.12f, 0.92f};
-constexpr vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.5f};
-constexpr vec4 kControl{0.16f, 0.42f, 0.78f, 0.85f};
-constexpr vec4 kAction{0.82f, 0.28f, 0.18f, 0.9f};
-constexpr vec4 kConfirm{0.22f, 0.62f, 0.3f, 1.0f};
-constexpr vec4 kNeutral{0.32f, 0.36f, 0.44f, 1.0f};
-constexpr vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
-constexpr vec4 kStamp{0.85f, 0.12f, 0.1f, 1.0f};
-
-// Level-end panels sit left of centre: the large banner takes the right of the screen.
-constexpr vec2 kLevelEndOffset{-170.0f, 0.0f};
-
-template <typename W>
-W& place(W& w, vec2 anchor, vec2 offset, vec2 size) {
-    w.set_anchor(anchor);
-    w.pivot = anchor;
-    w.offset = offset;
-    w.size = size;
-    return w;
-}
-
-GameObject& child(engine::Scene& scene, GameObject& parent, const char* name, bool active = true) {
-    GameObject& o = scene.create_object(name, &parent);
-    o.set_active(active);
-    return o;
-}
-
-engine::Image& panel(engine::Scene& scene, GameObject& parent, const char* name, vec2 anchor,
-                     vec2 offset, vec2 size, vec4 colour) {
-    auto& image = child(scene, parent, name).add_component<engine::Image>(colour);
-    image.raycast_target = false;
-    return place(image, anchor, offset, size);
-}
-
-engine::Text& label(engine::Scene& scene, GameObject& parent, const char* name, std::string text,
-                    vec2 anchor, vec2 offset, vec2 size, float font_size, bool bold = false) {
-    auto& t = child(scene, parent, name).add_component<engine::Text>(std::move(text));
-    t.font_size = font_size;
-    t.bold = bold;
-    return place(t, anchor, offset, size);
-}
+using K = UiKit;
+constexpr vec2 kTopLeft = K::kTopLeft, kTop = K::kTop, kTopRight = K::kTopRight,
+               kRight = K::kRight, kBottomRight = K::kBottomRight, kBottom = K::kBottom,
+               kCenter = K::kCenter;
+constexpr vec4 kPanel = K::kPanel, kShade = K::kShade, kConfirm = K::kConfirm,
+               kNeutral = K::kNeutral, kGold = K::kGold, kBarBack = K::kTrack;
 
 // A bar: a dark track and, on a child, the filled image the HUD drives.
 engine::Image& bar(engine::Scene& scene, GameObject& parent, const char* name, vec2 offset,
                    vec2 size, vec4 colour, float fill) {
-    panel(scene, parent, (std::string(name) + "Track").c_str(), kTopLeft, offset, size, kBarBack);
-    auto& image = panel(scene, parent, name, kTopLeft, offset, size, colour);
+    K::panel(scene, parent, std::string(name) + "Track", kTopLeft, offset, size, kBarBack);
+    auto& image = K::panel(scene, parent, name, kTopLeft, offset, size, colour);
     image.filled = true;
     image.set_fill_amount(fill);
     return image;
 }
 
-// Full-screen shade behind a dialog; it catches the pointer so the controls below stay out of
-// reach.
-void shade(engine::Scene& scene, GameObject& dialog) {
-    auto& image = child(scene, dialog, "Shade").add_component<engine::Image>(kShade);
-    image.stretch_to_screen();
-}
 
-GameObject& dialog(engine::Scene& scene, GameObject& parent, const char* name, const char* marker) {
-    GameObject& o = child(scene, parent, name, false);
-    o.add_component<ScreenMarker>(ScreenMarker::Kind::Dialog, marker);
-    shade(scene, o);
-    return o;
-}
+constexpr vec4 kControl{0.16f, 0.42f, 0.78f, 0.85f};
+constexpr vec4 kAction{0.82f, 0.28f, 0.18f, 0.9f};
+constexpr vec4 kStamp{0.85f, 0.12f, 0.1f, 1.0f};
 
-engine::Button& button(engine::Scene& scene, GameObject& parent, const char* name,
-                       std::string caption, vec2 anchor, vec2 offset, vec2 size, vec4 colour,
-                       bool active = true) {
-    auto& b = child(scene, parent, name, active).add_component<engine::Button>(std::move(caption));
-    b.color = colour;
-    return place(b, anchor, offset, size);
-}
+// Level-end panels sit left of centre: the large banner takes the right of the screen.
+constexpr vec2 kLevelEndOffset{-170.0f, 0.0f};
 
 void click_sound() {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayButtonClickSound();
@@ -130,7 +71,7 @@ struct Builder {
     GpUiManager& hud;
 
     void glow() {
-        GameObject& o = child(scene, root, "GlowImage", false);
+        GameObject& o = K::child(scene, root, "GlowImage", false);
         auto& image = o.add_component<engine::Image>(vec4{0.9f, 0.05f, 0.05f, 0.28f});
         image.stretch_to_screen();
         image.raycast_target = false;
@@ -138,24 +79,24 @@ struct Builder {
     }
 
     void status_bars(const LevelRecord* level) {
-        GameObject& bars = child(scene, root, "StatusBars", false);
-        panel(scene, bars, "Back", kTopLeft, {16, 16}, {392, 118}, kShade);
+        GameObject& bars = K::child(scene, root, "StatusBars", false);
+        K::panel(scene, bars, "Back", kTopLeft, {16, 16}, {392, 118}, kShade);
         const Tuning& tuning = content.tuning;
         // Contract levels have no timer, so they show no timer bar.
         const bool timed =
             level && level->timer_seconds && !GameConstants::is_contract_level(level->index);
-        GameObject& timer_row = child(scene, bars, "TimerRow", timed);
-        label(scene, timer_row, "Label", "TIME", kTopLeft, {28, 22}, {90, 26}, 18, true);
+        GameObject& timer_row = K::child(scene, bars, "TimerRow", timed);
+        K::label(scene, timer_row, "Label", "TIME", kTopLeft, {28, 22}, {90, 26}, 18, true);
         hud.timerFiller = bar(scene, timer_row, "TimerFiller", {118, 26}, {276, 18}, kGold,
                               tuning.level_timer.start_fill);
         if (timed)
             hud.timeDecreaseAmount = tuning.level_timer.timeDecreaseAmount(*level->timer_seconds);
 
-        label(scene, bars, "HealthLabel", "HEALTH", kTopLeft, {28, 58}, {90, 26}, 18, true);
+        K::label(scene, bars, "HealthLabel", "HEALTH", kTopLeft, {28, 58}, {90, 26}, 18, true);
         hud.healthBarFiller = bar(scene, bars, "HealthFiller", {118, 62}, {276, 18},
                                   {0.25f, 0.85f, 0.3f, 1.0f}, 1.0f);
 
-        label(scene, bars, "EnergyLabel", "ENERGY", kTopLeft, {28, 94}, {90, 26}, 18, true);
+        K::label(scene, bars, "EnergyLabel", "ENERGY", kTopLeft, {28, 94}, {90, 26}, 18, true);
         hud.staminaFiller = bar(scene, bars, "StaminaFiller", {118, 98}, {276, 18},
                                 {0.3f, 0.75f, 1.0f, 1.0f}, tuning.stamina.start_fill);
         hud.staminaDecreaseAmount = tuning.stamina.staminaDecreaseAmount;
@@ -164,17 +105,17 @@ struct Builder {
     }
 
     void enemy_counter(const LevelRecord* level) {
-        GameObject& counter = child(scene, root, "EnemyCounter", false);
-        panel(scene, counter, "Back", kTop, {0, 16}, {220, 70}, kShade);
-        label(scene, counter, "Label", "TARGETS", kTop, {0, 20}, {220, 22}, 16, true);
+        GameObject& counter = K::child(scene, root, "EnemyCounter", false);
+        K::panel(scene, counter, "Back", kTop, {0, 16}, {220, 70}, kShade);
+        K::label(scene, counter, "Label", "TARGETS", kTop, {0, 20}, {220, 22}, 16, true);
         const int target = level ? level->criminalCount : 0;
-        hud.criminalCount = label(scene, counter, "CriminalCount", "0/" + std::to_string(target),
+        hud.criminalCount = K::label(scene, counter, "CriminalCount", "0/" + std::to_string(target),
                                   kTop, {0, 42}, {220, 38}, 30, true);
         hud.commonControls.emplace_back(counter);
     }
 
     void pause_button() {
-        auto& b = button(scene, root, "PauseButton", "II", kTopRight, {-16, 16}, {72, 72}, kNeutral,
+        auto& b = K::button(scene, root, "PauseButton", "II", kTopRight, {-16, 16}, {72, 72}, kNeutral,
                          false);
         b.add_binding("GpUiManager.ShowPauseDialogue", "",
                       engine::weak_call(hud, [](GpUiManager& h) { h.ShowPauseDialogue(); }));
@@ -185,15 +126,15 @@ struct Builder {
     void robot_controls(const LevelRecord* level) {
         GameObject& robot = *groups.robotControls.get();
         hud.robotCanvas = robot;
-        auto& fly = button(scene, robot, "FlyButton", "FLY", kBottomRight, {-40, -40}, {120, 120},
+        auto& fly = K::button(scene, robot, "FlyButton", "FLY", kBottomRight, {-40, -40}, {120, 120},
                            kControl);
         fly.add_binding("GpUiManager.flyButtonPressed", "",
                         engine::weak_call(hud, [](GpUiManager& h) { h.flyButtonPressed(); }));
 
         const bool shooting = level && (level->isShootingLevel || level->isDualLevel);
-        GameObject& weapons = child(scene, robot, "ShootingControls", shooting);
+        GameObject& weapons = K::child(scene, robot, "ShootingControls", shooting);
         hud.shootingControls.emplace_back(weapons);
-        auto& fire = button(scene, weapons, "FireButton", "FIRE", kBottomRight, {-184, -40},
+        auto& fire = K::button(scene, weapons, "FireButton", "FIRE", kBottomRight, {-184, -40},
                             {124, 124}, kAction);
         fire.add_press_binding(
             "GpUiManager.fireButtonPressed", "true",
@@ -201,29 +142,29 @@ struct Builder {
         fire.add_release_binding(
             "GpUiManager.fireButtonPressed", "false",
             engine::weak_call(hud, [](GpUiManager& h) { h.fireButtonPressed(false); }));
-        auto& rocket = button(scene, weapons, "RocketButton", "ROCKET", kBottomRight, {-52, -182},
+        auto& rocket = K::button(scene, weapons, "RocketButton", "ROCKET", kBottomRight, {-52, -182},
                               {96, 96}, kAction);
         rocket.add_binding(
             "GpUiManager.rocketFireButtonPressed", "",
             engine::weak_call(hud, [](GpUiManager& h) { h.rocketFireButtonPressed(); }));
         // The recharge overlay must stay the button's first child.
-        GameObject& overlay = child(scene, rocket.game_object(), "RechargeOverlay", false);
-        auto& fill = place(overlay.add_component<engine::Image>(vec4{0.0f, 0.0f, 0.0f, 0.6f}),
+        GameObject& overlay = K::child(scene, rocket.game_object(), "RechargeOverlay", false);
+        auto& fill = K::place(overlay.add_component<engine::Image>(vec4{0.0f, 0.0f, 0.0f, 0.6f}),
                            kBottomRight, {-52, -182}, {96, 96});
         fill.filled = true;
         fill.fill_method = engine::FillMethod::radial;
         fill.raycast_target = false;
         fill.set_fill_amount(0.0f);
         hud.rocketLauncherButton = rocket;
-        auto& equip = button(scene, weapons, "EquipWeaponButton", "WEAPON", kBottomRight,
+        auto& equip = K::button(scene, weapons, "EquipWeaponButton", "WEAPON", kBottomRight,
                              {-330, -44}, {92, 92}, kControl);
         equip.add_binding(
             "GpUiManager.equipWeaponButtonPressed", "",
             engine::weak_call(hud, [](GpUiManager& h) { h.equipWeaponButtonPressed(); }));
 
         const bool rescue = level && (level->isRescueLevel || level->isDualLevel);
-        GameObject& rescue_group = child(scene, robot, "RescueControls", rescue);
-        auto& pick = button(scene, rescue_group, "PickUpButton", "PICK UP", kBottomRight,
+        GameObject& rescue_group = K::child(scene, robot, "RescueControls", rescue);
+        auto& pick = K::button(scene, rescue_group, "PickUpButton", "PICK UP", kBottomRight,
                             {-190, -190}, {104, 104}, kConfirm);
         pick.add_binding("GpUiManager.pickUpButtonPressed", "",
                          engine::weak_call(hud, [](GpUiManager& h) { h.pickUpButtonPressed(); }));
@@ -231,15 +172,15 @@ struct Builder {
     }
 
     void car_controls() {
-        GameObject& car = child(scene, root, "CarControls", false);
-        label(scene, car, "Hint", "Steer with the stick", kBottom, {0, -24}, {360, 28}, 18);
+        GameObject& car = K::child(scene, root, "CarControls", false);
+        K::label(scene, car, "Hint", "Steer with the stick", kBottom, {0, -24}, {360, 28}, 18);
         hud.rccCanvas = car;
     }
 
     void jet_controls() {
         GameObject& jet = *groups.jetControls.get();
         hud.jetCanvas = jet;
-        auto& boost = button(scene, jet, "BoostButton", "BOOST", kBottomRight, {-40, -40},
+        auto& boost = K::button(scene, jet, "BoostButton", "BOOST", kBottomRight, {-40, -40},
                              {120, 120}, kAction);
         boost.add_press_binding(
             "GpUiManager.JetBoostPressed", "",
@@ -253,10 +194,10 @@ struct Builder {
     void robot_car_conversion() {
         GameObject& group = *groups.convertToJetButton.get();
         auto& car =
-            button(scene, group, "CarButton", "TO CAR", kRight, {-16, -60}, {132, 64}, kConfirm);
+            K::button(scene, group, "CarButton", "TO CAR", kRight, {-16, -60}, {132, 64}, kConfirm);
         car.add_binding("GpUiManager.SwitchJetModePressed", "",
                         engine::weak_call(hud, [](GpUiManager& h) { h.SwitchJetModePressed(); }));
-        auto& robot = button(scene, group, "RobotButton", "TO ROBOT", kRight, {-16, -60}, {132, 64},
+        auto& robot = K::button(scene, group, "RobotButton", "TO ROBOT", kRight, {-16, -60}, {132, 64},
                              kConfirm, false);
         robot.add_binding(
             "GpUiManager.SwitchRobotModePressed", "",
@@ -264,17 +205,17 @@ struct Builder {
     }
 
     void flying_conversion() {
-        GameObject& group = child(scene, root, "FlyingConversionButtons", false);
-        auto& take_off = button(scene, group, "FlyingCarActiveButton", "TAKE OFF", kRight,
+        GameObject& group = K::child(scene, root, "FlyingConversionButtons", false);
+        auto& take_off = K::button(scene, group, "FlyingCarActiveButton", "TAKE OFF", kRight,
                                 {-16, -60}, {132, 64}, kConfirm);
         take_off.add_binding("GpUiManager.FlyingCarPressed", "",
                              engine::weak_call(hud, [](GpUiManager& h) { h.FlyingCarPressed(); }));
-        auto& land = button(scene, group, "FlyingCarDeActiveButton", "LAND", kRight, {-16, -60},
+        auto& land = K::button(scene, group, "FlyingCarDeActiveButton", "LAND", kRight, {-16, -60},
                             {132, 64}, kConfirm, false);
         land.add_binding(
             "GpUiManager.GroundCarActivePressed", "",
             engine::weak_call(hud, [](GpUiManager& h) { h.GroundCarActivePressed(); }));
-        auto& zone = button(scene, group, "GroundCarButton", "LAND HERE", kRight, {-16, 20},
+        auto& zone = K::button(scene, group, "GroundCarButton", "LAND HERE", kRight, {-16, 20},
                             {132, 64}, kConfirm, false);
         zone.add_binding(
             "GpUiManager.GroundCarActivePressed", "zone",
@@ -282,34 +223,34 @@ struct Builder {
     }
 
     GameObject& tutorial(const char* name, const std::vector<std::string>& lines) {
-        GameObject& o = dialog(scene, root, name, "tutorial");
+        GameObject& o = K::dialog(scene, root, name, "tutorial");
         auto& overlay = o.add_component<TutorialOverlay>();
-        panel(scene, o, "Panel", kCenter, {0, 0}, {640, 420}, kPanel);
-        label(scene, o, "Title", "CONTROLS", kCenter, {0, -170}, {600, 44}, 32, true);
+        K::panel(scene, o, "Panel", kCenter, {0, 0}, {640, 420}, kPanel);
+        K::label(scene, o, "Title", "CONTROLS", kCenter, {0, -170}, {600, 44}, 32, true);
         float y = -110.0f;
         int n = 0;
         for (const std::string& line : lines) {
             std::string line_name = "Line" + std::to_string(n++);
-            label(scene, o, line_name.c_str(), line, kCenter, {0, y}, {580, 34}, 22);
+            K::label(scene, o, line_name.c_str(), line, kCenter, {0, y}, {580, 34}, 22);
             y += 44.0f;
         }
         auto& close =
-            button(scene, o, "CloseButton", "GOT IT", kCenter, {0, 160}, {200, 64}, kConfirm);
+            K::button(scene, o, "CloseButton", "GOT IT", kCenter, {0, 160}, {200, 64}, kConfirm);
         close.add_binding("TutorialOverlay.Close", "",
                           engine::weak_call(overlay, [](TutorialOverlay& t) { t.Close(); }));
         return o;
     }
 
     void objective_dialog(const LevelRecord* level) {
-        GameObject& o = dialog(scene, root, "ObjectiveDialog", "objective");
+        GameObject& o = K::dialog(scene, root, "ObjectiveDialog", "objective");
         auto& handler = o.add_component<ObjectiveDialogueHandler>();
-        panel(scene, o, "Panel", kCenter, {0, 0}, {660, 360}, kPanel);
+        K::panel(scene, o, "Panel", kCenter, {0, 0}, {660, 360}, kPanel);
         const std::string title =
             level ? "LEVEL " + std::to_string(level->index + 1) + ": " + level->title : "MISSION";
-        label(scene, o, "Title", title, kCenter, {0, -130}, {620, 44}, 30, true);
-        auto& text = label(scene, o, "ObjectiveText", "", kCenter, {0, -20}, {600, 170}, 24);
+        K::label(scene, o, "Title", title, kCenter, {0, -130}, {620, 44}, 30, true);
+        auto& text = K::label(scene, o, "ObjectiveText", "", kCenter, {0, -20}, {600, 170}, 24);
         handler.objectiveTextField = text;
-        auto& ok = button(scene, o, "OkButton", "LET'S GO", kCenter, {0, 122}, {220, 64}, kConfirm);
+        auto& ok = K::button(scene, o, "OkButton", "LET'S GO", kCenter, {0, 122}, {220, 64}, kConfirm);
         ok.add_binding(
             "ObjectiveDialogueHandler.OkButtonClicked", "",
             engine::weak_call(handler, [](ObjectiveDialogueHandler& h) { h.OkButtonClicked(); }));
@@ -327,28 +268,28 @@ struct Builder {
     }
 
     void pause_dialog() {
-        GameObject& o = dialog(scene, root, "PauseDialog", "pause");
+        GameObject& o = K::dialog(scene, root, "PauseDialog", "pause");
         auto& handler = o.add_component<PauseHandler>();
         handler.jetmap = groups.map;
-        panel(scene, o, "Panel", kCenter, {0, 0}, {420, 400}, kPanel);
-        label(scene, o, "Title", "PAUSED", kCenter, {0, -140}, {380, 50}, 36, true);
+        K::panel(scene, o, "Panel", kCenter, {0, 0}, {420, 400}, kPanel);
+        K::label(scene, o, "Title", "PAUSED", kCenter, {0, -140}, {380, 50}, 36, true);
         auto& resume =
-            button(scene, o, "ResumeButton", "RESUME", kCenter, {0, -50}, {260, 64}, kConfirm);
+            K::button(scene, o, "ResumeButton", "RESUME", kCenter, {0, -50}, {260, 64}, kConfirm);
         resume.add_binding("PauseHandler.ResumeClicked", "",
                            engine::weak_call(handler, [](PauseHandler& h) { h.ResumeClicked(); }));
         auto& restart =
-            button(scene, o, "RestartButton", "RESTART", kCenter, {0, 30}, {260, 64}, kNeutral);
+            K::button(scene, o, "RestartButton", "RESTART", kCenter, {0, 30}, {260, 64}, kNeutral);
         restart.add_binding(
             "PauseHandler.RestartClicked", "",
             engine::weak_call(handler, [](PauseHandler& h) { h.RestartClicked(); }));
-        auto& home = button(scene, o, "HomeButton", "HOME", kCenter, {0, 110}, {260, 64}, kNeutral);
+        auto& home = K::button(scene, o, "HomeButton", "HOME", kCenter, {0, 110}, {260, 64}, kNeutral);
         home.add_binding("PauseHandler.HomeClicked", "",
                          engine::weak_call(handler, [](PauseHandler& h) { h.HomeClicked(); }));
         hud.pauseDialogue = o;
     }
 
     void level_end() {
-        GameObject& end = child(scene, root, "LevelEnd");
+        GameObject& end = K::child(scene, root, "LevelEnd");
         auto& handler = end.add_component<LevelEndHandler>();
         level_complete_dialog(end, handler);
         level_fail_dialog(end, handler);
@@ -363,37 +304,37 @@ struct Builder {
 
     void end_buttons(GameObject& o, LevelEndHandler& handler, bool with_next) {
         const float y = 130.0f;
-        auto& home = button(scene, o, "HomeButton", "HOME", kCenter,
+        auto& home = K::button(scene, o, "HomeButton", "HOME", kCenter,
                             kLevelEndOffset + vec2{-170, y}, {150, 64}, kNeutral);
         home.add_binding("LevelEndHandler.HomeClicked", "",
                          engine::weak_call(handler, [](LevelEndHandler& h) { h.HomeClicked(); }));
         auto& restart =
-            button(scene, o, "RestartButton", "RESTART", kCenter,
+            K::button(scene, o, "RestartButton", "RESTART", kCenter,
                    kLevelEndOffset + vec2{with_next ? 0.0f : 170.0f, y}, {150, 64}, kNeutral);
         restart.add_binding(
             "LevelEndHandler.RestartClicked", "",
             engine::weak_call(handler, [](LevelEndHandler& h) { h.RestartClicked(); }));
         if (!with_next) return;
-        auto& next = button(scene, o, "NextButton", "NEXT", kCenter, kLevelEndOffset + vec2{170, y},
+        auto& next = K::button(scene, o, "NextButton", "NEXT", kCenter, kLevelEndOffset + vec2{170, y},
                             {150, 64}, kConfirm);
         next.add_binding("LevelEndHandler.NextClicked", "",
                          engine::weak_call(handler, [](LevelEndHandler& h) { h.NextClicked(); }));
     }
 
     void level_complete_dialog(GameObject& end, LevelEndHandler& handler) {
-        GameObject& o = dialog(scene, end, "LevelCompleteDialog", "level-complete");
-        panel(scene, o, "Panel", kCenter, kLevelEndOffset, {560, 400}, kPanel);
-        label(scene, o, "Title", "LEVEL COMPLETE", kCenter, kLevelEndOffset + vec2{0, -150},
+        GameObject& o = K::dialog(scene, end, "LevelCompleteDialog", "level-complete");
+        K::panel(scene, o, "Panel", kCenter, kLevelEndOffset, {560, 400}, kPanel);
+        K::label(scene, o, "Title", "LEVEL COMPLETE", kCenter, kLevelEndOffset + vec2{0, -150},
               {520, 50}, 36, true);
-        label(scene, o, "Level", "Level " + std::to_string(GameConstants::currentLevel + 1),
+        K::label(scene, o, "Level", "Level " + std::to_string(GameConstants::currentLevel + 1),
               kCenter, kLevelEndOffset + vec2{0, -100}, {520, 30}, 22);
-        GameObject& coins = child(scene, o, "CoinField", false);
-        label(scene, coins, "Reward", "+" + std::to_string(GpUiManager::kCoinsPerLevel) + " COINS",
+        GameObject& coins = K::child(scene, o, "CoinField", false);
+        K::label(scene, coins, "Reward", "+" + std::to_string(GpUiManager::kCoinsPerLevel) + " COINS",
               kCenter, kLevelEndOffset + vec2{0, -30}, {520, 50}, 34, true)
             .color = kGold;
-        label(scene, coins, "BalanceLabel", "Balance", kCenter, kLevelEndOffset + vec2{-60, 30},
+        K::label(scene, coins, "BalanceLabel", "Balance", kCenter, kLevelEndOffset + vec2{-60, 30},
               {160, 34}, 22);
-        hud.coinText = label(scene, coins, "CoinText", "", kCenter, kLevelEndOffset + vec2{60, 30},
+        hud.coinText = K::label(scene, coins, "CoinText", "", kCenter, kLevelEndOffset + vec2{60, 30},
                              {160, 34}, 26, true);
         hud.coinField = coins;
         end_buttons(o, handler, true);
@@ -401,16 +342,16 @@ struct Builder {
     }
 
     void level_fail_dialog(GameObject& end, LevelEndHandler& handler) {
-        GameObject& o = dialog(scene, end, "LevelFailDialog", "level-failed");
+        GameObject& o = K::dialog(scene, end, "LevelFailDialog", "level-failed");
         o.add_component<ShowReasonOnOpen>();
-        panel(scene, o, "Panel", kCenter, kLevelEndOffset, {560, 400}, kPanel);
-        label(scene, o, "Title", "LEVEL FAILED", kCenter, kLevelEndOffset + vec2{0, -150},
+        K::panel(scene, o, "Panel", kCenter, kLevelEndOffset, {560, 400}, kPanel);
+        K::label(scene, o, "Title", "LEVEL FAILED", kCenter, kLevelEndOffset + vec2{0, -150},
               {520, 50}, 36, true);
         const char* reasons[] = {"TIME'S UP", "DESTROYED"};
         for (const char* reason : reasons) {
             GameObject& r =
-                child(scene, o, reason[0] == 'T' ? "ReasonTimeUp" : "ReasonDestroyed", false);
-            auto& stamp = label(scene, r, "Stamp", reason, kCenter, kLevelEndOffset + vec2{0, -10},
+                K::child(scene, o, reason[0] == 'T' ? "ReasonTimeUp" : "ReasonDestroyed", false);
+            auto& stamp = K::label(scene, r, "Stamp", reason, kCenter, kLevelEndOffset + vec2{0, -10},
                                 {420, 80}, 48, true);
             stamp.color = kStamp;
             hud.reasonsOfLevelFail.emplace_back(r);
@@ -420,27 +361,27 @@ struct Builder {
     }
 
     void revive_dialog(GameObject& end, LevelEndHandler& handler) {
-        GameObject& o = dialog(scene, end, "ReviveDialog", "revive");
-        panel(scene, o, "Panel", kCenter, kLevelEndOffset, {520, 380}, kPanel);
-        label(scene, o, "Title", "OUT OF TIME", kCenter, kLevelEndOffset + vec2{0, -140}, {480, 50},
+        GameObject& o = K::dialog(scene, end, "ReviveDialog", "revive");
+        K::panel(scene, o, "Panel", kCenter, kLevelEndOffset, {520, 380}, kPanel);
+        K::label(scene, o, "Title", "OUT OF TIME", kCenter, kLevelEndOffset + vec2{0, -140}, {480, 50},
               36, true);
-        label(scene, o, "Offer", "Watch a video to get more time", kCenter,
+        K::label(scene, o, "Offer", "Watch a video to get more time", kCenter,
               kLevelEndOffset + vec2{0, -90}, {480, 30}, 22);
-        panel(scene, o, "CountdownBack", kCenter, kLevelEndOffset + vec2{0, 0}, {120, 120},
+        K::panel(scene, o, "CountdownBack", kCenter, kLevelEndOffset + vec2{0, 0}, {120, 120},
               kBarBack);
-        auto& countdown = panel(scene, o, "ReviveFiller", kCenter, kLevelEndOffset + vec2{0, 0},
+        auto& countdown = K::panel(scene, o, "ReviveFiller", kCenter, kLevelEndOffset + vec2{0, 0},
                                 {120, 120}, kGold);
         countdown.filled = true;
         countdown.fill_method = engine::FillMethod::radial;
         countdown.set_fill_amount(0.0f);
         hud.revive_filler = countdown;
-        auto& watch = button(scene, o, "WatchVideoButton", "WATCH VIDEO", kCenter,
+        auto& watch = K::button(scene, o, "WatchVideoButton", "WATCH VIDEO", kCenter,
                              kLevelEndOffset + vec2{0, 100}, {260, 64}, kConfirm);
         watch.add_binding(
             "LevelEndHandler.WatchVideoClicked", "",
             engine::weak_call(handler, [](LevelEndHandler& h) { h.WatchVideoClicked(); }));
         // Declining ends the offer at once instead of waiting out the countdown.
-        auto& decline = button(scene, o, "NoThanksButton", "NO THANKS", kCenter,
+        auto& decline = K::button(scene, o, "NoThanksButton", "NO THANKS", kCenter,
                                kLevelEndOffset + vec2{0, 165}, {200, 44}, kNeutral);
         decline.add_binding("GpUiManager.ShowLevelFailDialogue", "",
                             engine::weak_call(hud, [](GpUiManager& h) {
@@ -452,10 +393,10 @@ struct Builder {
 
     void loading_overlays() {
         const auto overlay = [&](const char* name) -> GameObject& {
-            GameObject& o = child(scene, root, name, false);
+            GameObject& o = K::child(scene, root, name, false);
             auto& back = o.add_component<engine::Image>(vec4{0.02f, 0.02f, 0.04f, 1.0f});
             back.stretch_to_screen();
-            label(scene, o, "Text", "LOADING...", kCenter, {0, 0}, {400, 60}, 34, true);
+            K::label(scene, o, "Text", "LOADING...", kCenter, {0, 0}, {400, 60}, 34, true);
             return o;
         };
         hud.dummyLoading = overlay("DummyLoading");

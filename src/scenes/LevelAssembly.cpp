@@ -8,6 +8,7 @@
 #include "level/GpUiManager.hpp"
 #include "level/LevelHandler.hpp"
 #include "level/LevelModel.hpp"
+#include "scenes/PlayerAssembly.hpp"
 
 namespace velmaro {
 
@@ -89,6 +90,7 @@ void LevelAssembly::build_coordinator(engine::Scene& scene, const GamePlayGroups
     coordinator.robotHat = material("RobotHat", first.hat_colour, first.hat_texture);
     coordinator.carMaterial = material("CarBody", first.car_colour);
     coordinator.wigsMaterial = material("CarTrim", first.car_colour);
+    PlayerAssembly::wire(scene, groups, content, coordinator);
 }
 
 // The HUD lays the conversion buttons out; the coordinator shows and hides them.

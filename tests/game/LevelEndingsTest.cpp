@@ -139,16 +139,16 @@ TEST_F(LevelEndingsTest, ARescueCompletedAtItsDestinationRestartsTheSameLevel) {
 }
 
 TEST_F(LevelEndingsTest, TheTimerRunningOutWithoutARevivalFailsAndHomeOpensTheMainMenu) {
-    start_level(3, 3);
+    start_level(2, 2);  // a rescue: nobody shoots the robot while the clock runs
     confirm_objective();
-    const float timer = *game_->content().levels[3].timer_seconds;
+    const float timer = *game_->content().levels[2].timer_seconds;
     wait(timer + 1.0f);
     ASSERT_TRUE(dialog_open("revive"));
     wait(5.5f);  // the revive offer's countdown runs out untouched
     ASSERT_TRUE(dialog_open("level-failed"));
     EXPECT_TRUE(GameConstants::levelFailed);
     EXPECT_EQ(GameConstants::reasonOfFailure, 0);
-    EXPECT_TRUE(logged("Analytics: FailLevelNo4"));
+    EXPECT_TRUE(logged("Analytics: FailLevelNo3"));
     EXPECT_EQ(pref("coins", 0), 0);
     engine::Time::set_time_scale(1.0f);
     click("LevelEndHandler.HomeClicked");
@@ -159,10 +159,10 @@ TEST_F(LevelEndingsTest, TheTimerRunningOutWithoutARevivalFailsAndHomeOpensTheMa
 TEST_F(LevelEndingsTest, TheTimerRunningOutWithAVideoGivesHalfTheTimerBack) {
     auto& ads = platform::Services::simulated_ads();
     ads.start(true);
-    start_level(3, 3);
+    start_level(2, 2);  // a rescue: nobody shoots the robot while the clock runs
     ads.load_rewarded_video(4);
     confirm_objective();
-    const float timer = *game_->content().levels[3].timer_seconds;
+    const float timer = *game_->content().levels[2].timer_seconds;
     wait(timer + 1.0f);
     ASSERT_TRUE(dialog_open("revive"));
     click("LevelEndHandler.WatchVideoClicked");

@@ -1,0 +1,76 @@
+#pragma once
+// Carries out what the enemy package's mind decides: it gathers what the enemy sees each
+// frame (where the robot is, whether there is a clear line to it, whether it was just hit),
+// moves and turns the body, keeps its distance from the other enemies, sets the animation
+// flags and pulls the trigger of its NPCAttack. Ground enemies keep to the ground; flying
+// ones hover at their height, bobbing a little.
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/AnimationController.hpp"
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+#include "platform/EnemyAi.hpp"
+
+namespace velmaro {
+
+class NPCAttack;
+
+class EnemyController : public engine::Component {
+public:
+    static constexpr float kSightInterval = 0.15f;  // seconds between line-of-sight checks
+    static constexpr float kTurnRate = 300.0f;      // degrees per second
+    static constexpr float kPersonalSpace = 2.2f;   // metres kept from other enemies
+    static constexpr float kFallAcceleration = 9.81f;
+    static constexpr float kAimHeight = 1.2f;        // above the player's feet
+
+    platform::EnemyAiSettings settings;
+    std::shared_ptr<const platform::StreetMap> streets;
+    engine::Ref<engine::AnimationController> animator;
+    engine::Ref<NPCAttack> attack;
+    float eyeHeight = 1.6f;
+    float groundHeight = 0.0f;
+    // Flying enemies hover this high above the ground; 0 walks.
+    float hoverHeight = 0.0f;
+    // The character's own build: a spawner may stretch its copies, the body keeps this.
+    glm::vec3 bodyScale{1.0f};
+
+    // Told by the damage component; the mind hears of it on the next frame.
+    void Alert() { attacked_ = true; }
+    // A dead enemy stands still and thinks no more.
+    void Stop();
+    bool stopped() const { return stopped_; }
+    platform::EnemyMood mood() const;
+    const platform::EnemyAi* mind() const { return mind_.get(); }
+
+    // The player the enemies fight: the robot, else a vehicle of the player's; null when
+    // neither is about. Looked up once per frame for all enemies.
+    static engine::GameObject* player_target(engine::Scene& scene);
+
+    void on_enable() override;
+    void start() override;
+    void update() override;
+    void on_disable() override;
+
+private:
+    bool can_see(const engine::GameObject& target);
+    glm::vec3 crowd_push() const;
+    void move(const platform::EnemyOrders& orders, float dt);
+    void animate(const platform::EnemyOrders& orders);
+    float surface_height() const;
+
+    std::unique_ptr<platform::EnemyAi> mind_;
+    bool attacked_ = false;
+    bool stopped_ = false;
+    bool visible_ = false;
+    bool landed_ = false;
+    float fallSpeed_ = 0.0f;
+    float sightTimer_ = 0.0f;
+    float bob_ = 0.0f;
+};
+
+}  // namespace velmaro

@@ -1,0 +1,11 @@
+#include "combat/RandomForceScript.hpp"
+
+#include "engine/Transform.hpp"
+
+namespace velmaro {
+
+void RandomForceScript::update() {
+    if (engine::RigidBody* body = rb.get()) body->add_force(transform().forward() * kForce);
+}
+
+}  // namespace velmaro

@@ -1,0 +1,35 @@
+#include "combat/Spawner.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/MeshRenderer.hpp"
+#include "engine/Random.hpp"
+#include "engine/Scene.hpp"
+
+namespace velmaro {
+
+void Spawner::start() {
+    if (auto* renderer = game_object().get_component<engine::MeshRenderer>()) {
+        renderer->visible = false;
+    }
+}
+
+void Spawner::update() {
+    const auto live = static_cast<float>(scene().count_with_tag(ObjectmanTag));
+    timeSpawn += 1.0f;
+    if (live < enemyCount && timeSpawn >= static_cast<float>(frame_limit())) spawn();
+}
+
+void Spawner::spawn() {
+    if (!Objectman) return;
+    const glm::vec3 offset(static_cast<float>(engine::Random::range(-radiun, radiun)), kDropHeight,
+                           static_cast<float>(engine::Random::range(-radiun, radiun)));
+    engine::GameObject& copy = scene().instantiate(Objectman, transform().position() + offset,
+                                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    glm::vec3& scale = copy.transform().local_scale;
+    scale = glm::vec3(static_cast<float>(engine::Random::range(kLeastWidth, kMostWidth)), scale.x,
+                      scale.x);
+    timeSpawn = 0.0f;
+}
+
+}  // namespace velmaro

@@ -1,0 +1,32 @@
+#include "combat/TrafficController.hpp"
+
+#include <string>
+
+namespace velmaro {
+
+bool TrafficController::stops_for(const engine::GameObject& other) {
+    return other.compare_tag("Player") || other.compare_tag("Enemy");
+}
+
+void TrafficController::hold(engine::GameObject& other) {
+    if (!stops_for(other)) return;
+    if (platform::PathMover* mover = car.get()) mover->pause();
+    for (const auto& wheel : wheelAnims) {
+        if (engine::AnimationPlayer* w = wheel.get()) w->stop();
+    }
+}
+
+void TrafficController::on_trigger_exit(engine::GameObject& other) {
+    if (!stops_for(other)) return;
+    if (platform::PathMover* mover = car.get()) mover->resume();
+    for (const auto& wheel : wheelAnims) {
+        engine::AnimationPlayer* w = wheel.get();
+        if (w == nullptr) continue;
+        // The wheels' spin is their default clip, or their only one.
+        std::string clip = w->default_clip;
+        if (clip.empty() && !w->clips().empty()) clip = w->clips().front()->name;
+        if (!clip.empty()) w->play(clip);
+    }
+}
+
+}  // namespace velmaro

@@ -1,0 +1,28 @@
+#pragma once
+// A trigger zone that calls down a meteor shower on the player standing in it: one shower
+// at a time, the next one ten seconds after the last began, for as long as the player stays.
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Template.hpp"
+
+namespace velmaro {
+
+class spwanMeteor : public engine::Component {
+public:
+    static constexpr float kShowerSeconds = 10.0f;
+
+    engine::Template meteor;  // carries the particle package's meteor-shower effect
+    engine::Ref<engine::GameObject> spawnPoint;
+    bool isFiringMeteor = false;
+
+    void on_trigger_enter(engine::GameObject& other) override { player_inside(other); }
+    void on_trigger_stay(engine::GameObject& other) override { player_inside(other); }
+
+private:
+    void player_inside(engine::GameObject& other);
+    engine::Sequence ShowerRunning();
+};
+
+}  // namespace velmaro

@@ -1,0 +1,263 @@
+#include "desktop/AudioBackend.hpp"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/Log.hpp"
+
+namespace velmaro::desktop {
+
+namespace {
+
+ALCdevice* as_device(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* as_context(void* p) { return static_cast<ALCcontext*>(p); }
+
+bool source_playing(ALuint source) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> AudioBackend::to_pcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        out[i] =
+            static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    }
+    return out;
+}
+
+std::string AudioBackend::wave_config(const std::filesystem::path& wav, int frequency) {
+    return "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=" +
+           std::to_string(frequency) +
+           "\n\n[wave]\nfile=" + std::filesystem::absolute(wav).string() + "\n";
+}
+
+AudioBackend::AudioBackend(std::optional<std::filesystem::path> wav_out) {
+    if (wav_out) {
+        // OpenAL Soft reads its settings at the first call: the file goes in first.
+        const std::filesystem::path conf =
+            std::filesystem::temp_directory_path() /
+            ("velmaro-openal-" + std::to_string(::getpid()) + ".conf");
+        std::ofstream(conf) << wave_config(*wav_out, 44100);
+        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+        ::setenv("ALSOFT_DRIVERS", "wave", 1);
+        config_file_ = conf;
+    }
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+        engine::Log::write(wav_out ? "Sound: cannot write " + wav_out->string() +
+                                         "; the game runs silently"
+                                   : std::string("Sound: no audio device; the game runs silently"));
+        return;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+        engine::Log::write("Sound: the audio device would not start; the game runs silently");
+        if (context != nullptr) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return;
+    }
+    device_ = device;
+    context_ = context;
+    alListenerf(AL_GAIN, 1.0f);
+    shots_.resize(kOneShotVoices);
+    for (Shot& s : shots_) {
+        alGenSources(1, &s.source);
+        alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    if (wav_out) engine::Log::write("Sound: writing the mix to " + wav_out->string());
+}
+
+AudioBackend::~AudioBackend() {
+    if (context_ != nullptr) {
+        for (auto& [key, v] : voices_) {
+            alSourceStop(v.source);
+            alDeleteSources(1, &v.source);
+        }
+        for (Shot& s : shots_) {
+            alSourceStop(s.source);
+            alDeleteSources(1, &s.source);
+        }
+        for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.second);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(as_context(context_));
+        // Closing the device is what completes a WAV file.
+        alcCloseDevice(as_device(device_));
+    }
+    if (config_file_) {
+        std::error_code ignored;
+        std::filesystem::remove(*config_file_, ignored);
+    }
+}
+
+unsigned AudioBackend::buffer_for(const std::shared_ptr<const engine::AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) return it->second.second;
+    const std::vector<std::int16_t> pcm = to_pcm16(clip->samples());
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sample_rate());
+    // Keeping the clip keeps its address from being reused by another one.
+    buffers_.emplace(clip.get(), std::make_pair(clip, buffer));
+    return buffer;
+}
+
+void AudioBackend::start(Voice& v, engine::SoundPlayer& p) {
+    alSourceStop(v.source);
+    const auto& clip = p.clip();
+    if (!clip || clip->frame_count() == 0) return;
+    if (v.clip != clip.get()) {
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer_for(clip)));
+        v.clip = clip.get();
+    }
+    alSourcei(v.source, AL_LOOPING, p.loop() ? AL_TRUE : AL_FALSE);
+    alSourcef(v.source, AL_GAIN, p.volume());
+    alSourcef(v.source, AL_PITCH, std::max(p.pitch(), 0.01f));
+    alSourcef(v.source, AL_SEC_OFFSET, std::clamp(p.time(), 0.0f, clip->length()));
+    alSourcePlay(v.source);
+    v.held_by_zero_pitch = false;
+}
+
+// The player's state changed in place (pause, unpause, pitch, loop, a jump in time).
+void AudioBackend::sync(Voice& v, engine::SoundPlayer& p) {
+    alSourcei(v.source, AL_LOOPING, p.loop() ? AL_TRUE : AL_FALSE);
+    switch (p.state()) {
+        case engine::SoundPlayer::State::stopped:
+            alSourceStop(v.source);
+            break;
+        case engine::SoundPlayer::State::paused:
+            alSourcePause(v.source);
+            break;
+        case engine::SoundPlayer::State::playing: {
+            ALint state = AL_STOPPED;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (state == AL_PAUSED) {
+                alSourcef(v.source, AL_SEC_OFFSET, p.time());
+                alSourcePlay(v.source);
+            } else if (state != AL_PLAYING) {
+                start(v, p);
+            } else {
+                float at = 0.0f;
+                alGetSourcef(v.source, AL_SEC_OFFSET, &at);
+                if (std::abs(at - p.time()) > 0.1f) alSourcef(v.source, AL_SEC_OFFSET, p.time());
+            }
+            break;
+        }
+    }
+}
+
+void AudioBackend::silence_shots_of(const engine::SoundPlayer* owner) {
+    for (Shot& s : shots_) {
+        if (s.owner == owner) {
+            alSourceStop(s.source);
+            s.owner = nullptr;
+        }
+    }
+}
+
+void AudioBackend::play_one_shot(const engine::SoundPlayer& owner,
+                                 const engine::SoundPlayer::OneShot& shot) {
+    if (!shot.clip || shot.clip->frame_count() == 0 || shot.pitch <= 0.0f || shot.volume <= 0.0f)
+        return;
+    // A free voice, else the one that started longest ago.
+    Shot* voice = nullptr;
+    for (std::size_t i = 0; i < shots_.size() && voice == nullptr; ++i) {
+        Shot& s = shots_[(next_shot_ + i) % shots_.size()];
+        if (!source_playing(s.source)) voice = &s;
+    }
+    if (voice == nullptr) voice = &shots_[next_shot_ % shots_.size()];
+    next_shot_ = static_cast<std::size_t>(voice - shots_.data()) + 1;
+    alSourceStop(voice->source);
+    alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(buffer_for(shot.clip)));
+    alSourcef(voice->source, AL_GAIN, std::clamp(shot.volume, 0.0f, 1.0f));
+    alSourcef(voice->source, AL_PITCH, std::max(shot.pitch, 0.01f));
+    alSourcePlay(voice->source);
+    voice->owner = &owner;
+}
+
+void AudioBackend::update(engine::Scene* scene) {
+    if (context_ == nullptr || scene == nullptr) {
+        // Still drain the queues so that they do not grow while nobody plays them.
+        if (scene != nullptr) {
+            for (engine::SoundPlayer* p : scene->find_components<engine::SoundPlayer>())
+                p->take_one_shots();
+        }
+        return;
+    }
+    for (engine::SoundPlayer* p : scene->find_components<engine::SoundPlayer>()) {
+        auto [it, fresh] = voices_.try_emplace(p);
+        Voice& v = it->second;
+        if (!fresh && v.player.get() != p) {
+            alSourceStop(v.source);
+            silence_shots_of(p);
+            const ALuint keep = v.source;
+            v = Voice{};
+            v.source = keep;
+            fresh = true;
+        }
+        if (fresh) {
+            if (v.source == 0) {
+                alGenSources(1, &v.source);
+                alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+            }
+            v.player = engine::Ref<engine::SoundPlayer>(*p);
+            v.play_count = p->play_count();
+            v.stop_count = p->stop_count();
+            v.serial = p->serial();
+            // Started before we first saw it (music playing on awake): join in where it is.
+            if (p->is_playing()) start(v, *p);
+        }
+        v.seen = frame_;
+        if (p->stop_count() != v.stop_count) {
+            v.stop_count = p->stop_count();
+            alSourceStop(v.source);
+            silence_shots_of(p);
+        }
+        if (p->play_count() != v.play_count) {
+            v.play_count = p->play_count();
+            v.serial = p->serial();
+            start(v, *p);
+        } else if (p->serial() != v.serial) {
+            v.serial = p->serial();
+            sync(v, *p);
+        }
+        alSourcef(v.source, AL_GAIN, p->volume());
+        // OpenAL has no pitch 0; the player's "hold the position" becomes a pause.
+        if (p->pitch() <= 0.0f && p->is_playing() && !v.held_by_zero_pitch) {
+            alSourcePause(v.source);
+            v.held_by_zero_pitch = true;
+        } else if (p->pitch() > 0.0f) {
+            alSourcef(v.source, AL_PITCH, p->pitch());
+            if (v.held_by_zero_pitch) {
+                v.held_by_zero_pitch = false;
+                if (p->is_playing()) alSourcePlay(v.source);
+            }
+        }
+        for (const auto& shot : p->take_one_shots()) play_one_shot(*p, shot);
+    }
+    // Players no longer active (or gone with their scene) fall silent.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->second.seen != frame_ || !it->second.player.alive()) {
+            alSourceStop(it->second.source);
+            alDeleteSources(1, &it->second.source);
+            silence_shots_of(it->first);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++frame_;
+}
+
+}  // namespace velmaro::desktop

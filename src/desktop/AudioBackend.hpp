@@ -1,0 +1,74 @@
+#pragma once
+// Every SoundPlayer of the scene heard through OpenAL Soft: a voice per player that follows
+// its play, stop and state counters, its volume (live), pitch and loop, plus a pool of
+// voices for the overlapping one-shots drained from the players' queues. Clips become mono
+// 16-bit buffers once and stay cached. With no sound device the game goes on silently, said
+// once in the log; with a WAV path OpenAL's file writer takes the mix instead of a device.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/AudioClip.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Scene.hpp"
+#include "engine/SoundPlayer.hpp"
+
+namespace velmaro::desktop {
+
+class AudioBackend {
+public:
+    static constexpr std::size_t kOneShotVoices = 32;
+
+    // Sets OpenAL's environment before its first call when writing to a file.
+    explicit AudioBackend(std::optional<std::filesystem::path> wav_out);
+    ~AudioBackend();
+    AudioBackend(const AudioBackend&) = delete;
+    AudioBackend& operator=(const AudioBackend&) = delete;
+
+    bool active() const { return context_ != nullptr; }
+    // Brings the voices in line with the scene's players; call once a frame.
+    void update(engine::Scene* scene);
+
+    // Float samples to signed 16-bit, clamped to -1..1.
+    static std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples);
+    // The OpenAL Soft configuration that writes the mix to `wav` as mono 16-bit.
+    static std::string wave_config(const std::filesystem::path& wav, int frequency);
+
+private:
+    struct Voice {
+        engine::Ref<engine::SoundPlayer> player;
+        unsigned source = 0;
+        const engine::AudioClip* clip = nullptr;
+        std::uint64_t play_count = 0, stop_count = 0, serial = 0;
+        bool held_by_zero_pitch = false;
+        std::uint64_t seen = 0;
+    };
+    struct Shot {
+        unsigned source = 0;
+        const engine::SoundPlayer* owner = nullptr;
+    };
+
+    unsigned buffer_for(const std::shared_ptr<const engine::AudioClip>& clip);
+    void start(Voice& v, engine::SoundPlayer& p);
+    void sync(Voice& v, engine::SoundPlayer& p);
+    void silence_shots_of(const engine::SoundPlayer* owner);
+    void play_one_shot(const engine::SoundPlayer& owner, const engine::SoundPlayer::OneShot& shot);
+
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::optional<std::filesystem::path> config_file_;
+    std::unordered_map<const engine::SoundPlayer*, Voice> voices_;
+    std::vector<Shot> shots_;
+    std::size_t next_shot_ = 0;
+    std::map<const engine::AudioClip*,
+             std::pair<std::shared_ptr<const engine::AudioClip>, unsigned>>
+        buffers_;
+    std::uint64_t frame_ = 1;
+};
+
+}  // namespace velmaro::desktop

@@ -1,0 +1,123 @@
+#include "desktop/PoseTracker.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <numbers>
+#include <string>
+
+#include "engine/AnimationController.hpp"
+#include "engine/AnimationPlayer.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Time.hpp"
+
+namespace velmaro::desktop {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+template <typename T>
+T* nearest(const engine::GameObject& o) {
+    for (const engine::GameObject* g = &o; g != nullptr; g = g->parent()) {
+        if (T* t = g->get_component<T>()) return t;
+    }
+    return nullptr;
+}
+
+bool flag(const engine::AnimationController& c, const char* name) {
+    return c.has_parameter(name) && c.get_bool(name);
+}
+
+float ease(float value, float target, float seconds) {
+    return value + (target - value) * std::min(1.0f, seconds * 6.0f);
+}
+
+}  // namespace
+
+PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& model,
+                                 float seconds) {
+    const float dt = std::max(0.0f, seconds);
+    auto [it, fresh] = states_.try_emplace(&renderer);
+    State& s = it->second;
+    // Same address, another renderer: the old one died and this one took its place.
+    if (!fresh && s.renderer.get() != &renderer) {
+        s = State{};
+        fresh = true;
+    }
+    const glm::vec3 position = renderer.transform().position();
+    if (fresh) {
+        s.renderer = engine::Ref<engine::MeshRenderer>(renderer);
+        s.last_position = position;
+    }
+    s.seen = frame_;
+
+    const glm::vec3 moved = position - s.last_position;
+    s.last_position = position;
+    if (glm::length(moved) > kTeleportMetres) {
+        s.speed = 0.0f;
+    } else if (dt > 0.0f) {
+        const float ground = glm::length(glm::vec2(moved.x, moved.z)) / dt;
+        s.speed += (ground - s.speed) * std::min(1.0f, dt * 10.0f);
+        const float stride = 0.25f * model.stride_speed + 0.6f;  // metres per full step cycle
+        s.walk_phase =
+            std::fmod(s.walk_phase + 2.0f * std::numbers::pi_v<float> *
+                                         glm::length(glm::vec2(moved.x, moved.z)) / stride,
+                      2.0f * std::numbers::pi_v<float>);
+        const float along = glm::dot(moved, renderer.transform().forward());
+        s.wheel_angle = std::fmod(s.wheel_angle + along / std::max(model.wheel_radius, 0.05f),
+                                  2.0f * std::numbers::pi_v<float>);
+    }
+
+    PoseInput in;
+    in.time = static_cast<float>(engine::Time::time());
+    in.move_speed = s.speed;
+    in.walk_phase = s.walk_phase;
+    in.wheel_angle = s.wheel_angle;
+
+    const engine::GameObject& object = renderer.game_object();
+    if (const auto* player = nearest<engine::AnimationPlayer>(object)) {
+        in.clip = lower(player->current_clip());
+        in.clip_time = player->normalized_time();
+        in.clip_playing = player->is_playing();
+    }
+    float carry = 0.0f, fly = 0.0f, airborne = 0.0f;
+    const bool morph_clip = in.clip.find("startfly") != std::string::npos ||
+                            in.clip.find("endfly") != std::string::npos;
+    if (in.clip.find("carry") != std::string::npos) carry = 1.0f;
+    if (!morph_clip && in.clip.find("fly") != std::string::npos) fly = 1.0f;
+    if (const auto* controller = nearest<engine::AnimationController>(object);
+        controller && controller->enabled()) {
+        const std::string set = lower(controller->animation_set());
+        if (set.find("personinhand") != std::string::npos || set.find("carry") != std::string::npos)
+            carry = 1.0f;
+        if (flag(*controller, "PickUp") || flag(*controller, "isPersonInHand") ||
+            flag(*controller, "Carrying"))
+            carry = 1.0f;
+        if (set.find("fly") != std::string::npos) fly = 1.0f;
+        const bool grounded =
+            !controller->has_parameter("Grounded") || controller->get_bool("Grounded");
+        if ((!grounded || flag(*controller, "Jump")) && fly == 0.0f) airborne = 1.0f;
+    }
+    s.carry = fresh ? carry : ease(s.carry, carry, dt);
+    s.fly = fresh ? fly : ease(s.fly, fly, dt);
+    s.airborne = fresh ? airborne : ease(s.airborne, airborne, dt);
+    in.carry = s.carry;
+    in.fly = s.fly;
+    in.airborne = s.airborne;
+    return in;
+}
+
+void PoseTracker::end_frame() {
+    std::erase_if(states_, [this](const auto& entry) {
+        return entry.second.seen != frame_ || !entry.second.renderer.alive();
+    });
+    ++frame_;
+}
+
+}  // namespace velmaro::desktop

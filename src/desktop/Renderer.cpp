@@ -1,0 +1,526 @@
+#include "desktop/Renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "desktop/ModelLibrary.hpp"
+#include "desktop/TextureLibrary.hpp"
+#include "engine/Camera.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/LightSource.hpp"
+#include "engine/Log.hpp"
+#include "engine/PostProcessProfile.hpp"
+#include "engine/Time.hpp"
+
+namespace velmaro::desktop {
+
+namespace {
+
+constexpr float kFogDensity = 1.0f / 900.0f;
+constexpr GLuint kTextureUnit = 0;
+constexpr GLuint kShadowUnit = 1;
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_emission_layer;
+layout(location = 9) in vec4 i_params;
+uniform mat4 u_view_projection;
+uniform mat4 u_light_view_projection;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_emission_layer;
+out vec4 v_params;
+out vec4 v_shadow;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    mat3 m = mat3(model);
+    // The inverse transpose of rotation times scale, without inverting a matrix.
+    vec3 inverse_square = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
+                               1.0 / max(dot(m[1], m[1]), 1e-12),
+                               1.0 / max(dot(m[2], m[2]), 1e-12));
+    v_normal = m * (a_normal * inverse_square);
+    v_world = world.xyz;
+    v_uv = a_uv;
+    v_color = i_color;
+    v_emission_layer = i_emission_layer;
+    v_params = i_params;
+    v_shadow = u_light_view_projection * world;
+    gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+uniform sampler2DArray u_textures;
+uniform sampler2DShadow u_shadow;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform float u_time;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_emission_layer;
+in vec4 v_params;
+in vec4 v_shadow;
+out vec4 o_color;
+
+float lit_fraction(vec3 n, vec3 l) {
+    vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.0025 * (1.0 - max(dot(n, l), 0.0));
+    // One filtered lookup: the comparison sampler blends the four nearest texels.
+    return texture(u_shadow, vec3(p.xy, p.z - bias));
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec2 uv = v_uv;
+    float layer = v_emission_layer.w;
+    if (v_params.x > 0.0) {
+        vec3 a = abs(n);
+        uv = (a.y > 0.7 ? v_world.xz : (a.x > a.z ? vec2(v_world.z, -v_world.y) : vec2(v_world.x, -v_world.y))) / v_params.x;
+        // Facades keep their windows off the roof.
+        if (a.y > 0.7 && v_params.w >= 0.0) layer = v_params.w;
+    }
+    vec4 base = texture(u_textures, vec3(uv, layer)) * v_color;
+    vec3 l = -normalize(u_light_direction);
+    float shade = max(dot(n, l), 0.0);
+    float sun = shade > 0.0 ? lit_fraction(n, l) : 0.0;
+    vec3 v = normalize(u_camera - v_world);
+    vec3 h = normalize(l + v);
+    float gloss = v_params.y;
+    float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * sun;
+    // Sky light from above, a little bounce from the ground below.
+    vec3 ambient = u_ambient * (0.75 + 0.25 * n.y);
+    vec3 color = base.rgb * (ambient + u_light_color * shade * sun) + u_light_color * highlight * 0.5;
+    vec3 emission = v_emission_layer.rgb;
+    if (v_params.z > 0.5) {
+        float phase = v_params.z > 1.5 ? 3.14159 : 0.0;
+        emission *= step(0.0, sin(u_time * 9.0 + phase));
+    }
+    color += emission;
+    float d = length(u_camera - v_world);
+    float fog = 1.0 - exp(-pow(d * u_fog_density, 2.0));
+    o_color = vec4(mix(color, u_fog_color, fog), base.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+uniform mat4 u_light_view_projection;
+void main() {
+    gl_Position = u_light_view_projection * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_camera;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+in vec2 v_ndc;
+out vec4 o_color;
+void main() {
+    vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w - u_camera);
+    float up = dir.y;
+    vec3 color = mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, up));
+    color = mix(color, u_horizon * 0.85, smoothstep(0.0, -0.3, up));
+    float sun = max(dot(dir, -normalize(u_light_direction)), 0.0);
+    color += u_light_color * (pow(sun, 600.0) * 3.0 + pow(sun, 12.0) * 0.18);
+    o_color = vec4(color, 1.0);
+}
+)";
+
+}  // namespace
+
+Renderer::Renderer(const City* city) {
+    lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
+    depth_ = std::make_unique<ShaderProgram>("shadow depth", kDepthVertex, kDepthFragment);
+    sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
+    glGenBuffers(1, &backdrop_buffer_);
+    glGenBuffers(1, &dynamic_buffer_);
+    glGenVertexArrays(1, &empty_vao_);
+    if (city != nullptr) {
+        street_width_ = city->street_width;
+        upload_backdrop(CityBackdrop(*city));
+    }
+}
+
+Renderer::~Renderer() {
+    glDeleteBuffers(1, &backdrop_buffer_);
+    glDeleteBuffers(1, &dynamic_buffer_);
+    glDeleteVertexArrays(1, &empty_vao_);
+}
+
+Instance Renderer::instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
+                            std::string_view texture, float tile, float gloss, int blink) {
+    Instance i;
+    i.model = m;
+    i.color = color;
+    i.emission_layer = glm::vec4(emission, static_cast<float>(textures_.layer(texture)));
+    const float top =
+        texture.starts_with("facade_") ? static_cast<float>(textures_.layer("roof")) : -1.0f;
+    i.params = glm::vec4(tile, gloss, static_cast<float>(blink), top);
+    return i;
+}
+
+void Renderer::put(Shape shape, const Instance& inst, bool casts_shadow) {
+    Bucket& b = buckets_[static_cast<std::size_t>(shape)];
+    if (inst.color.w < 0.999f) {
+        b.transparent.push_back(inst);
+    } else if (casts_shadow) {
+        b.casters.push_back(inst);
+    } else {
+        b.others.push_back(inst);
+    }
+}
+
+// The buckets into one run of instances, shape by shape: shadow casters, the other opaque
+// pieces, then the see-through ones; the buckets are left empty for the next frame.
+void Renderer::pack(std::array<Range, kShapeCount>& ranges) {
+    staging_.clear();
+    for (std::size_t s = 0; s < kShapeCount; ++s) {
+        Bucket& b = buckets_[s];
+        Range& r = ranges[s];
+        r.first = staging_.size();
+        r.casters = b.casters.size();
+        r.opaque = b.casters.size() + b.others.size();
+        r.transparent = b.transparent.size();
+        staging_.insert(staging_.end(), b.casters.begin(), b.casters.end());
+        staging_.insert(staging_.end(), b.others.begin(), b.others.end());
+        staging_.insert(staging_.end(), b.transparent.begin(), b.transparent.end());
+        b.casters.clear();
+        b.others.clear();
+        b.transparent.clear();
+    }
+}
+
+void Renderer::upload_backdrop(const CityBackdrop& backdrop) {
+    for (const StaticPiece& p : backdrop.pieces()) {
+        put(p.shape, instance(p.matrix, p.color, glm::vec3(0.0f), p.texture, p.tile, p.gloss, 0),
+            p.casts_shadow);
+    }
+    pack(backdrop_ranges_);
+    backdrop_instances_ = staging_.size();
+    glBindBuffer(GL_ARRAY_BUFFER, backdrop_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
+                 staging_.data(), GL_STATIC_DRAW);
+}
+
+void Renderer::upload_dynamic() {
+    pack(dynamic_ranges_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamic_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    if (!staging_.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
+                        staging_.data());
+    }
+}
+
+void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
+    const glm::mat4 world = r.transform().world_matrix();
+    if (r.mesh != engine::MeshKind::model) {
+        const engine::Material* m = r.material();
+        if (m == nullptr) {
+            put(MeshBuilder::shape_of(r.mesh),
+                instance(world, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), glm::vec3(0.0f), "", 0.0f, 0.3f,
+                         0),
+                r.cast_shadows);
+            return;
+        }
+        const Surface s = surface(*m, world);
+        put(MeshBuilder::shape_of(r.mesh),
+            instance(world, m->color, m->emission, s.texture, s.tile, s.tile > 0.0f ? 0.35f : 0.3f,
+                     0),
+            r.cast_shadows);
+        return;
+    }
+    bool known = false;
+    const Model& model = ModelLibrary::get(r.model_name, &known);
+    if (!known && reported_.insert(r.model_name).second) {
+        engine::Log::write("Renderer: no model named '" + r.model_name + "'; drawing a crate");
+    }
+    const PoseInput input = poses_.input_for(r, model, seconds);
+    const std::vector<glm::mat4> joints = model.pose(input);
+    for (const ModelPart& part : model.parts) {
+        const glm::mat4 placed = world * model.part_matrix(part, joints);
+        if (std::abs(glm::determinant(glm::mat3(placed))) < 1e-9f) continue;  // folded away
+        const PartLook& look = part.look;
+        glm::vec4 color = look.color;
+        std::string_view texture = look.texture;
+        glm::vec3 emission = look.emission;
+        auto slot_material = [&r](int slot) -> const engine::Material* {
+            if (slot < 0 || static_cast<std::size_t>(slot) >= r.materials.size()) return nullptr;
+            return r.materials[static_cast<std::size_t>(slot)].get();
+        };
+        const engine::Material* material = slot_material(look.slot);
+        if (material == nullptr) material = slot_material(look.fallback_slot);
+        if (material != nullptr) {
+            const engine::Material& m = *material;
+            color = m.color * glm::vec4(glm::vec3(look.shade), 1.0f);
+            if (!m.texture.empty()) texture = m.texture;
+            emission += m.emission;
+        }
+        emission += glm::vec3(color) * look.glow;
+        put(part.shape, instance(placed, color, emission, texture, 0.0f, look.gloss, look.blink),
+            look.casts_shadow && r.cast_shadows);
+    }
+}
+
+Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& world) const {
+    const std::string& t = m.texture;
+    if (t == "building") {
+        // A district's material names the facade; the lot picks between two so a street varies.
+        const glm::vec3 at(world[3]);
+        const bool alternate = (static_cast<int>(std::floor(at.x / 60.0f)) +
+                                static_cast<int>(std::floor(at.z / 60.0f))) %
+                                   2 !=
+                               0;
+        const std::string& name = m.name;
+        std::string_view facade = alternate ? "facade_residential" : "facade_brick";
+        if (name.find("downtown") != std::string::npos)
+            facade = alternate ? "facade_office" : "facade_glass";
+        if (name.find("hospital") != std::string::npos) facade = "facade_office";
+        if (name.find("docks") != std::string::npos) facade = "facade_brick";
+        return {facade, TextureLibrary::world_tile(facade)};
+    }
+    if (t == "street" || t == "road") {
+        // Markings run along the longer side of the strip.
+        const bool along_x = glm::length(glm::vec3(world[0])) >= glm::length(glm::vec3(world[2]));
+        return {along_x ? "road_x" : "road_z", street_width_};
+    }
+    return {t, TextureLibrary::world_tile(t)};
+}
+
+void Renderer::gather(engine::Scene& scene, float seconds) {
+    for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
+        if (r->drawn()) add_renderer(*r, seconds);
+    }
+    poses_.end_frame();
+    upload_dynamic();
+}
+
+Renderer::View Renderer::view_for(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop) {
+    View v;
+    const float aspect =
+        static_cast<float>(std::max(drawable.x, 1)) / static_cast<float>(std::max(drawable.y, 1));
+    if (engine::Camera* cam = engine::Camera::current(scene)) {
+        try {
+            v.projection = cam->projection_matrix(aspect);
+            v.view = cam->view_matrix();
+            v.position = cam->transform().position();
+            v.forward = cam->transform().forward();
+            v.clear_color = cam->clear_color;
+            v.far_clip = cam->far_clip;
+            if (auto* profile = cam->game_object().get_component<engine::PostProcessProfile>();
+                profile != nullptr && profile->chromatic_aberration_shown()) {
+                v.aberration = profile->chromatic_aberration_intensity();
+            }
+            return v;
+        } catch (const std::invalid_argument& e) {
+            if (reported_.insert("camera").second)
+                engine::Log::write(std::string("Renderer: ") + e.what());
+        }
+    }
+    // No camera: a slow flight around the city, or a still view of the splash.
+    const float t = static_cast<float>(engine::Time::unscaled_time()) * 0.04f;
+    v.position = with_backdrop ? glm::vec3(std::cos(t) * 260.0f, 95.0f, std::sin(t) * 260.0f)
+                               : glm::vec3(0.0f, 2.0f, -10.0f);
+    const glm::vec3 target =
+        with_backdrop ? glm::vec3(0.0f, 20.0f, 0.0f) : glm::vec3(0.0f, 2.0f, 0.0f);
+    v.forward = glm::normalize(target - v.position);
+    v.view = glm::lookAtLH(v.position, target, glm::vec3(0.0f, 1.0f, 0.0f));
+    v.projection = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.5f, 1500.0f);
+    v.far_clip = 1500.0f;
+    if (!with_backdrop) v.clear_color = glm::vec4(0.06f, 0.07f, 0.1f, 1.0f);
+    return v;
+}
+
+Renderer::Light Renderer::light_for(engine::Scene& scene) const {
+    Light l;
+    l.direction = glm::normalize(l.direction);
+    if (const engine::LightSource* sun = engine::LightSource::main(scene)) {
+        l.direction = sun->direction();
+        l.color = sun->color * sun->intensity;
+        l.ambient = sun->ambient;
+    }
+    return l;
+}
+
+void Renderer::draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges,
+                           bool shadow_pass, bool transparent) {
+    for (Shape shape : kAllShapes) {
+        const Range& r = ranges[static_cast<std::size_t>(shape)];
+        if (transparent) {
+            meshes_.draw(shape, buffer, r.first + r.opaque, r.transparent);
+        } else {
+            meshes_.draw(shape, buffer, r.first, shadow_pass ? r.casters : r.opaque);
+        }
+    }
+}
+
+void Renderer::draw_sky(const View& v, const Light& light) {
+    const glm::vec3 zenith = glm::vec3(v.clear_color);
+    const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.92f, 0.93f, 0.95f), 0.45f);
+    sky_->use();
+    const glm::mat4 inverse = glm::inverse(v.projection * v.view);
+    glUniformMatrix4fv(sky_->uniform("u_inverse_view_projection"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(sky_->uniform("u_camera"), 1, &v.position[0]);
+    glUniform3fv(sky_->uniform("u_horizon"), 1, &horizon[0]);
+    glUniform3fv(sky_->uniform("u_zenith"), 1, &zenith[0]);
+    glUniform3fv(sky_->uniform("u_light_direction"), 1, &light.direction[0]);
+    glUniform3fv(sky_->uniform("u_light_color"), 1, &light.color[0]);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::clear(glm::ivec2 drawable) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(0.06f, 0.07f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_ = Stats{};
+}
+
+void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop) {
+    meshes_.reset_counters();
+    const float seconds = engine::Time::delta_time();
+    const View v = view_for(scene, drawable, with_backdrop);
+    const Light light = light_for(scene);
+    gather(scene, seconds);
+    particles_.update(scene, seconds);
+    const bool backdrop = with_backdrop && backdrop_instances_ > 0;
+    const glm::vec3 horizon =
+        glm::mix(glm::vec3(v.clear_color), glm::vec3(0.92f, 0.93f, 0.95f), 0.45f);
+    const float fog_density =
+        kFogDensity * std::clamp(1000.0f / std::max(v.far_clip, 100.0f), 0.6f, 3.0f);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // The sun's view: what it lights around the point the camera looks at.
+    glm::vec3 focus = v.position + v.forward * 60.0f;
+    focus.y = std::max(0.0f, std::min(focus.y, v.position.y));
+    shadow_.aim(focus, light.direction);
+    shadow_.begin();
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_->use();
+    glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
+                       &shadow_.view_projection()[0][0]);
+    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, true, false);
+    draw_ranges(dynamic_buffer_, dynamic_ranges_, true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (v.aberration > 0.0f) {
+        post_.begin(drawable);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawable.x, drawable.y);
+    }
+    glClearColor(horizon.x, horizon.y, horizon.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Our meshes wind counter-clockwise by the right-hand rule, which the engine's
+    // left-handed view shows clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    lit_->use();
+    const glm::mat4 view_projection = v.projection * v.view;
+    glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
+    glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE,
+                       &shadow_.view_projection()[0][0]);
+    glUniform3fv(lit_->uniform("u_light_direction"), 1, &light.direction[0]);
+    glUniform3fv(lit_->uniform("u_light_color"), 1, &light.color[0]);
+    glUniform3fv(lit_->uniform("u_ambient"), 1, &light.ambient[0]);
+    glUniform3fv(lit_->uniform("u_camera"), 1, &v.position[0]);
+    glUniform3fv(lit_->uniform("u_fog_color"), 1, &horizon[0]);
+    glUniform1f(lit_->uniform("u_fog_density"), fog_density);
+    glUniform1f(lit_->uniform("u_time"), static_cast<float>(engine::Time::time()));
+    glUniform1i(lit_->uniform("u_textures"), static_cast<GLint>(kTextureUnit));
+    glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    textures_.bind(kTextureUnit);
+    shadow_.bind_texture(kShadowUnit);
+    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, false);
+    draw_ranges(dynamic_buffer_, dynamic_ranges_, false, false);
+
+    draw_sky(v, light);
+
+    // See-through parts (marker glows, beams) over everything solid, both sides showing.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    lit_->use();
+    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, true);
+    draw_ranges(dynamic_buffer_, dynamic_ranges_, false, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    particles_.draw(v.view, v.projection, v.position, horizon, fog_density);
+
+    std::size_t extra_calls = 1 + particles_.draw_calls();
+    if (v.aberration > 0.0f) {
+        post_.finish_chromatic_aberration(v.aberration);
+        ++extra_calls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    stats_.draw_calls = meshes_.draw_calls() + extra_calls;
+    stats_.instances = staging_.size() + (backdrop ? backdrop_instances_ : 0);
+    stats_.particles = particles_.particle_count();
+}
+
+}  // namespace velmaro::desktop

@@ -1,0 +1,117 @@
+#pragma once
+// The 3D view of a scene: every drawn MeshRenderer (primitives and the parts of composed
+// models, posed from their animation components) in front of the land and sea around the
+// city, lit by the scene's sun with a shadow map, ambient light and distance fog under a
+// sky, then the particles and, when the camera's profile asks, the chromatic aberration.
+// Objects of one shape draw in one instanced call whatever their material, so the frame
+// takes a few dozen calls however busy the scene is, the whole city included. Big surfaces
+// named "building" or "street" get facades and road markings laid in world space.
+
+#include <epoxy/gl.h>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/CityBackdrop.hpp"
+#include "desktop/MeshCache.hpp"
+#include "desktop/ParticleRenderer.hpp"
+#include "desktop/PoseTracker.hpp"
+#include "desktop/PostProcess.hpp"
+#include "desktop/ShaderProgram.hpp"
+#include "desktop/ShadowMap.hpp"
+#include "desktop/TextureArray.hpp"
+#include "engine/MeshRenderer.hpp"
+#include "engine/Scene.hpp"
+
+namespace velmaro::desktop {
+
+class Renderer {
+public:
+    struct Stats {
+        std::size_t draw_calls = 0;
+        std::size_t instances = 0;  // backdrop pieces and object parts drawn
+        std::size_t particles = 0;
+    };
+
+    // The backdrop is built from `city` once; without one only the scene's objects draw.
+    explicit Renderer(const City* city);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the scene into the window's framebuffer of `drawable` pixels. `with_backdrop`
+    // shows the land around the city (not on the splash).
+    void render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop);
+    // A frame with no scene: the sky alone.
+    void clear(glm::ivec2 drawable);
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct View {
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};
+        glm::vec4 clear_color{0.19f, 0.30f, 0.47f, 1.0f};
+        float far_clip = 1000.0f;
+        float aberration = 0.0f;  // strength; 0 is off
+    };
+    struct Light {
+        glm::vec3 direction{0.35f, -0.8f, 0.45f};
+        glm::vec3 color{1.0f, 0.96f, 0.88f};
+        glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+    };
+    // Instances of one shape in one frame, split by how they draw.
+    struct Bucket {
+        std::vector<Instance> casters, others, transparent;
+    };
+    struct Range {
+        std::size_t first = 0, casters = 0, opaque = 0, transparent = 0;
+    };
+
+    struct Surface {
+        std::string_view texture;
+        float tile = 0.0f;
+    };
+    // How a primitive's material texture lies on it.
+    Surface surface(const engine::Material& material, const glm::mat4& world) const;
+    View view_for(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop);
+    Light light_for(engine::Scene& scene) const;
+    void gather(engine::Scene& scene, float seconds);
+    void add_renderer(engine::MeshRenderer& r, float seconds);
+    Instance instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
+                      std::string_view texture, float tile, float gloss, int blink);
+    void put(Shape shape, const Instance& instance, bool casts_shadow);
+    void pack(std::array<Range, kShapeCount>& ranges);
+    void upload_backdrop(const CityBackdrop& backdrop);
+    void upload_dynamic();
+    void draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges, bool shadow_pass,
+                     bool transparent);
+    void draw_sky(const View& v, const Light& light);
+
+    MeshCache meshes_;
+    TextureArray textures_;
+    ShadowMap shadow_;
+    PostProcess post_;
+    ParticleRenderer particles_;
+    PoseTracker poses_;
+    std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
+    GLuint backdrop_buffer_ = 0, dynamic_buffer_ = 0, empty_vao_ = 0;
+    std::array<Range, kShapeCount> backdrop_ranges_{};
+    std::array<Range, kShapeCount> dynamic_ranges_{};
+    std::array<Bucket, kShapeCount> buckets_{};
+    std::vector<Instance> staging_;
+    std::size_t backdrop_instances_ = 0;
+    float street_width_ = 12.0f;
+    std::set<std::string> reported_;
+    Stats stats_;
+};
+
+}  // namespace velmaro::desktop

@@ -1,0 +1,14 @@
+#include "gameplay/MiniMap.hpp"
+
+#include "engine/Transform.hpp"
+
+namespace velmaro {
+
+void MiniMap::late_update() {
+    const engine::GameObject* t = target_.get();
+    if (t == nullptr) return;
+    const glm::vec3 p = t->transform().position();
+    transform().set_position({p.x, p.y + height, p.z});
+}
+
+}  // namespace velmaro

@@ -1,0 +1,69 @@
+#pragma once
+// The default path mover: a uniform Catmull-Rom curve through the route's points, travelled
+// at a constant speed on game time. The curve passes through every point, so a route that
+// must keep to a straight street lists points along it; a closed route joins its last point
+// to its first.
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/PathMover.hpp"
+
+namespace platform {
+
+class SplinePathMover final : public PathMover {
+public:
+    float speed = 5.0f;  // metres per second of game time
+    // Where start_moving() places the object, in metres along the route (cars of one loop
+    // start apart).
+    float start_distance = 0.0f;
+    // Starts by itself when the component starts.
+    bool move_on_start = false;
+    // Turns the object to face along the curve.
+    bool face_along = true;
+
+    // World positions; at least two. Throws std::invalid_argument for fewer.
+    void set_route(std::vector<glm::vec3> points, bool closed);
+    const std::vector<glm::vec3>& route() const { return points_; }
+    bool closed() const { return closed_; }
+
+    void start_moving() override;
+    void pause_for(float seconds) override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    bool is_moving() const override { return started_ && !stopped_ && !arrived_; }
+    bool is_paused() const override { return paused_; }
+
+    float length() const { return lengths_.empty() ? 0.0f : lengths_.back(); }
+    // Metres travelled from the start of the route (wrapped on a closed one).
+    float distance() const { return distance_; }
+    glm::vec3 point_at(float distance) const;
+    glm::vec3 direction_at(float distance) const;
+
+    void start() override;
+    void update() override;
+
+private:
+    static constexpr int kSamplesPerSegment = 12;
+
+    void sample_curve();
+    glm::vec3 curve(std::size_t segment, float t) const;
+    float wrap(float distance) const;
+    void place();
+
+    std::vector<glm::vec3> points_;
+    bool closed_ = false;
+    std::vector<glm::vec3> samples_;
+    std::vector<float> lengths_;  // running length at each sample
+    float distance_ = 0.0f;
+    bool started_ = false;
+    bool stopped_ = false;
+    bool arrived_ = false;
+    bool paused_ = false;
+    bool timed_pause_ = false;
+    double resume_at_ = 0.0;
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+// Built only with the desktop front-end.
+#ifdef VELMARO_HAS_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include "desktop/CityBackdrop.hpp"
+#include "scenes/ContentLoader.hpp"
+
+namespace {
+
+using velmaro::desktop::CityBackdrop;
+using velmaro::desktop::Shape;
+
+struct Area {
+    float min_x, max_x, min_z, max_z, y;
+};
+
+Area area_of(const velmaro::desktop::StaticPiece& p) {
+    const float sx = p.matrix[0].x, sz = p.matrix[2].z;
+    const glm::vec3 c(p.matrix[3]);
+    return {c.x - sx / 2, c.x + sx / 2, c.z - sz / 2, c.z + sz / 2, c.y};
+}
+
+TEST(CityBackdropTest, LandAndSeaSurroundTheCityWithoutCoveringIt) {
+    const velmaro::Content content =
+        velmaro::ContentLoader::load(velmaro::ContentLoader::default_directory());
+    const velmaro::City& city = content.city;
+    const float half = city.ground_half_extent();
+    const CityBackdrop backdrop(city);
+    int planes = 0;
+    float land = 0.0f, sea = 0.0f;
+    for (const auto& p : backdrop.pieces()) {
+        if (p.shape != Shape::plane) continue;
+        ++planes;
+        const Area a = area_of(p);
+        // No backdrop surface overlaps the city's ground square.
+        const bool overlaps =
+            a.min_x < half && a.max_x > -half && a.min_z < half && a.max_z > -half;
+        EXPECT_FALSE(overlaps) << p.texture << " at " << a.min_x << ".." << a.max_x << ", "
+                               << a.min_z << ".." << a.max_z;
+        EXPECT_LT(a.y, 0.0f);  // below the city's ground, which stands at 0
+        EXPECT_FALSE(p.casts_shadow);
+        const float size = (a.max_x - a.min_x) * (a.max_z - a.min_z);
+        if (p.texture == "water") {
+            sea += size;
+            EXPECT_GE(a.min_z, half - 1e-3f);  // the harbour side
+            EXPECT_LT(a.y, -0.5f);             // below the quay
+        } else {
+            land += size;
+        }
+    }
+    EXPECT_EQ(planes, 4);
+    // Together they tile the square of the backdrop's reach, less the city.
+    const float reach = 2.0f * CityBackdrop::kReach;
+    EXPECT_NEAR(land + sea, reach * reach - 4.0f * half * half, reach * reach * 1e-4f);
+    EXPECT_GT(land, sea);
+}
+
+}  // namespace
+
+#endif  // VELMARO_HAS_DESKTOP
