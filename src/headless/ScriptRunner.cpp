@@ -98,7 +98,13 @@ bool ScriptRunner::stop_requested() const {
 
 void ScriptRunner::advance_frames(long count) {
     const float step = 1.0f / static_cast<float>(fps_);
-    for (long i = 0; i < count && !stop_requested(); ++i) game_.frame(step);
+    for (long i = 0; i < count && !stop_requested(); ++i) {
+        if (frame_step_) {
+            frame_step_(step);
+        } else {
+            game_.frame(step);
+        }
+    }
 }
 
 int ScriptRunner::run(std::istream& script, const std::string& script_name) {
@@ -136,6 +142,7 @@ void ScriptRunner::execute(const Words& w) {
     if (command == "ads") return ads(w);
     if (command == "print") return print(w);
     if (command == "expect") return expect(w);
+    if (command == "screenshot") return screenshot(w);
     if (command == "quit" && w.size() == 1) {
         quit_ = true;
         return;
@@ -238,6 +245,12 @@ void ScriptRunner::ads(const Words& w) {
     } else {
         throw std::invalid_argument("usage: ads rewarded ready|none | ads finish | ads close");
     }
+}
+
+void ScriptRunner::screenshot(const Words& w) {
+    if (w.size() != 2) throw std::invalid_argument("usage: screenshot FILE");
+    if (!screenshot_) throw std::runtime_error("screenshot needs the desktop front-end");
+    screenshot_(w[1]);
 }
 
 void ScriptRunner::print(const Words& w) {

@@ -27,6 +27,13 @@ public:
     // The run also stops once `flag` is set (the exit dialog's "yes").
     void stop_when(std::shared_ptr<const bool> flag) { quit_flag_ = std::move(flag); }
 
+    // A front-end that draws runs each frame itself (game frame, then its picture) and can
+    // save the picture for `screenshot FILE`; headless, frames are the game's alone.
+    using FrameStep = std::function<void(float seconds)>;
+    using Screenshot = std::function<void(const std::string& file)>;
+    void set_frame_step(FrameStep step) { frame_step_ = std::move(step); }
+    void set_screenshot(Screenshot save) { screenshot_ = std::move(save); }
+
 private:
     struct Failure {
         std::string message;
@@ -44,6 +51,7 @@ private:
     void ads(const Words& words);
     void print(const Words& words);
     void expect(const Words& words);
+    void screenshot(const Words& words);
 
     void print_state();
     void print_prefs();
@@ -56,6 +64,8 @@ private:
     std::ostream& out_;
     bool quit_ = false;
     std::shared_ptr<const bool> quit_flag_;
+    FrameStep frame_step_;
+    Screenshot screenshot_;
     // Lines written since the last `expect log`.
     std::shared_ptr<std::vector<std::string>> recent_log_ = std::make_shared<std::vector<std::string>>();
     engine::Subscription log_subscription_;
