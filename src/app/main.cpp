@@ -23,6 +23,9 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
         o.frames = cl.screenshot_frames;
     }
     if (!cl.audio_out.empty()) o.audio_out = cl.audio_out;
+    o.script = cl.run.script;
+    o.fps = cl.run.fps;
+    o.now = cl.run.now;
     return o;
 }
 }  // namespace

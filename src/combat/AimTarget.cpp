@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <vector>
 
 #include "combat/CharacterDamage.hpp"
 #include "combat/NPCAttack.hpp"
@@ -80,8 +79,8 @@ void AimTarget::update() {
     if (r == nullptr || !r->active_in_hierarchy()) return;
     rescan_ -= engine::Time::delta_time();
     engine::GameObject* current = locked_.get();
-    const bool lost = current != nullptr &&
-                      (!current->active_in_hierarchy() || !current->compare_tag("Enemy"));
+    const bool lost =
+        current != nullptr && (!current->active_in_hierarchy() || !current->compare_tag("Enemy"));
     if (rescan_ <= 0.0f || lost) {
         locked_ = choose_lock(*r);
         rescan_ = kRescan;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "combat/DamageManager.hpp"
 #include "engine/Scene.hpp"

@@ -12,8 +12,8 @@ namespace velmaro {
 
 class AircraftRocket : public engine::Component {
 public:
-    static constexpr float kFuse = 6.0f;       // metres from the target that set it off
-    static constexpr float kBurnTime = 6.0f;   // seconds
+    static constexpr float kFuse = 6.0f;        // metres from the target that set it off
+    static constexpr float kBurnTime = 6.0f;    // seconds
     static constexpr float kTurnRate = 140.0f;  // degrees per second
     static constexpr float kExplosionLife = 3.0f;
 

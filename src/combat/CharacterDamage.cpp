@@ -19,9 +19,10 @@ CharacterDamage* CharacterDamage::of(engine::GameObject& object) {
 }
 
 void CharacterDamage::ApplyDamage(float damage, const glm::vec3& attackDir,
-                                  const glm::vec3& /*attackerPos*/, engine::GameObject* /*attacker*/,
-                                  bool /*isPlayer*/, bool /*isExplosion*/,
-                                  engine::RigidBody* /*hitBody*/, float /*bodyForce*/) {
+                                  const glm::vec3& /*attackerPos*/,
+                                  engine::GameObject* /*attacker*/, bool /*isPlayer*/,
+                                  bool /*isExplosion*/, engine::RigidBody* /*hitBody*/,
+                                  float /*bodyForce*/) {
     if (hitPoints <= 0.0f) return;
     hitPoints -= damage;
     // Being shot gives the shooter away, seen or not.

@@ -4,10 +4,9 @@
 // weapons and tag searches pass it over from then on, then reports the kill. One with a
 // ragdoll falls apart and counts for nothing.
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/AnimationController.hpp"
 #include "engine/AudioClip.hpp"

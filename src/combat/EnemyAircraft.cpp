@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "combat/PlayerAircraftController.hpp"
 #include "combat/WeaponController.hpp"
@@ -31,8 +30,9 @@ engine::GameObject* EnemyAircraft::player_aircraft(engine::Scene& scene) {
     const std::int64_t frame = engine::Time::frame_count();
     if (c.scene == &scene && c.frame == frame) return c.aircraft.get();
     auto* jet = scene.find_component<PlayerAircraftController>();
-    c = {&scene, frame, jet != nullptr ? engine::Ref<engine::GameObject>(jet->game_object())
-                                       : engine::Ref<engine::GameObject>()};
+    c = {&scene, frame,
+         jet != nullptr ? engine::Ref<engine::GameObject>(jet->game_object())
+                        : engine::Ref<engine::GameObject>()};
     return c.aircraft.get();
 }
 
@@ -52,7 +52,8 @@ void EnemyAircraft::update() {
     senses.has_target = target != nullptr;
     if (target != nullptr) {
         senses.target = target->transform().position();
-        if (trackedTarget_ && dt > 0.0f) senses.target_velocity = (senses.target - lastTarget_) / dt;
+        if (trackedTarget_ && dt > 0.0f)
+            senses.target_velocity = (senses.target - lastTarget_) / dt;
         lastTarget_ = senses.target;
     }
     trackedTarget_ = target != nullptr;

@@ -3,9 +3,8 @@
 // at a limited rate, banks into the turn, flies at the ordered speed and fires its guns at
 // the player's aircraft when the pilot says the shot is on.
 
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"

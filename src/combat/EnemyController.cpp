@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+#include <utility>
 
 #include "combat/NPCAttack.hpp"
 #include "engine/PhysicsWorld.hpp"
@@ -88,7 +87,8 @@ void EnemyController::start() {
     // Spread the sight checks of a crowd over the frames.
     sightTimer_ = engine::Random::range(0.0f, kSightInterval);
     bob_ = engine::Random::range(0.0f, 6.2831853f);
-    landed_ = transform().position().y <= surface_height() + 0.05f;
+    position_ = transform().position();
+    landed_ = position_.y <= surface_height() + 0.05f;
 }
 
 void EnemyController::Stop() {
@@ -107,11 +107,11 @@ bool EnemyController::can_see(const engine::GameObject& target) {
 
 glm::vec3 EnemyController::crowd_push() const {
     glm::vec3 push(0.0f);
-    const glm::vec3 here = transform().position();
+    const glm::vec3 here = position_;
     for (const auto& ref : crowd()) {
         const EnemyController* other = ref.get();
         if (other == nullptr || other == this || other->stopped_) continue;
-        glm::vec3 away = here - other->transform().position();
+        glm::vec3 away = here - other->position_;
         away.y = 0.0f;
         const float d = glm::length(away);
         if (d < 1e-3f || d >= kPersonalSpace) continue;
@@ -130,6 +130,7 @@ void EnemyController::update() {
         glm::vec3 p = t.position();
         p.y = std::max(surface_height(), p.y - fallSpeed_ * dt);
         t.set_position(p);
+        position_ = p;
         landed_ = p.y <= surface_height() + 0.05f;
         return;
     }
@@ -149,13 +150,26 @@ void EnemyController::update() {
     if (target != nullptr) senses.target = target->transform().position();
     senses.target_visible = visible_;
     senses.attacked = std::exchange(attacked_, false);
+    const platform::EnemyMood before = mind_->mood();
     const platform::EnemyOrders orders = mind_->think(senses);
+    if (orders.mood == platform::EnemyMood::Alerted && before != platform::EnemyMood::Alerted) {
+        call_for_help();
+    }
     move(orders, dt);
     animate(orders);
     NPCAttack* gun = attack.get();
     if (orders.fire && target != nullptr && gun != nullptr && gun->is_active_and_enabled() &&
         gun->ready()) {
         gun->Fire(target->transform().position() + glm::vec3(0.0f, kAimHeight, 0.0f));
+    }
+}
+
+// The ones close by join the fight: a gang that notices the robot turns on it together.
+void EnemyController::call_for_help() const {
+    for (const auto& ref : crowd()) {
+        EnemyController* other = ref.get();
+        if (other == nullptr || other == this || other->stopped_) continue;
+        if (glm::distance(other->position_, position_) <= kCallRange) other->Alert();
     }
 }
 
@@ -183,6 +197,7 @@ void EnemyController::move(const platform::EnemyOrders& orders, float dt) {
         next.y = surface_height();
     }
     t.set_position(next);
+    position_ = next;
 
     glm::vec3 face = orders.face;
     face.y = 0.0f;

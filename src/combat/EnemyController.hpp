@@ -5,10 +5,9 @@
 // flags and pulls the trigger of its NPCAttack. Ground enemies keep to the ground; flying
 // ones hover at their height, bobbing a little.
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/AnimationController.hpp"
 #include "engine/Component.hpp"
@@ -26,7 +25,8 @@ public:
     static constexpr float kTurnRate = 300.0f;      // degrees per second
     static constexpr float kPersonalSpace = 2.2f;   // metres kept from other enemies
     static constexpr float kFallAcceleration = 9.81f;
-    static constexpr float kAimHeight = 1.2f;        // above the player's feet
+    static constexpr float kAimHeight = 1.2f;   // above the player's feet
+    static constexpr float kCallRange = 25.0f;  // a fighter's shout reaches this far
 
     platform::EnemyAiSettings settings;
     std::shared_ptr<const platform::StreetMap> streets;
@@ -62,6 +62,7 @@ private:
     void move(const platform::EnemyOrders& orders, float dt);
     void animate(const platform::EnemyOrders& orders);
     float surface_height() const;
+    void call_for_help() const;
 
     std::unique_ptr<platform::EnemyAi> mind_;
     bool attacked_ = false;
@@ -71,6 +72,7 @@ private:
     float fallSpeed_ = 0.0f;
     float sightTimer_ = 0.0f;
     float bob_ = 0.0f;
+    glm::vec3 position_{0.0f};  // where it stood after its last move, for its neighbours
 };
 
 }  // namespace velmaro

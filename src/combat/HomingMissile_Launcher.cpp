@@ -31,7 +31,8 @@ void HomingMissile_Launcher::on_collision_enter(const engine::Collision& collisi
     if (auto* body = game_object().get_component<engine::RigidBody>()) {
         body->set_velocity(glm::vec3(0.0f));
     }
-    if (engine::GameObject* other = collision.other; other != nullptr && other->compare_tag("Enemy")) {
+    if (engine::GameObject* other = collision.other;
+        other != nullptr && other->compare_tag("Enemy")) {
         RocketFired.raise(*other, *this);
     }
     explode();

@@ -16,7 +16,8 @@ void MiniGun_FireScript_Handler::start() {
     }
     // The shaker lives on the player's camera, which the coordinator finds at start-up.
     if (!cam.alive()) {
-        if (GamePlayManager* coordinator = GamePlayManager::instance.get()) cam = coordinator->camObj;
+        if (GamePlayManager* coordinator = GamePlayManager::instance.get())
+            cam = coordinator->camObj;
     }
 }
 

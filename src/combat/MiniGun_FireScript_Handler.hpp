@@ -6,9 +6,8 @@
 // never decides damage: the coordinator applies it before the raise returns, and the gun
 // reads the enemy's hit points right after.
 
-#include <optional>
-
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"

@@ -1,10 +1,9 @@
 #include "combat/NPCAttack.hpp"
 
 #include <cmath>
-
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/Random.hpp"
 #include "engine/RigidBody.hpp"

@@ -3,9 +3,8 @@
 // strikes first (its own body aside) takes a hit rolled from `damage` to twice that, which
 // reaches the robot as ConsumePlayerHealth. Every shot sounds, hit or miss.
 
-#include <optional>
-
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
@@ -20,10 +19,10 @@ class NPCAttack : public engine::Component {
 public:
     static inline engine::Event<float> ConsumePlayerHealth;
 
-    float damage = 2.0f;        // base damage of one shot
-    float fireRate = 0.8f;      // seconds between shots
-    float range = 45.0f;        // metres
-    float inaccuracy = 3.0f;    // degrees of spread either way
+    float damage = 2.0f;                     // base damage of one shot
+    float fireRate = 0.8f;                   // seconds between shots
+    float range = 45.0f;                     // metres
+    float inaccuracy = 3.0f;                 // degrees of spread either way
     engine::Ref<engine::GameObject> muzzle;  // where shots leave; the enemy's own object if unset
     engine::Ref<engine::ParticleSystem> muzzleFlash;
 

@@ -1,9 +1,8 @@
 #include "combat/PlayerAircraftController.hpp"
 
 #include <cmath>
-
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "combat/DamageManager.hpp"
 #include "combat/WeaponController.hpp"

@@ -1,8 +1,8 @@
 #include "combat/WeaponController.hpp"
 
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "combat/AircraftRocket.hpp"
 #include "combat/DamageManager.hpp"
@@ -88,8 +88,8 @@ void WeaponController::fire_rocket(const AircraftWeapon& w, const glm::vec3& fro
     glm::vec3 d = aim - from;
     if (glm::length(d) < 1e-4f) d = transform().forward();
     engine::Scene& s = scene();
-    engine::GameObject& rocket = s.instantiate(w.projectile, from,
-                                               glm::quatLookAtLH(glm::normalize(d), {0, 1, 0}));
+    engine::GameObject& rocket =
+        s.instantiate(w.projectile, from, glm::quatLookAtLH(glm::normalize(d), {0, 1, 0}));
     if (auto* r = rocket.get_component<AircraftRocket>()) {
         r->shooter = game_object();
         r->target = lock;

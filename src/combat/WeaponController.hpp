@@ -4,11 +4,10 @@
 // fire. What a round or rocket strikes is damaged through its DamageManager, the shooting
 // aircraft named as the killer.
 
+#include <glm/vec3.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"

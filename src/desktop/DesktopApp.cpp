@@ -8,17 +8,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
-#include <thread>
+#include <stdexcept>
 
 #include "desktop/AudioBackend.hpp"
+#include "desktop/FramePacer.hpp"
 #include "desktop/InputMapper.hpp"
 #include "desktop/OverlayDrawer.hpp"
 #include "desktop/PointerInput.hpp"
 #include "desktop/Renderer.hpp"
 #include "desktop/ScreenshotWriter.hpp"
 #include "desktop/ShaderProgram.hpp"
+#include "desktop/StatsRecorder.hpp"
 #include "desktop/UiDrawer.hpp"
 #include "desktop/UiLayout.hpp"
 #include "desktop/UiPainter.hpp"
@@ -27,6 +32,8 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Screen.hpp"
+#include "engine/Time.hpp"
+#include "headless/ScriptRunner.hpp"
 #include "platform/Services.hpp"
 #include "scenes/SplashScene.hpp"
 
@@ -40,8 +47,9 @@ using namespace desktop;
 constexpr int kMouse = 0;
 constexpr int kMouseCamera = 1;
 constexpr int kFirstFinger = 100;
-constexpr float kScreenshotStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;  // a stall (a window drag) is not a leap in game time
+// How often a fast-forwarded script shows a picture.
+constexpr auto kFastForwardPicture = std::chrono::milliseconds(66);
 
 // ImGui's context and its SDL and OpenGL backends, shut down in reverse.
 class ImGuiSession {
@@ -69,17 +77,28 @@ public:
 DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {}
 
 int DesktopApp::run() {
-    const bool screenshot = options_.screenshot.has_value();
+    const bool scripted = options_.script.has_value();
+    const bool screenshot = !scripted && options_.screenshot.has_value();
+    // Scripts and screenshots step the game by a fixed amount, whatever the frame took.
+    const bool fixed_step = scripted || screenshot;
+    const int fps = std::max(options_.fps, 1);
+    const float step = 1.0f / static_cast<float>(fps);
+    std::ifstream script;
+    if (scripted) {
+        script.open(*options_.script);
+        if (!script) throw std::runtime_error("cannot read the script " + options_.script->string());
+    }
     // OpenAL reads its settings at its first call, so sound comes before anything else.
     AudioBackend audio(options_.audio_out);
 
+    if (options_.now) platform::DeviceClock::start_at(*options_.now);
     auto quit = std::make_shared<bool>(false);
     platform::Services::set_data_directory(options_.game.data_dir);
     platform::Services::use_desktop_defaults([quit] { *quit = true; });
     Game game(options_.game);
 
     Window window("Velmaro", options_.width, options_.height, options_.fullscreen,
-                  !screenshot && options_.vsync);
+                  !fixed_step && options_.vsync);
     ShaderProgram::set_es(window.es());
     ImGuiSession imgui(window);
     UiPainter painter(window.pixel_ratio());
@@ -89,21 +108,51 @@ int DesktopApp::run() {
     UiTextures sprites;
     UiDrawer ui(painter, sprites, keys, pointers);
     OverlayDrawer overlays(painter, keys);
+    std::optional<StatsRecorder> stats;
+    if (options_.stats) {
+        stats.emplace(*options_.stats, fps);
+    } else if (const char* file = std::getenv("VELMARO_STATS"); file != nullptr && *file != '\0') {
+        stats.emplace(file, fps);
+    }
+    // The recorder wants the game's pace in wall time; a frame cap asks for it too.
+    FramePacer pacer(options_.audio_out && audio.active()   ? fps
+                     : !fixed_step && !options_.vsync ? options_.fps_cap
+                                                        : 0);
 
     glm::vec2 window_size = glm::vec2(window.size());
     glm::vec2 mouse{-1.0f};
     bool rendered = false;
     bool loading = false;
-    game.engine().set_render([&](engine::Scene& scene) {
-        rendered = true;
-        renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName));
+    // A script without a listener or a stopwatch runs as fast as the game goes: its frames
+    // are drawn only as often as a person could follow, and always for a screenshot.
+    const bool every_frame = !scripted || (options_.audio_out && audio.active()) || stats;
+    bool draw_now = true;          // this frame gets a picture
+    bool picture_pending = false;  // a picture is in the back buffer, not yet shown
+    float picture_seconds = 0.0f;  // game time since the last picture
+    Clock::time_point last_picture = Clock::now();
+    long pictures = 0;
+    auto paint = [&](engine::Scene& scene) {
+        renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
+                        std::min(picture_seconds, kLongestFrame));
+        picture_seconds = 0.0f;
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.
         loading = game.engine().loading() && !UiDrawer::has_visible_widgets(scene);
+    };
+    game.engine().set_render([&](engine::Scene& scene) {
+        rendered = true;
+        picture_seconds += engine::Time::delta_time();
+        if (draw_now) paint(scene);
         // Before the frame's deferred destroys, so a sound on a dying object is still heard.
         audio.update(&scene);
     });
+    // The runner listens to the log before the first scene wakes, so scripts see its lines.
+    std::optional<ScriptRunner> runner;
+    if (scripted) {
+        runner.emplace(game, fps, std::cout);
+        runner->stop_when(quit);
+    }
     game.start();
 
     std::map<SDL_FingerID, int> fingers;
@@ -129,10 +178,13 @@ int DesktopApp::run() {
 
     auto handle = [&](const SDL_Event& e) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) {
+            *quit = true;
+            return;
+        }
+        // A script owns the game's input; the person can only close the window.
+        if (scripted) return;
         switch (e.type) {
-            case SDL_QUIT:
-                *quit = true;
-                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     keys.release_all();
@@ -203,83 +255,147 @@ int DesktopApp::run() {
         }
     };
 
-    int status = 0;
     long frames = 0;
+    double game_seconds = 0.0;
     // Speed is measured once the first frames, which make the textures, are behind.
     constexpr long kWarmUpFrames = 10;
     Clock::time_point began = Clock::now();
-    Clock::time_point last = began;
-    while (!*quit) {
+    std::optional<long> first_rss;
+
+    auto begin_picture = [&] {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        last_picture = Clock::now();
+    };
+    auto end_picture = [&] {
+        overlays.draw(ImGui::GetForegroundDrawList(), window_size,
+                      window.dpi() / 160.0f / std::max(window.pixel_ratio(), 1.0f), loading);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        picture_pending = true;
+        ++pictures;
+    };
+
+    // One frame of `dt` seconds: the events, the sticks, the game's frame with its picture,
+    // the overlays. The swap is left to the caller, so the picture can still be read back.
+    // False when the window was closed meanwhile.
+    auto frame = [&](float dt) {
         window_size = glm::vec2(window.size());
         const glm::ivec2 drawable = window.drawable();
         engine::Screen::set(drawable.x, drawable.y, window.dpi());
 
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
-        if (*quit) break;
+        if (*quit) return false;
 
-        // The sticks: held keys win over the on-screen stick; a modal overlay stills both.
-        const PointerInput::Axes axes = pointers.frame(window_size);
-        for (const auto& [name, value] : axes.joystick) stick_axes[name] = value;
-        const bool modal = overlays.modal();
-        for (const std::string& name : InputMapper::axis_names()) {
-            const float value = keys.axis_held(name) ? keys.axis(name) : stick_axes[name];
-            engine::Input::set_axis(name, modal ? 0.0f : value);
+        if (!scripted) {
+            // The sticks: held keys win over the on-screen stick; a modal overlay stills both.
+            const PointerInput::Axes axes = pointers.frame(window_size);
+            for (const auto& [name, value] : axes.joystick) stick_axes[name] = value;
+            const bool modal = overlays.modal();
+            for (const std::string& name : InputMapper::axis_names()) {
+                const float value = keys.axis_held(name) ? keys.axis(name) : stick_axes[name];
+                engine::Input::set_axis(name, modal ? 0.0f : value);
+            }
+            engine::Input::set_axis(PointerInput::kTouchX, modal ? 0.0f : axes.touch.x);
+            engine::Input::set_axis(PointerInput::kTouchY, modal ? 0.0f : axes.touch.y);
         }
-        engine::Input::set_axis(PointerInput::kTouchX, modal ? 0.0f : axes.touch.x);
-        engine::Input::set_axis(PointerInput::kTouchY, modal ? 0.0f : axes.touch.y);
 
-        const Clock::time_point now = Clock::now();
-        const float measured = std::chrono::duration<float>(now - last).count();
-        last = now;
-        const float dt = screenshot ? kScreenshotStep : std::clamp(measured, 0.0f, kLongestFrame);
-
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
+        draw_now = every_frame || Clock::now() - last_picture >= kFastForwardPicture;
+        if (draw_now) begin_picture();
         rendered = false;
         game.frame(dt);
+        game_seconds += dt;
         if (!rendered) {
-            renderer.clear(window.drawable());
+            if (draw_now) renderer.clear(window.drawable());
             audio.update(scene());
         }
-        overlays.draw(ImGui::GetForegroundDrawList(), window_size,
-                      window.dpi() / 160.0f / std::max(window.pixel_ratio(), 1.0f), loading);
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (++frames == kWarmUpFrames) began = Clock::now();
-
-        if (screenshot && frames >= options_.frames) {
-            const glm::ivec2 size = window.drawable();
-            std::string error;
-            if (ScreenshotWriter::save(*options_.screenshot, size.x, size.y,
-                                       ScreenshotWriter::read_back_buffer(size.x, size.y), error)) {
-                engine::Log::write("Desktop: saved " + options_.screenshot->string() + " after " +
-                                   std::to_string(frames) + " frames");
-            } else {
-                engine::Log::write("Desktop: " + error);
-                status = 1;
-            }
-            *quit = true;
+        if (draw_now) end_picture();
+        if (++frames == kWarmUpFrames) {
+            began = Clock::now();
+            first_rss = StatsRecorder::resident_kb();
         }
+        if (stats) {
+            const Renderer::Stats& r = renderer.stats();
+            stats->frame({game_seconds, r.draw_calls, r.instances, r.particles});
+        }
+        return true;
+    };
+    auto present = [&] {
+        if (!picture_pending) return;
         window.swap();
+        picture_pending = false;
+    };
+    // The picture of the game as it is now: the last frame's when it is still in the back
+    // buffer, else drawn afresh (the game does not move for it).
+    auto save_picture = [&](const std::filesystem::path& file, std::string& error) {
+        if (!picture_pending) {
+            draw_now = true;
+            begin_picture();
+            if (engine::Scene* s = scene()) {
+                paint(*s);
+            } else {
+                renderer.clear(window.drawable());
+            }
+            end_picture();
+        }
+        const glm::ivec2 size = window.drawable();
+        if (!ScreenshotWriter::save(file, size.x, size.y,
+                                    ScreenshotWriter::read_back_buffer(size.x, size.y), error)) {
+            return false;
+        }
+        engine::Log::write("Desktop: saved " + file.string() + " after " +
+                           std::to_string(frames) + " frames");
+        return true;
+    };
 
-        if (!screenshot && !options_.vsync && options_.fps_cap > 0) {
-            const auto next = now + std::chrono::duration<double>(1.0 / options_.fps_cap);
-            std::this_thread::sleep_until(next);
+    int status = 0;
+    if (scripted) {
+        // The swap waits for the next frame, so `screenshot` reads the last one drawn.
+        runner->set_frame_step([&](float dt) {
+            present();
+            if (frame(dt)) pacer.wait();
+        });
+        runner->set_screenshot([&](const std::string& file) {
+            std::string error;
+            if (!save_picture(file, error)) throw std::runtime_error(error);
+        });
+        status = runner->run(script, options_.script->filename().string());
+        runner.reset();
+        present();
+    } else {
+        Clock::time_point last = Clock::now();
+        while (!*quit) {
+            const Clock::time_point now = Clock::now();
+            const float measured = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (!frame(fixed_step ? step : std::clamp(measured, 0.0f, kLongestFrame))) break;
+            if (screenshot && frames >= options_.frames) {
+                std::string error;
+                if (!save_picture(*options_.screenshot, error)) {
+                    engine::Log::write("Desktop: " + error);
+                    status = 1;
+                }
+                *quit = true;
+            }
+            present();
+            pacer.wait();
         }
     }
 
     const float seconds = std::chrono::duration<float>(Clock::now() - began).count();
     const long measured_frames = frames - kWarmUpFrames;
-    char line[200];
+    char line[260];
     std::snprintf(
         line, sizeof line,
-        "Desktop: %ld frames, %.0f fps; last frame %zu draw calls, %zu instances, %zu particles",
-        frames,
+        "Desktop: %ld frames (%ld drawn), %.0f fps; last picture %zu draw calls, %zu instances, "
+        "%zu particles; resident %ld kB after warm-up, %ld kB at the end",
+        frames, pictures,
         measured_frames > 0 && seconds > 0.0f ? static_cast<float>(measured_frames) / seconds
                                               : 0.0f,
-        renderer.stats().draw_calls, renderer.stats().instances, renderer.stats().particles);
+        renderer.stats().draw_calls, renderer.stats().instances, renderer.stats().particles,
+        first_rss.value_or(-1), StatsRecorder::resident_kb().value_or(-1));
     engine::Log::write(line);
 
     keys.release_all();

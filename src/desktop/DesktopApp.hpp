@@ -2,14 +2,16 @@
 // The game in a window: an SDL2 window with an OpenGL 3.3 core context, the 3D view of the
 // loaded scene, the engine's widgets drawn with Dear ImGui, mouse, touch and keyboard
 // input, and the sound players heard through OpenAL. With a screenshot path it renders a
-// fixed number of frames on a fixed clock, saves the last one as a PNG and quits, which
-// also works without a display (SDL_VIDEODRIVER=offscreen).
+// fixed number of frames on a fixed clock, saves the last one as a PNG and quits; with a
+// script it plays the script as the headless game does, drawing every frame, and saves a
+// PNG at each `screenshot FILE`. Both also work without a display (SDL_VIDEODRIVER=offscreen).
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <type_traits>
 
+#include "platform/DeviceClock.hpp"
 #include "scenes/Game.hpp"
 
 namespace velmaro {
@@ -22,9 +24,20 @@ struct DesktopOptions {
     // Render `frames` frames (each 1/60 s of game time), save the last as a PNG, quit.
     std::optional<std::filesystem::path> screenshot;
     int frames = 60;
-    // Write the mixed sound to this WAV file instead of playing it on a device.
+    // Play this script (the headless runner's commands), then quit. The person's input is
+    // ignored meanwhile; only closing the window ends the run early.
+    std::optional<std::filesystem::path> script;
+    int fps = 60;  // frames a second of game time for the script and the screenshot run
+    std::optional<platform::DeviceClock::TimePoint> now;  // the device clock's start
+    // Write the mixed sound to this WAV file instead of playing it on a device. The file
+    // writer takes samples in real time, so the frame loop then keeps to `fps` frames a
+    // second of wall time, script and screenshot runs included.
     std::optional<std::filesystem::path> audio_out;
-    bool vsync = true;  // off for screenshot runs, which draw as fast as they can
+    // A CSV row of frame rate, draw calls and resident memory every second of frames. When
+    // unset, the VELMARO_STATS environment variable may name the file (for the benchmarks,
+    // which need no option of their own).
+    std::optional<std::filesystem::path> stats;
+    bool vsync = true;  // off for screenshot and script runs, which draw as fast as they can
     int fps_cap = 0;    // frames per second at most when vsync is off; 0: no cap
 };
 
@@ -32,7 +45,8 @@ class DesktopApp {
 public:
     explicit DesktopApp(DesktopOptions options);
 
-    // Exit status: 0 after a normal quit, 1 when the window or the screenshot failed.
+    // Exit status: 0 after a normal quit, 1 when the screenshot failed or the script stopped
+    // on a line.
     int run();
 
 private:

@@ -426,9 +426,9 @@ void Renderer::clear(glm::ivec2 drawable) {
     stats_ = Stats{};
 }
 
-void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop) {
+void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop,
+                      float seconds) {
     meshes_.reset_counters();
-    const float seconds = engine::Time::delta_time();
     const View v = view_for(scene, drawable, with_backdrop);
     const Light light = light_for(scene);
     gather(scene, seconds);

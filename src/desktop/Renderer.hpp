@@ -47,8 +47,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws the scene into the window's framebuffer of `drawable` pixels. `with_backdrop`
-    // shows the land around the city (not on the splash).
-    void render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop);
+    // shows the land around the city (not on the splash). Particles and poses move on by
+    // `seconds`, the game time since the last picture (frames may go undrawn).
+    void render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop, float seconds);
     // A frame with no scene: the sky alone.
     void clear(glm::ivec2 drawable);
     const Stats& stats() const { return stats_; }

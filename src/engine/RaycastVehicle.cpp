@@ -1,8 +1,7 @@
 #include "engine/RaycastVehicle.hpp"
 
-#include <stdexcept>
-
 #include <glm/geometric.hpp>
+#include <stdexcept>
 
 #include "engine/BulletMath.hpp"
 #include "engine/GameObject.hpp"

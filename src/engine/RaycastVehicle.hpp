@@ -12,10 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Ref.hpp"

@@ -1,7 +1,6 @@
 #include "gameplay/CameraClearance.hpp"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 #include "engine/GameObject.hpp"

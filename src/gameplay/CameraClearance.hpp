@@ -3,7 +3,6 @@
 // may stand before scenery comes between them.
 
 #include <cstdint>
-
 #include <glm/vec3.hpp>
 
 namespace engine {

@@ -19,7 +19,7 @@ public:
     float height = 2.8f;       // above it
     float look_height = 1.0f;  // the point it looks at, above the target's origin
     float closest = 1.5f;
-    float follow = 5.0f;       // share of the way to its place per second
+    float follow = 5.0f;  // share of the way to its place per second
     std::uint32_t obstacle_mask = engine::PhysicsWorld::kDefaultRaycastLayers;
 
     void on_enable() override;

@@ -1,7 +1,6 @@
 #include "gameplay/FlightSystem.hpp"
 
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/GameObject.hpp"
@@ -61,7 +60,8 @@ void FlightSystem::steer(float dt) {
 }
 
 void FlightSystem::throttle(float dt) {
-    const float target = forward_speed * (1.0f + speed_up_share * std::clamp(speed_up_, 0.0f, 1.0f));
+    const float target =
+        forward_speed * (1.0f + speed_up_share * std::clamp(speed_up_, 0.0f, 1.0f));
     if (direct_velocity) {
         speed_ = target;
         return;

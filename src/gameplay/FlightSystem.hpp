@@ -22,14 +22,14 @@ public:
     // On: the craft moves at the set speed at once. Off: it speeds up and slows down.
     bool direct_velocity = true;
 
-    float max_pitch = 30.0f;          // degrees the stick asks for at full throw
+    float max_pitch = 30.0f;  // degrees the stick asks for at full throw
     float max_bank = 35.0f;
-    float attitude_response = 3.0f;   // share of the way to the asked attitude per second
-    float turn_rate = 65.0f;          // degrees per second of heading at full turn
-    float pitch_rate = 70.0f;         // full control, degrees per second
+    float attitude_response = 3.0f;  // share of the way to the asked attitude per second
+    float turn_rate = 65.0f;         // degrees per second of heading at full turn
+    float pitch_rate = 70.0f;        // full control, degrees per second
     float roll_rate = 110.0f;
-    float speed_up_share = 0.4f;      // extra speed at a full speed-up, share of the forward speed
-    float acceleration = 30.0f;       // m/s² toward the speed, without direct velocity
+    float speed_up_share = 0.4f;  // extra speed at a full speed-up, share of the forward speed
+    float acceleration = 30.0f;   // m/s² toward the speed, without direct velocity
 
     void axis_control(glm::vec2 attitude) { attitude_ = attitude; }
     void turn_control(float turn) { turn_ = turn; }

@@ -529,7 +529,10 @@ void GamePlayManager::OnFirePressed(bool pressed) {
     if (MiniGun_FireScript_Handler* gun = miniGunFireHandler2.get()) gun->fireButton_State(pressed);
 }
 
-void GamePlayManager::OnFireDown() { fireCo = start_sequence(FireStart(), "FireStart"); }
+void GamePlayManager::OnFireDown() {
+    stop_sequence(fireCo);
+    fireCo = start_sequence(FireStart(), "FireStart");
+}
 
 engine::Sequence GamePlayManager::FireStart() {
     for (const auto* barrel : {&Gun, &Gun1}) {
@@ -599,7 +602,7 @@ void GamePlayManager::SetYAxis(int minY, int maxY) {
 }
 
 void GamePlayManager::ConsumePlayerHealth(float damage) {
-    if (HeroControllerExtension* robot = playerControllerExtension.get()) robot->ApplyDamage(damage);
+    if (auto* robot = playerControllerExtension.get()) robot->ApplyDamage(damage);
 }
 
 void GamePlayManager::NormalizedHealthLeft(float fraction) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/GameObject.hpp"
@@ -30,7 +29,8 @@ void GroundCarController::on_enable() {
 void GroundCarController::update() {
     platform::CarPhysics* car = car_.get();
     if (car == nullptr) return;
-    car->set_controls(controls_for(engine::Input::axis(kSteerAxis), engine::Input::axis(kPedalAxis)));
+    car->set_controls(
+        controls_for(engine::Input::axis(kSteerAxis), engine::Input::axis(kPedalAxis)));
     right_if_tipped(engine::Time::delta_time());
 }
 

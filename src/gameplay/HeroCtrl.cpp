@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -35,7 +34,9 @@ glm::vec3 flat(glm::vec3 v) {
 
 std::string describe(const glm::vec3& p) {
     char text[64];
-    std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f)", p.x + 0.0f, p.y + 0.0f, p.z + 0.0f);
+    // Whole metres, and never "-0".
+    const auto metres = [](float f) { return static_cast<double>(std::round(f) + 0.0f); };
+    std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f)", metres(p.x), metres(p.y), metres(p.z));
     return text;
 }
 
@@ -104,8 +105,9 @@ void HeroCtrl::read_input() {
         heldH_ = rawH_;
         heldV_ = rawV_;
     }
-    mX = engine::Input::key(engine::Key::LeftShift) ? 0.0f
-                                                    : engine::Input::axis(OrbitCamera::kHorizontalAxis);
+    mX = engine::Input::key(engine::Key::LeftShift)
+             ? 0.0f
+             : engine::Input::axis(OrbitCamera::kHorizontalAxis);
     rawH_ = engine::Input::axis("Horizontal");
     rawV_ = engine::Input::axis("Vertical");
     if (stickHeld_ && (rawH_ != heldH_ || rawV_ != heldV_)) stickHeld_ = false;
@@ -167,12 +169,14 @@ void HeroCtrl::take_off() {
     holster();
     baseState = BaseState::Fly;
     jumping_ = false;
+    engine::Log::write("HeroCtrl: took off at " + describe(transform().position()));
 }
 
 void HeroCtrl::combat_command() {
     if (doCombat && !lastDoCombat_) {
         weaponDrawn_ = !weaponDrawn_;
-        if (engine::AnimationController* a = animCtrl.get()) a->set_bool(kCombatStance, weaponDrawn_);
+        if (engine::AnimationController* a = animCtrl.get())
+            a->set_bool(kCombatStance, weaponDrawn_);
     }
     lastDoCombat_ = doCombat;
 }
@@ -192,9 +196,10 @@ void HeroCtrl::walk(float dt) {
     const float amount = std::min(1.0f, glm::length(glm::vec2(h, v)));
     const glm::vec3 wish = right * h + forward * v;
     const glm::vec3 direction = glm::length(wish) > 1e-4f ? glm::normalize(wish) : glm::vec3(0.0f);
-    float speed = amount <= kWalkShare
-                      ? walkSpeed * amount / kWalkShare
-                      : walkSpeed + (runSpeed - walkSpeed) * (amount - kWalkShare) / (1.0f - kWalkShare);
+    float speed =
+        amount <= kWalkShare
+            ? walkSpeed * amount / kWalkShare
+            : walkSpeed + (runSpeed - walkSpeed) * (amount - kWalkShare) / (1.0f - kWalkShare);
     if (weaponDrawn_) speed *= weaponStanceSpeed;
 
     const glm::vec3 velocity = b->velocity();
@@ -281,7 +286,8 @@ void HeroCtrl::flight_step(float dt) {
     if (b != nullptr) b->set_drag(flyDrag);
     if (mX != 0.0f) {
         const float degrees = mX * dt * diveRotSpeed * kDiveTurnDegrees;
-        const glm::quat turned = transform().rotation() * glm::angleAxis(glm::radians(degrees), kUp);
+        const glm::quat turned =
+            transform().rotation() * glm::angleAxis(glm::radians(degrees), kUp);
         if (b != nullptr && b->in_world()) {
             b->move_rotation(turned);
         } else {

@@ -12,9 +12,8 @@
 // until it has; RobotFlyingStopped reports each arrival.
 
 #include <cstdint>
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/AnimationController.hpp"
 #include "engine/AnimationPlayer.hpp"
@@ -39,8 +38,8 @@ public:
 
     // The robot's own colliders; its ground check and the cameras look past them.
     static constexpr int kPlayerLayer = 8;
-    static constexpr std::uint32_t kWorldLayers =
-        engine::PhysicsWorld::kDefaultRaycastLayers & ~engine::PhysicsWorld::layer_mask(kPlayerLayer);
+    static constexpr std::uint32_t kWorldLayers = engine::PhysicsWorld::kDefaultRaycastLayers &
+                                                  ~engine::PhysicsWorld::layer_mask(kPlayerLayer);
 
     static constexpr float kFlyPulse = 0.1f;
     static constexpr float kTakeOffSpeed = 5.0f;
@@ -99,10 +98,10 @@ public:
     float jumpHeight = 2.2f;
     float groundAcceleration = 40.0f;  // how fast it reaches the stick's speed, m/s²
     float airAcceleration = 8.0f;
-    float turnSpeed = 600.0f;          // degrees per second toward the way it goes
-    float weaponStanceSpeed = 0.55f;   // share of the speed left with the weapon drawn
-    float damping_time = 0.1f;         // of the stick parameters, seconds
-    float landingAirTime = 0.45f;      // a fall at least this long lands with the landing clip
+    float turnSpeed = 600.0f;         // degrees per second toward the way it goes
+    float weaponStanceSpeed = 0.55f;  // share of the speed left with the weapon drawn
+    float damping_time = 0.1f;        // of the stick parameters, seconds
+    float landingAirTime = 0.45f;     // a fall at least this long lands with the landing clip
     // The clips of the landing and the pick-up, whose events call the extension.
     engine::Ref<engine::AnimationPlayer> clips;
 

@@ -1,5 +1,7 @@
 #include "gameplay/JetToRobotConversionTriger.hpp"
 
+#include <string>
+
 #include "engine/Log.hpp"
 #include "state/GameConstants.hpp"
 
@@ -16,9 +18,13 @@ bool JetToRobotConversionTriger::counts(const engine::GameObject& other) {
 
 void JetToRobotConversionTriger::on_trigger_stay(engine::GameObject& other) {
     if (!counts(other)) return;
-    if (!isCity) engine::Log::write("JetToRobotConversionTriger: in the city zone " + other.name());
+    const bool entering = !isCity;
     isCity = true;
     if (FlightSystem* flight = FlightSystemhandler.get()) flight->forward_speed = kZoneSpeed;
+    if (entering) {
+        engine::Log::write("JetToRobotConversionTriger: in the city zone " + other.name() +
+                           ", forward speed " + std::to_string(static_cast<int>(kZoneSpeed)));
+    }
     engine::GameObject* button = groundcarbutton.get();
     if (button != nullptr && !button->active_self()) button->set_active(true);
 }

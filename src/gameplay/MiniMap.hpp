@@ -12,7 +12,9 @@ class MiniMap : public engine::Component {
 public:
     float height = 120.0f;  // metres above the target
 
-    void set_target(engine::GameObject* target) { target_ = engine::Ref<engine::GameObject>(target); }
+    void set_target(engine::GameObject* target) {
+        target_ = engine::Ref<engine::GameObject>(target);
+    }
     engine::GameObject* target() const { return target_.get(); }
 
     void late_update() override;

@@ -1,7 +1,6 @@
 #include "gameplay/OrbitCamera.hpp"
 
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Input.hpp"
@@ -47,7 +46,8 @@ void OrbitCamera::place(bool snap) {
     if (snap || free < current_distance_) {
         current_distance_ = free;
     } else {
-        current_distance_ = std::min(free, current_distance_ + return_speed * engine::Time::delta_time());
+        current_distance_ =
+            std::min(free, current_distance_ + return_speed * engine::Time::delta_time());
     }
     transform().set_position(pivot + back * current_distance_);
     transform().set_rotation(view);

@@ -27,12 +27,12 @@ public:
     int minAngleY = 5;
     int maxAngleY = 5;
 
-    float distance = 6.5f;        // metres behind the pivot
-    float closest = 0.8f;         // nearest it comes when a wall is in the way
-    float pivot_height = 1.9f;    // the point it orbits, above the target's origin
+    float distance = 6.5f;            // metres behind the pivot
+    float closest = 0.8f;             // nearest it comes when a wall is in the way
+    float pivot_height = 1.9f;        // the point it orbits, above the target's origin
     float horizontal_speed = 160.0f;  // degrees per second at full drag
     float vertical_speed = 80.0f;
-    float return_speed = 6.0f;    // metres per second it backs out again once clear
+    float return_speed = 6.0f;  // metres per second it backs out again once clear
     std::uint32_t obstacle_mask = engine::PhysicsWorld::kDefaultRaycastLayers;
 
     // Where it looks from: yaw about the vertical and tilt, degrees.

@@ -7,7 +7,8 @@ void set_active(const PlayerPositionSwitching::Group& group, bool on) {
     if (engine::GameObject* o = group.get()) o->set_active(on);
 }
 
-void move_to(const PlayerPositionSwitching::Group& what, const PlayerPositionSwitching::Group& where) {
+void move_to(const PlayerPositionSwitching::Group& what,
+             const PlayerPositionSwitching::Group& where) {
     engine::GameObject* w = what.get();
     const engine::GameObject* at = where.get();
     if (w != nullptr && at != nullptr) w->transform().set_position(at->transform().position());

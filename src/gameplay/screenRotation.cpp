@@ -1,7 +1,6 @@
 #include "gameplay/screenRotation.hpp"
 
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Input.hpp"

@@ -6,9 +6,8 @@
 // The default is platform::DogfightAi.
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 namespace platform {
 
@@ -25,13 +24,13 @@ struct AircraftAiSettings {
     float max_altitude = 140.0f;
     float cruise_speed = 36.0f;  // m/s
     float attack_speed = 46.0f;
-    float engage_range = 320.0f;     // starts a pass on a player this close
-    float fire_range = 200.0f;       // fires within this distance ...
-    float fire_cone = 6.0f;          // ... and this many degrees of its nose
+    float engage_range = 320.0f;  // starts a pass on a player this close
+    float fire_range = 200.0f;    // fires within this distance ...
+    float fire_cone = 6.0f;       // ... and this many degrees of its nose
     float break_off_distance = 45.0f;
-    float attack_time = 9.0f;       // longest pass, seconds
-    float break_off_time = 4.0f;    // seconds it flies away
-    float rest_min = 3.0f;          // seconds of cruising between passes
+    float attack_time = 9.0f;     // longest pass, seconds
+    float break_off_time = 4.0f;  // seconds it flies away
+    float rest_min = 3.0f;        // seconds of cruising between passes
     float rest_max = 7.0f;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/EnemyAi.hpp"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 namespace platform {

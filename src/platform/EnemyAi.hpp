@@ -8,9 +8,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-
 #include <glm/vec3.hpp>
+#include <memory>
 
 namespace platform {
 
@@ -41,14 +40,14 @@ enum class EnemyMood : std::uint8_t {
 };
 
 struct EnemyAiSettings {
-    float walk_speed = 1.8f;   // m/s
+    float walk_speed = 1.8f;  // m/s
     float run_speed = 5.0f;
-    float sight_range = 45.0f;   // metres within which a visible player is noticed
-    float attack_range = 26.0f;  // shoots from this close
-    float keep_away = 6.0f;      // backs off when the player comes closer than this
-    float reaction_time = 0.6f;  // seconds from noticing to moving
-    float aim_tolerance = 8.0f;  // degrees off the player within which it fires
-    float lose_after = 1.5f;     // seconds out of sight before an attacker chases again
+    float sight_range = 45.0f;    // metres within which a visible player is noticed
+    float attack_range = 26.0f;   // shoots from this close
+    float keep_away = 6.0f;       // backs off when the player comes closer than this
+    float reaction_time = 0.6f;   // seconds from noticing to moving
+    float aim_tolerance = 8.0f;   // degrees off the player within which it fires
+    float lose_after = 1.5f;      // seconds out of sight before an attacker chases again
     float give_up_after = 10.0f;  // seconds out of sight before the chase turns to a search
     int patrol_blocks = 1;        // how far from its post the beat reaches, in blocks
     float patrol_stop = 2.0f;     // seconds an enemy may idle at a corner
@@ -66,7 +65,7 @@ struct EnemySenses {
 };
 
 struct EnemyOrders {
-    glm::vec3 move{0.0f};          // velocity on the ground plane, m/s
+    glm::vec3 move{0.0f};              // velocity on the ground plane, m/s
     glm::vec3 face{0.0f, 0.0f, 1.0f};  // direction to turn towards (ground plane)
     bool fire = false;
     EnemyMood mood = EnemyMood::Patrol;

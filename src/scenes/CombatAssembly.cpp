@@ -1,11 +1,10 @@
 #include "scenes/CombatAssembly.hpp"
 
 #include <cmath>
-#include <utility>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
+#include <utility>
 
 #include "combat/AimTarget.hpp"
 #include "combat/AircraftRocket.hpp"
@@ -62,7 +61,7 @@ constexpr int kNoLineTests = engine::PhysicsWorld::kIgnoreRaycastLayer;
 constexpr float kEnemyRadius = 0.45f;
 constexpr float kEnemyHeight = 1.8f;
 constexpr float kDroneRadius = 0.9f;
-constexpr float kBarrelGap = 0.14f;      // either side of the gun's middle
+constexpr float kBarrelGap = 0.14f;  // either side of the gun's middle
 constexpr float kBarrelTip = 0.55f;
 constexpr float kGunClipSeconds = 0.6f;
 constexpr float kRocketSpawnAhead = 2.2f;  // clear of the robot's own body
@@ -269,13 +268,15 @@ engine::Template CombatAssembly::enemy(const EnemyKind& kind,
                 animator.add_bool("Idle", true);
                 for (const char* flag : {"Walk", "Run", "Attacking"}) animator.add_bool(flag);
 
+                // Clear of the street: a trigger resting on the ground would meet it every step.
                 GameObject& area = child(s, o, "RocketArea");
-                area.add_component<engine::SphereCollider>(kEnemyArea, vec3(0.0f, 1.0f, 0.0f))
+                area.add_component<engine::SphereCollider>(kEnemyArea,
+                                                           vec3(0.0f, kEnemyArea + 0.1f, 0.0f))
                     .set_trigger(true);
                 area.add_component<RocketDamage_AreaHandler>().isEnemy = true;
 
-                GameObject& muzzle = child(s, o, "Muzzle",
-                                           flying ? vec3(0.0f, 0.2f, 0.9f) : vec3(0.25f, 1.35f, 0.55f));
+                GameObject& muzzle = child(
+                    s, o, "Muzzle", flying ? vec3(0.0f, 0.2f, 0.9f) : vec3(0.25f, 1.35f, 0.55f));
                 auto& flash = effect(muzzle, "muzzleflash", false, 0.1f, false);
                 auto& gun = o.add_component<NPCAttack>();
                 gun.damage = kind.damage;
@@ -330,8 +331,14 @@ engine::Template CombatAssembly::enemy_aircraft(const AircraftTuning& tuning,
                 GameObject& muzzle = child(s, o, "Muzzle", {0.0f, 0.0f, 3.6f});
                 auto& tracer = effect(muzzle, "tracer", false, 0.1f, false);
                 auto& guns = o.add_component<WeaponController>();
-                guns.weapons.push_back({"Guns", AircraftWeapon::Kind::Bullets, e.gunDamage,
-                                        e.gunInterval, e.gunRange, e.gunSpread, 0.0f, {}});
+                guns.weapons.push_back({"Guns",
+                                        AircraftWeapon::Kind::Bullets,
+                                        e.gunDamage,
+                                        e.gunInterval,
+                                        e.gunRange,
+                                        e.gunSpread,
+                                        0.0f,
+                                        {}});
                 guns.muzzle = muzzle;
                 guns.tracer = tracer;
                 guns.fireSound = o.add_component<engine::SoundPlayer>(aircraft_gun_clip());
@@ -357,7 +364,8 @@ engine::Template CombatAssembly::jet_rocket() { return aircraft_rocket_template(
 
 engine::Template CombatAssembly::traffic_car(std::vector<vec3> route, float speed,
                                              float start_fraction) {
-    return {"TrafficCar", [route = std::move(route), speed, start_fraction](Scene& s) -> GameObject& {
+    return {"TrafficCar",
+            [route = std::move(route), speed, start_fraction](Scene& s) -> GameObject& {
                 GameObject& o = s.create_object("TrafficCar");
                 o.add_component<engine::MeshRenderer>("traffic_car", Materials{});
                 auto& body = o.add_component<engine::RigidBody>();
@@ -444,7 +452,8 @@ std::vector<vec3> CombatAssembly::lane_route(const TrafficRoute& route) {
 
 void CombatAssembly::build(Scene& scene, const GamePlayGroups& groups, const Content& content) {
     GamePlayManager* coordinator = nullptr;
-    if (GameObject* hub = groups.gpManager.get()) coordinator = hub->get_component<GamePlayManager>();
+    if (GameObject* hub = groups.gpManager.get())
+        coordinator = hub->get_component<GamePlayManager>();
     GpUiManager* hud = nullptr;
     if (GameObject* h = groups.gpUiManager.get()) hud = h->get_component<GpUiManager>();
 
@@ -564,7 +573,8 @@ void CombatAssembly::arm_robot(Scene& scene, GamePlayManager& coordinator, const
     GameObject* ejects[2] = {nullptr, nullptr};
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -kBarrelGap : kBarrelGap;
-        GameObject& barrel = child(scene, *gun, side == 0 ? kLeftBarrel : kRightBarrel, {x, 0.0f, 0.0f});
+        GameObject& barrel =
+            child(scene, *gun, side == 0 ? kLeftBarrel : kRightBarrel, {x, 0.0f, 0.0f});
         // First child: the far end of the line test.
         child(scene, barrel, "RangeEnd", {0.0f, 0.0f, content.tuning.minigun.range});
         GameObject& start = child(scene, barrel, "StartPosition", {0.0f, 0.0f, kBarrelTip});
@@ -624,8 +634,14 @@ void CombatAssembly::arm_jet(Scene& scene, GamePlayManager& coordinator, const C
     auto& tracer = effect(tracer_at, "tracer", false, 0.1f, false);
 
     auto& weapons = jet->add_component<WeaponController>();
-    weapons.weapons.push_back({"Guns", AircraftWeapon::Kind::Bullets, t.gunDamage, t.gunInterval,
-                               t.gunRange, t.gunSpread, 0.0f, {}});
+    weapons.weapons.push_back({"Guns",
+                               AircraftWeapon::Kind::Bullets,
+                               t.gunDamage,
+                               t.gunInterval,
+                               t.gunRange,
+                               t.gunSpread,
+                               0.0f,
+                               {}});
     weapons.weapons.push_back({"Rockets", AircraftWeapon::Kind::Rockets, t.rocketDamage,
                                t.rocketInterval, 0.0f, 0.0f, t.rocketSpeed, jet_rocket()});
     weapons.muzzle = *muzzle;

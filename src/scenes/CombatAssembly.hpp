@@ -5,11 +5,10 @@
 // they are made from (enemies, shells, missiles, explosions, impact sparks, enemy aircraft,
 // traffic cars). Runs after the player and the coordinator have been built.
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/GameObject.hpp"
 #include "engine/Scene.hpp"
@@ -30,15 +29,16 @@ public:
     static constexpr const char* kLeftBarrel = "MiniGunLeft";
     static constexpr const char* kRightBarrel = "MiniGunRight";
     static constexpr const char* kLauncher = "RocketLauncher";
-    static constexpr float kTrafficLane = 3.0f;       // metres right of the centre line
-    static constexpr float kTrafficSpacing = 6.0f;    // metres between the route's points
-    static constexpr float kEnemyArea = 2.5f;         // radius of an enemy's rocket area
+    static constexpr float kTrafficLane = 3.0f;     // metres right of the centre line
+    static constexpr float kTrafficSpacing = 6.0f;  // metres between the route's points
+    static constexpr float kEnemyArea = 2.0f;       // radius of an enemy's rocket area
 
     static void build(engine::Scene& scene, const GamePlayGroups& groups, const Content& content);
 
     // The minigun barrels, the rocket launcher and the coordinator's references to them, on
     // the robot the coordinator knows. Logs and does nothing without a robot or its gun.
-    static void arm_robot(engine::Scene& scene, GamePlayManager& coordinator, const Content& content);
+    static void arm_robot(engine::Scene& scene, GamePlayManager& coordinator,
+                          const Content& content);
     // The jet's sights, weapons and damage, and its death hook that fails the level.
     static void arm_jet(engine::Scene& scene, GamePlayManager& coordinator, const Content& content,
                         GpUiManager* hud);

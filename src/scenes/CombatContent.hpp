@@ -3,13 +3,12 @@
 // enemy, the aircraft's weapons and handling, the missiles' aim, what each level fields and
 // the traffic's routes. Plain records, filled and validated by ContentCombatReader.
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velmaro {
 
@@ -20,9 +19,9 @@ struct EnemyKind {
     glm::vec4 colour{1.0f};
     float scale = 1.0f;
     float hitPoints = 100.0f;
-    float damage = 2.0f;     // base damage of one shot; each shot rolls up to twice this
-    float fireRate = 0.8f;   // seconds between shots
-    float range = 45.0f;     // metres a shot carries
+    float damage = 2.0f;      // base damage of one shot; each shot rolls up to twice this
+    float fireRate = 0.8f;    // seconds between shots
+    float range = 45.0f;      // metres a shot carries
     float inaccuracy = 3.0f;  // degrees
     float walkSpeed = 1.8f;
     float runSpeed = 5.0f;

@@ -28,9 +28,8 @@ LotSpan lot_span(float coordinate, const City& city) {
 }  // namespace
 
 City ContentCityReader::read(const ContentReader& root) {
-    root.allow_only(
-        {"size", "blockSize", "streetWidth", "filler", "districts", "landmarks", "hospitalPad",
-         "conversionZones"});
+    root.allow_only({"size", "blockSize", "streetWidth", "filler", "districts", "landmarks",
+                     "hospitalPad", "conversionZones"});
     City city;
     read_grid(root, city);
 
@@ -63,7 +62,8 @@ City ContentCityReader::read(const ContentReader& root) {
         std::set<std::string> zone_ids;
         for (const ContentReader& r : root.field("conversionZones").elements()) {
             ConversionZone z = read_zone(r, city);
-            if (!zone_ids.insert(z.id).second) r.fail_child("id", "duplicate zone \"" + z.id + "\"");
+            if (!zone_ids.insert(z.id).second)
+                r.fail_child("id", "duplicate zone \"" + z.id + "\"");
             city.conversion_zones.push_back(std::move(z));
         }
     }

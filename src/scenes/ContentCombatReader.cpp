@@ -134,8 +134,8 @@ MissileAim ContentCombatReader::read_aim(const ContentReader& r) {
 LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& city,
                                             const std::vector<LevelRecord>& levels,
                                             const CombatContent& so_far) {
-    r.allow_only({"level", "group", "squads", "spawner", "meteorZone", "props", "aircraft",
-                  "arena"});
+    r.allow_only(
+        {"level", "group", "squads", "spawner", "meteorZone", "props", "aircraft", "arena"});
     LevelCombat level;
     const ContentReader index = r.field("level");
     level.level = index.integer_in(0, static_cast<int>(levels.size()) - 1);
@@ -161,9 +161,9 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
         spawner.timeSpawnMax = s->field("timeSpawnMax").integer_in(-1, 100000);
         spawner.radiun = s->field("radiun").integer_in(0, 100);
         const auto spread = static_cast<float>(spawner.radiun);
-        for (const glm::vec3 corner : {glm::vec3(0, 0, 0), glm::vec3(-spread, 0, -spread),
-                                       glm::vec3(spread, 0, -spread), glm::vec3(-spread, 0, spread),
-                                       glm::vec3(spread, 0, spread)}) {
+        for (const glm::vec3 corner :
+             {glm::vec3(0, 0, 0), glm::vec3(-spread, 0, -spread), glm::vec3(spread, 0, -spread),
+              glm::vec3(-spread, 0, spread), glm::vec3(spread, 0, spread)}) {
             stand_check(*s, city, spawner.position + corner, "a spawner's landing spot");
         }
         level.spawner = spawner;

@@ -1,11 +1,10 @@
 #include "scenes/PlayerAssembly.hpp"
 
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/AnimationController.hpp"
 #include "engine/AnimationPlayer.hpp"
@@ -104,7 +103,8 @@ engine::SoundPlayer& conversion_sound(engine::Scene& scene, GameObject& parent) 
         const engine::ClipSynth& s = synth();
         engine::ClipSynth::Samples whirr = s.sweep(220.0f, 660.0f, 0.5f, Wave::square, 0.3f);
         engine::ClipSynth::append(whirr, s.sweep(660.0f, 180.0f, 0.4f, Wave::saw, 0.35f));
-        engine::ClipSynth::append(whirr, s.noise(0.25f, 0.4f, {0.001f, 0.05f, 0.2f, 0.1f}, 0.8f, 23));
+        engine::ClipSynth::append(whirr,
+                                  s.noise(0.25f, 0.4f, {0.001f, 0.05f, 0.2f, 0.1f}, 0.8f, 23));
         return whirr;
     });
 }
@@ -135,7 +135,8 @@ GameObject& morph_model(engine::Scene& scene, GameObject& parent, const char* na
                         const char* model, std::vector<const char*> clips, float seconds) {
     GameObject& group = child(scene, parent, name, false);
     GameObject& morph = child(scene, group, "Morph");
-    morph.add_component<engine::MeshRenderer>(model, std::vector<std::shared_ptr<engine::Material>>{});
+    morph.add_component<engine::MeshRenderer>(model,
+                                              std::vector<std::shared_ptr<engine::Material>>{});
     auto& player = morph.add_component<engine::AnimationPlayer>();
     for (const char* clip : clips) player.add_clip(clip, seconds);
     return group;
@@ -156,7 +157,8 @@ struct Builder {
         body.set_drag(content.tuning.flight.baseDrag);
         o.add_component<engine::CapsuleCollider>(kRobotRadius, kRobotHeight,
                                                  vec3(0.0f, kRobotHeight / 2.0f, 0.0f));
-        o.add_component<engine::MeshRenderer>("robot", std::vector<std::shared_ptr<engine::Material>>{});
+        o.add_component<engine::MeshRenderer>("robot",
+                                              std::vector<std::shared_ptr<engine::Material>>{});
         auto& animator = animation_controller(o);
         auto& clips = o.add_component<engine::AnimationPlayer>();
         auto& controller = o.add_component<HeroCtrl>();
@@ -170,7 +172,8 @@ struct Builder {
 
         GameObject& gun = child(scene, o, "Gun", false);
         gun.transform().local_position = {0.55f, 1.45f, 0.25f};
-        gun.add_component<engine::MeshRenderer>("minigun", std::vector<std::shared_ptr<engine::Material>>{});
+        gun.add_component<engine::MeshRenderer>("minigun",
+                                                std::vector<std::shared_ptr<engine::Material>>{});
         extension.miniGun = gun;
         child(scene, o, "CarryPoint").transform().local_position = {0.0f, 1.35f, 0.55f};
         for (float side : {-1.0f, 1.0f}) {
@@ -181,8 +184,8 @@ struct Builder {
         effect(scene, o, "DustParticles", "dust", vec3(0.0f), false).loop = false;
         extension.metalSound = sound(scene, o, "MetalSound", "fx.metal_hit", [] {
             using Wave = engine::ClipSynth::Wave;
-            engine::ClipSynth::Samples clang = synth().tone(
-                1800.0f, 0.18f, Wave::triangle, 0.45f, {0.001f, 0.03f, 0.3f, 0.12f});
+            engine::ClipSynth::Samples clang =
+                synth().tone(1800.0f, 0.18f, Wave::triangle, 0.45f, {0.001f, 0.03f, 0.3f, 0.12f});
             synth().mix(clang, synth().noise(0.08f, 0.3f, {0.001f, 0.02f, 0.1f, 0.05f}, 0.9f, 31));
             return clang;
         });
@@ -191,12 +194,13 @@ struct Builder {
     engine::AnimationController& animation_controller(GameObject& o) {
         auto& a = o.add_component<engine::AnimationController>();
         for (const char* f : {HeroCtrl::kAxisX, HeroCtrl::kAxisY, HeroCtrl::kSpeed}) a.add_float(f);
-        for (const char* b : {HeroCtrl::kGrounded, HeroCtrl::kJump, HeroCtrl::kPickUp,
-                              HeroCtrl::kCombatStance}) {
+        for (const char* b :
+             {HeroCtrl::kGrounded, HeroCtrl::kJump, HeroCtrl::kPickUp, HeroCtrl::kCombatStance}) {
             a.add_bool(b);
         }
-        for (const char* set : {HeroCtrl::kBaseC, HeroCtrl::kFly, HeroCtrl::kBaseCWithPersonInHand,
-                                HeroCtrl::kFlyWithPersonInHand, HeroCtrl::kClimb, HeroCtrl::kSwim}) {
+        for (const char* set :
+             {HeroCtrl::kBaseC, HeroCtrl::kFly, HeroCtrl::kBaseCWithPersonInHand,
+              HeroCtrl::kFlyWithPersonInHand, HeroCtrl::kClimb, HeroCtrl::kSwim}) {
             a.add_animation_set(set);
         }
         return a;
@@ -218,13 +222,15 @@ struct Builder {
     // gives the arms back at its end.
     static void animation_events(engine::AnimationPlayer& clips, HeroControllerExtension& e) {
         clips.add_clip(HeroCtrl::kLandClip, 0.6f);
-        clips.add_event(HeroCtrl::kLandClip, 0.05f, "HeroControllerExtension.HandleLandingEffect",
-                        engine::weak_call(e, [](HeroControllerExtension& x) { x.HandleLandingEffect(); }));
+        clips.add_event(
+            HeroCtrl::kLandClip, 0.05f, "HeroControllerExtension.HandleLandingEffect",
+            engine::weak_call(e, [](HeroControllerExtension& x) { x.HandleLandingEffect(); }));
         clips.add_clip(HeroCtrl::kPickUpClip, 1.2f);
         clips.add_event(HeroCtrl::kPickUpClip, 0.6f, "HeroControllerExtension.HasPickedUp",
                         engine::weak_call(e, [](HeroControllerExtension& x) { x.HasPickedUp(); }));
-        clips.add_event(HeroCtrl::kPickUpClip, 1.2f, "HeroControllerExtension.pickupAnimHandler",
-                        engine::weak_call(e, [](HeroControllerExtension& x) { x.pickupAnimHandler(); }));
+        clips.add_event(
+            HeroCtrl::kPickUpClip, 1.2f, "HeroControllerExtension.pickupAnimHandler",
+            engine::weak_call(e, [](HeroControllerExtension& x) { x.pickupAnimHandler(); }));
     }
 
     void robot_camera(GameObject& slot, GameObject& robot) {
@@ -243,7 +249,8 @@ struct Builder {
         o.set_tag("PlayerCar");
         place(o, at);
         o.add_component<engine::RigidBody>().set_mass(PlayerAssembly::kCarMass);
-        o.add_component<engine::MeshRenderer>("car", std::vector<std::shared_ptr<engine::Material>>{});
+        o.add_component<engine::MeshRenderer>("car",
+                                              std::vector<std::shared_ptr<engine::Material>>{});
         o.add_component<platform::RaycastCarPhysics>();
         o.add_component<GroundCarController>();
         GameObject& shell = child(scene, o, "Body");
@@ -259,7 +266,7 @@ struct Builder {
     void wreck(GameObject& slot) {
         GameObject& o = child(scene, slot, "RobotDeathScene", false);
         o.add_component<engine::MeshRenderer>("robot_wreck",
-                                               std::vector<std::shared_ptr<engine::Material>>{});
+                                              std::vector<std::shared_ptr<engine::Material>>{});
         effect(scene, o, "FlareParticles", "sparks", {0.0f, 0.4f, 0.0f}, true);
     }
 
@@ -274,7 +281,8 @@ struct Builder {
         body.set_use_gravity(false);
         body.set_freeze_rotation(true);
         o.add_component<engine::BoxCollider>(kJetBox, kJetBoxCentre);
-        o.add_component<engine::MeshRenderer>("jet", std::vector<std::shared_ptr<engine::Material>>{});
+        o.add_component<engine::MeshRenderer>("jet",
+                                              std::vector<std::shared_ptr<engine::Material>>{});
         auto& flight = o.add_component<FlightSystem>();
         o.add_component<JetController>().flight = flight;
 
@@ -345,7 +353,8 @@ GamePlayManager::Group object_at(const engine::Scene& scene, const std::string& 
 
 void dress(GameObject* o, std::vector<std::shared_ptr<engine::Material>> materials) {
     if (o == nullptr) return;
-    if (auto* renderer = o->get_component<engine::MeshRenderer>()) renderer->materials = std::move(materials);
+    if (auto* renderer = o->get_component<engine::MeshRenderer>())
+        renderer->materials = std::move(materials);
 }
 
 }  // namespace
@@ -383,7 +392,8 @@ void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
     coordinator.playerCam = object_at(scene, P::playerCam);
     coordinator.transferRobo = object_at(scene, P::transferRobo);
     coordinator.robotDeathScene = object_at(scene, P::robotDeathScene);
-    coordinator.flareParticles = object_at(scene, std::string(P::robotDeathScene) + "/FlareParticles");
+    coordinator.flareParticles =
+        object_at(scene, std::string(P::robotDeathScene) + "/FlareParticles");
     coordinator.dustParticles = object_at(scene, std::string(P::robot) + "/DustParticles");
     coordinator.jetParent = object_at(scene, P::jetParent);
     coordinator.jet = object_at(scene, P::jet);
@@ -392,7 +402,8 @@ void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
     coordinator.boostParticles = object_at(scene, std::string(P::jet) + "/BoostParticles");
     coordinator.miniMap = component_at<MiniMap>(scene, P::miniMap);
     if (GameObject* hud = groups.gpUiManager.get()) {
-        if (const auto* h = hud->get_component<GpUiManager>()) coordinator.healthBarFiller = h->healthBarFiller;
+        if (const auto* h = hud->get_component<GpUiManager>())
+            coordinator.healthBarFiller = h->healthBarFiller;
     }
 
     // One ground car per level kind: the robot's, hidden until it turns into it, or the
@@ -403,15 +414,18 @@ void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
     coordinator.groundcarParent = object_at(scene, parent);
     coordinator.groundCar = object_at(scene, parent + "/GroundCar");
     coordinator.car_camera = object_at(scene, parent + "/CarCamera");
-    coordinator.robotConversionSound = component_at<engine::SoundPlayer>(scene, (kind + "/ConversionSound").c_str());
-    coordinator.boostSound = component_at<engine::SoundPlayer>(scene, "Character/Vehicles/BoostSound");
+    coordinator.robotConversionSound =
+        component_at<engine::SoundPlayer>(scene, (kind + "/ConversionSound").c_str());
+    coordinator.boostSound =
+        component_at<engine::SoundPlayer>(scene, "Character/Vehicles/BoostSound");
     if (MiniMap* m = coordinator.miniMap.get()) {
         m->set_target(vehicles ? coordinator.groundCar.get() : coordinator.myPlayer.get());
     }
 
     const auto body = coordinator.robotBody;
     const auto hat = coordinator.robotHat;
-    const auto trim = std::make_shared<engine::Material>("RobotTrim", glm::vec4(0.17f, 0.18f, 0.2f, 1.0f), "metal");
+    const auto trim = std::make_shared<engine::Material>(
+        "RobotTrim", glm::vec4(0.17f, 0.18f, 0.2f, 1.0f), "metal");
     const auto paint = coordinator.carMaterial;
     const auto wigs = coordinator.wigsMaterial;
     dress(scene.find(P::robot), {body, hat, trim});

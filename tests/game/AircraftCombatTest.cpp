@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "CombatTestKit.hpp"
 #include "combat/AircraftRocket.hpp"
@@ -38,8 +37,8 @@ engine::GameObject& aircraft(engine::Scene& s, const char* name, const glm::vec3
 class AircraftCombatTest : public CombatTest {
 protected:
     // A coordinator with a HUD whose health bar is the jet's, the player's jet and one enemy.
-    void build(float jet_hp = 110.0f) {
-        load([this, jet_hp](engine::Scene& s) {
+    void build(float jet_hp = 110.0f, bool sights = true) {
+        load([this, jet_hp, sights](engine::Scene& s) {
             engine::GameObject& hud_object = s.create_object("Hud");
             auto& hud = hud_object.add_component<GpUiManager>();
             auto& bar = s.create_object("HealthBar", &hud_object).add_component<engine::Image>();
@@ -55,21 +54,31 @@ protected:
             jet.get_component<DamageManager>()->removeOnDead = false;
             jet.add_component<PlayerDead>().gpUiManager = hud;
             auto& weapons = jet.add_component<WeaponController>();
-            weapons.weapons.push_back({"Guns", AircraftWeapon::Kind::Bullets, 10.0f, 0.1f, 300.0f, 0.0f, 0.0f, {}});
-            weapons.weapons.push_back({"Rockets", AircraftWeapon::Kind::Rockets, 60.0f, 4.0f, 0.0f, 0.0f, 150.0f,
+            weapons.weapons.push_back(
+                {"Guns", AircraftWeapon::Kind::Bullets, 10.0f, 0.1f, 300.0f, 0.0f, 0.0f, {}});
+            weapons.weapons.push_back({"Rockets",
+                                       AircraftWeapon::Kind::Rockets,
+                                       60.0f,
+                                       4.0f,
+                                       0.0f,
+                                       0.0f,
+                                       150.0f,
                                        {"Rocket", [](engine::Scene& sc) -> engine::GameObject& {
                                             engine::GameObject& r = sc.create_object("Rocket");
                                             r.add_component<AircraftRocket>();
                                             return r;
                                         }}});
-            jet.add_component<PlayerAircraftController>().weapons = weapons;
+            auto& controller = jet.add_component<PlayerAircraftController>();
+            controller.weapons = weapons;
+            controller.set_enabled(sights);
             s.create_object("Pilot", &jet);
 
             engine::GameObject& enemy = aircraft(s, "Bandit", {0, 50, 100}, 60.0f);
             enemy.set_tag("Enemy");
             enemy.add_component<EnemyDead>();
             auto& guns = enemy.add_component<WeaponController>();
-            guns.weapons.push_back({"Guns", AircraftWeapon::Kind::Bullets, 20.0f, 1.0f, 300.0f, 0.0f, 0.0f, {}});
+            guns.weapons.push_back(
+                {"Guns", AircraftWeapon::Kind::Bullets, 20.0f, 1.0f, 300.0f, 0.0f, 0.0f, {}});
             gm_ = gm;
             jet_ = jet;
             bandit_ = enemy;
@@ -150,9 +159,8 @@ TEST_F(AircraftCombatTest, AnyAircraftDownMarksTheHealthReason) {
 // Weapon 0 is the guns: the first thing on the line takes the round. Weapon 1 a rocket that
 // homes on its lock.
 TEST_F(AircraftCombatTest, GunsHitWhatIsOnTheLineAndRocketsHomeOnTheLock) {
-    build();
+    build(110.0f, false);
     WeaponController& w = *jet_->get_component<WeaponController>();
-    jet_->get_component<PlayerAircraftController>()->set_enabled(false);
     DamageManager& bandit = *bandit_->get_component<DamageManager>();
     w.SwitchWeapon(WeaponController::kBullets);
     EXPECT_TRUE(w.LaunchWeapon(bandit_->transform().position()));
@@ -227,8 +235,7 @@ TEST(DogfightAiTest, ItKeepsToItsAltitudesAndItsArena) {
 
 // In the air: an enemy aircraft flies its pilot's orders at a limited turn and hits the jet.
 TEST_F(AircraftCombatTest, AnEnemyAircraftComesRoundAndShootsTheJet) {
-    build(1e6f);
-    jet_->get_component<PlayerAircraftController>()->set_enabled(false);
+    build(1e6f, false);
     auto& pilot = bandit_->add_component<EnemyAircraft>();
     pilot.settings.arena_center = {0, 50, 0};
     pilot.settings.min_altitude = 20.0f;
@@ -237,6 +244,7 @@ TEST_F(AircraftCombatTest, AnEnemyAircraftComesRoundAndShootsTheJet) {
     const float before = jet_damage().HP;
     wait(20.0f);
     EXPECT_LT(jet_damage().HP, before);
+    ASSERT_TRUE(bandit_.alive());
     EXPECT_GT(bandit_->transform().position().y, 10.0f);
 }
 

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "CombatTestKit.hpp"
 #include "combat/EnemyController.hpp"
@@ -52,7 +51,11 @@ TEST_F(NPCAttackTest, OnlyTheRobotIsHurtAndEveryShotSounds) {
         bool hits;
     };
     const Case cases[] = {
-        {"the robot", [](engine::Scene& s) { stand_in_robot(s, {0, 0, 10}); }, true, true},
+        {"the robot",
+         [](engine::Scene& s) {
+             stand_in_robot(s, {0, 0, 10});
+         },
+         true, true},
         {"the robot, collider on a limb",
          [](engine::Scene& s) {
              engine::GameObject& r = stand_in_robot(s, {0, 0, 10});
@@ -61,11 +64,26 @@ TEST_F(NPCAttackTest, OnlyTheRobotIsHurtAndEveryShotSounds) {
              limb.add_component<engine::BoxCollider>(glm::vec3(1, 3, 1), glm::vec3(0, 1.5f, 0));
          },
          true, true},
-        {"the player's car", [](engine::Scene& s) { stand_in_robot(s, {0, 0, 10}, false); }, false, true},
+        {"the player's car",
+         [](engine::Scene& s) {
+             stand_in_robot(s, {0, 0, 10}, false);
+         },
+         false, true},
         {"an enemy with a robot's parts",
-         [](engine::Scene& s) { stand_in_robot(s, {0, 0, 10}).set_tag("Enemy"); }, false, true},
-        {"a wall", [](engine::Scene& s) { wall(s, {0, 1, 10}, {4, 4, 1}); }, false, true},
-        {"the robot out of range", [](engine::Scene& s) { stand_in_robot(s, {0, 0, 60}); }, false, false},
+         [](engine::Scene& s) {
+             stand_in_robot(s, {0, 0, 10}).set_tag("Enemy");
+         },
+         false, true},
+        {"a wall",
+         [](engine::Scene& s) {
+             wall(s, {0, 1, 10}, {4, 4, 1});
+         },
+         false, true},
+        {"the robot out of range",
+         [](engine::Scene& s) {
+             stand_in_robot(s, {0, 0, 60});
+         },
+         false, false},
         {"nothing", [](engine::Scene&) {}, false, false},
     };
     for (const Case& c : cases) {
@@ -148,7 +166,8 @@ protected:
             enemy_ = s.instantiate(CombatAssembly::enemy(grunt(), one_street()), enemy_at,
                                    glm::quat(1, 0, 0, 0));
             robot_ = stand_in_robot(s, robot_at);
-            if (wall_between) wall(s, (enemy_at + robot_at) * 0.5f + glm::vec3(0, 2, 0), {12, 6, 1});
+            if (wall_between)
+                wall(s, (enemy_at + robot_at) * 0.5f + glm::vec3(0, 2, 0), {12, 6, 1});
         });
         token_ = NPCAttack::ConsumePlayerHealth.subscribe([this](float) { ++hits_; });
     }
@@ -168,7 +187,7 @@ TEST_F(EnemyTest, AnEnemyThatSeesTheRobotTurnsAndShootsAtItsRate) {
     wait(5.0f);
     EXPECT_EQ(mind().mood(), platform::EnemyMood::Attack);
     EXPECT_GT(glm::dot(enemy_->transform().forward(), glm::vec3(0, 0, 1)), 0.99f);
-    EXPECT_GE(hits_, 8);   // a shot every 0.5 s once it has turned
+    EXPECT_GE(hits_, 8);  // a shot every 0.5 s once it has turned
     EXPECT_LE(hits_, 11);
 }
 
@@ -178,31 +197,36 @@ TEST_F(EnemyTest, AWallKeepsTheRobotUnseenUntilItShoots) {
     EXPECT_EQ(hits_, 0);
     EXPECT_NE(mind().mood(), platform::EnemyMood::Alerted);
     EXPECT_NE(mind().mood(), platform::EnemyMood::Chase);
-    CharacterDamage::of(*enemy_.get())->ApplyDamage(5.0f, {}, {}, robot_.get(), true, false, nullptr, 0.0f);
+    CharacterDamage::of(*enemy_.get())
+        ->ApplyDamage(5.0f, {}, {}, robot_.get(), true, false, nullptr, 0.0f);
     wait(1.0f);
     EXPECT_EQ(mind().mood(), platform::EnemyMood::Chase);
 }
 
-// Chasing round a block, it keeps to the street the whole way.
+// Chasing round a block (about 190 m of street at 5 m/s), it keeps to the street the whole
+// way and ends up in range.
 TEST_F(EnemyTest, AChaseKeepsToTheStreets) {
     build({0, 0, -40}, {30, 0, 60}, false);
-    CharacterDamage::of(*enemy_.get())->ApplyDamage(1.0f, {}, {}, nullptr, true, false, nullptr, 0.0f);
+    CharacterDamage::of(*enemy_.get())
+        ->ApplyDamage(1.0f, {}, {}, nullptr, true, false, nullptr, 0.0f);
     const auto map = one_street();
     float closest = 1e9f;
-    for (int i = 0; i < frames_in(20.0f); ++i) {
+    for (int i = 0; i < frames_in(45.0f); ++i) {
         frames(1);
         const glm::vec3 p = enemy_->transform().position();
         ASSERT_TRUE(map->can_walk(p.x, p.z)) << "frame " << i << " at " << p.x << ", " << p.z;
         closest = std::min(closest, glm::distance(p, robot_->transform().position()));
     }
-    EXPECT_LT(closest, 30.0f);
+    EXPECT_LT(closest, grunt().attackRange + 1.0f);
+    EXPECT_EQ(mind().mood(), platform::EnemyMood::Attack);
 }
 
 TEST_F(EnemyTest, ADeadEnemyShootsNoMore) {
     build({0, 0, -20}, {0, 0, 0}, false);
     wait(2.0f);
     ASSERT_GT(hits_, 0);
-    CharacterDamage::of(*enemy_.get())->ApplyDamage(500.0f, {}, {}, nullptr, true, false, nullptr, 0.0f);
+    CharacterDamage::of(*enemy_.get())
+        ->ApplyDamage(500.0f, {}, {}, nullptr, true, false, nullptr, 0.0f);
     const int before = hits_;
     wait(3.0f);
     EXPECT_EQ(hits_, before);

@@ -37,7 +37,8 @@ engine::AnimationController& flags(engine::GameObject& o) {
 }
 
 engine::Template corpse() {
-    return {"Corpse", [](engine::Scene& s) -> engine::GameObject& { return s.create_object("Corpse"); }};
+    return {"Corpse",
+            [](engine::Scene& s) -> engine::GameObject& { return s.create_object("Corpse"); }};
 }
 
 std::shared_ptr<const engine::AudioClip> a_clip() {
@@ -148,7 +149,8 @@ TEST_F(CharacterDamageTest, ARagdollDeathCountsNoKillAndTheLimbsFall) {
     EXPECT_EQ(kills.count, 0);
 }
 
-// ---- the coordinator's weapon handlers -----------------------------------------------------------
+// ---- the coordinator's weapon handlers
+// -----------------------------------------------------------
 
 class WeaponHandlersTest : public CombatTest {
 protected:

@@ -2,7 +2,6 @@
 // carrying a person, and the locomotion on foot.
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "combat/MiniGun_FireScript_Handler.hpp"
@@ -90,11 +89,13 @@ TEST_P(Landing, GravityComesBackWithinAPulseAndTheHudFlagFollows) {
     EXPECT_EQ(ctrl().baseState, BaseState::Base);  // the pulse took no new flight
 }
 
-INSTANTIATE_TEST_SUITE_P(HeroCtrl, Landing, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "StaminaRunsOut" : "FlyButton"; });
+INSTANTIATE_TEST_SUITE_P(HeroCtrl, Landing, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? "StaminaRunsOut" : "FlyButton";
+});
 
 // A request the controller cannot carry out is asked again every 0.1 s until it can.
-class UnreachableTakeOff : public HeroCtrlTest, public ::testing::WithParamInterface<const char*> {};
+class UnreachableTakeOff : public HeroCtrlTest,
+                           public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UnreachableTakeOff, RepeatsUntilTheRobotMayFly) {
     const bool blocked_by_state = std::string(GetParam()) == "Climbing";
@@ -301,7 +302,8 @@ TEST_P(Pace, HalfStickWalksAndFullStickRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HeroCtrl, Pace,
-                         ::testing::Values(PaceCase{"Creep", 0.25f, 1.3f}, PaceCase{"Walk", 0.5f, 2.6f},
+                         ::testing::Values(PaceCase{"Creep", 0.25f, 1.3f},
+                                           PaceCase{"Walk", 0.5f, 2.6f},
                                            PaceCase{"Run", 1.0f, 7.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,18 +2,17 @@
 // for the city zones, plus the two small scene helpers of the conversions.
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 
-#include <glm/geometric.hpp>
-
 #include "engine/SphereCollider.hpp"
+#include "game/PlayerTestKit.hpp"
 #include "gameplay/ControllerSwitcher.hpp"
 #include "gameplay/ControllerSwitcherGC.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "gameplay/JetController.hpp"
 #include "gameplay/JetToRobotConversionTriger.hpp"
 #include "gameplay/PlayerPositionSwitching.hpp"
-#include "game/PlayerTestKit.hpp"
 
 namespace velmaro {
 namespace {
@@ -42,7 +41,8 @@ protected:
             auto& zone = s.create_object("plaza");
             zone.set_tag(JetToRobotConversionTriger::kZoneTag);
             zone.transform().local_position = {0.0f, 50.0f, 80.0f};
-            zone.add_component<engine::BoxCollider>(glm::vec3(40.0f, 100.0f, 40.0f)).set_trigger(true);
+            zone.add_component<engine::BoxCollider>(glm::vec3(40.0f, 100.0f, 40.0f))
+                .set_trigger(true);
             auto& decoy = s.create_object("Decoy");
             decoy.transform().local_position = {0.0f, 30.0f, -40.0f};
             decoy.add_component<engine::BoxCollider>(glm::vec3(10.0f)).set_trigger(true);
@@ -84,6 +84,7 @@ protected:
 TEST_F(JetFlightTest, AtForwardSpeedZeroItHoversAndAtASpeedItFliesAlongItsNose) {
     build();
     control_->set_enabled(false);
+    flight_->direct_velocity = true;
     run(1.0f);
     EXPECT_LT(glm::length(position() - kHover), 0.01f);
     flight_->forward_speed = 20.0f;
@@ -92,11 +93,11 @@ TEST_F(JetFlightTest, AtForwardSpeedZeroItHoversAndAtASpeedItFliesAlongItsNose) 
     EXPECT_NEAR(position().y, kHover.y, 0.01f);
     // Without direct velocity it takes time to get up to a new speed.
     flight_->direct_velocity = false;
-    flight_->forward_speed = 50.0f;
+    flight_->forward_speed = 35.0f;
     step(1);
     EXPECT_NEAR(flight_->speed(), 20.0f + flight_->acceleration * player_test::kStep, 0.01f);
-    run(2.0f);
-    EXPECT_FLOAT_EQ(flight_->speed(), 50.0f);
+    run(0.6f);
+    EXPECT_FLOAT_EQ(flight_->speed(), 35.0f);
 }
 
 TEST_F(JetFlightTest, UnderSimpleControlTheStickAsksForAnAttitudeAndTheTurnSwingsTheHeading) {

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "CombatTestKit.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
@@ -32,7 +31,9 @@ ShellLog shell_log;
 
 class ShellBirth : public engine::Component {
 public:
-    void awake() override { shell_log.entries.push_back({engine::Time::time(), transform().position()}); }
+    void awake() override {
+        shell_log.entries.push_back({engine::Time::time(), transform().position()});
+    }
 };
 
 const glm::vec3 kEject1(0.3f, 1.0f, 0.0f);
@@ -46,7 +47,8 @@ protected:
     }
 
     // A barrel at 1 m height facing +z with a 20 m line; `world` adds what stands in front.
-    MiniGun_FireScript_Handler& build(std::function<void(engine::Scene&)> world, bool gunOne = true) {
+    MiniGun_FireScript_Handler& build(std::function<void(engine::Scene&)> world,
+                                      bool gunOne = true) {
         load([this, world, gunOne](engine::Scene& s) {
             auto& cam = s.create_object("Camera").add_component<ShakeCamera>();
             camera_ = cam;
@@ -57,7 +59,8 @@ protected:
             start.transform().local_position = {0.0f, 0.0f, 0.5f};
             engine::GameObject& aim = s.create_object("Aim", &gun);
             engine::GameObject& front = s.create_object("Front", &aim);
-            auto& model = s.create_object("FrontModel", &front).add_component<engine::MeshRenderer>();
+            auto& model =
+                s.create_object("FrontModel", &front).add_component<engine::MeshRenderer>();
             engine::GameObject& eject1 = s.create_object("Eject1");
             eject1.transform().local_position = kEject1;
             eject1.transform().set_euler_angles({0.0f, 90.0f, 0.0f});
@@ -103,12 +106,13 @@ protected:
     // The coordinator's part in tests: every report takes `per_hit` off the enemy at once.
     void damage_per_report(float per_hit) {
         reports_ = 0;
-        token_ = MiniGun_FireScript_Handler::GunBulletsFired.subscribe([this, per_hit](engine::GameObject& e) {
-            ++reports_;
-            if (CharacterDamage* d = CharacterDamage::of(e)) {
-                d->ApplyDamage(per_hit, {}, {}, nullptr, true, false, nullptr, 0.0f);
-            }
-        });
+        token_ = MiniGun_FireScript_Handler::GunBulletsFired.subscribe(
+            [this, per_hit](engine::GameObject& e) {
+                ++reports_;
+                if (CharacterDamage* d = CharacterDamage::of(e)) {
+                    d->ApplyDamage(per_hit, {}, {}, nullptr, true, false, nullptr, 0.0f);
+                }
+            });
     }
 
     engine::Ref<MiniGun_FireScript_Handler> gun_;
@@ -145,8 +149,9 @@ TEST_F(MiniGunTest, SceneryTakesSparksEveryFrameAndNeverTheAim) {
     };
     for (const Case c : {Case{"Envirenment", 1}, Case{"Untagged", 0}, Case{"Player", 0}}) {
         SCOPED_TRACE(c.tag);
-        MiniGun_FireScript_Handler& gun =
-            build([&c](engine::Scene& s) { wall(s, {0, 1, 10}, {4, 4, 1}, c.tag); });
+        MiniGun_FireScript_Handler& gun = build([&c](engine::Scene& s) {
+            wall(s, {0, 1, 10}, {4, 4, 1}, c.tag);
+        });
         damage_per_report(5.0f);
         gun.fireButton_State(true);
         frames(10);
@@ -184,8 +189,9 @@ TEST_F(MiniGunTest, ImpactSparksSitAtTheHitTurnedAsTheObjectAndLastOneSecond) {
 
 // The line reaches an enemy while idle too, but only a firing gun reports it.
 TEST_F(MiniGunTest, AnEnemyIsReportedOnlyWhileTheFireStateIsOn) {
-    MiniGun_FireScript_Handler& gun =
-        build([](engine::Scene& s) { stand_in_enemy(s, {0, 0, 10}, 1000.0f); });
+    MiniGun_FireScript_Handler& gun = build([](engine::Scene& s) {
+        stand_in_enemy(s, {0, 0, 10}, 1000.0f);
+    });
     damage_per_report(5.0f);
     frames(5);
     EXPECT_EQ(reports_, 0);
@@ -201,8 +207,9 @@ TEST_F(MiniGunTest, AnEnemyIsReportedOnlyWhileTheFireStateIsOn) {
 }
 
 TEST_F(MiniGunTest, TheAimFollowsTheLastLivingEnemyHit) {
-    MiniGun_FireScript_Handler& gun =
-        build([](engine::Scene& s) { stand_in_enemy(s, {0, 0, 10}, 1000.0f); });
+    MiniGun_FireScript_Handler& gun = build([](engine::Scene& s) {
+        stand_in_enemy(s, {0, 0, 10}, 1000.0f);
+    });
     damage_per_report(1.0f);
     gun.fireButton_State(true);
     frames(2);
@@ -210,14 +217,16 @@ TEST_F(MiniGunTest, TheAimFollowsTheLastLivingEnemyHit) {
     engine::GameObject* chest = scene().find("Enemy/Chest");
     chest->transform().local_position = {3.0f, 4.0f, 0.0f};
     frames(1);
-    const glm::vec3 to = glm::normalize(chest->transform().position() - aim_->transform().position());
+    const glm::vec3 to =
+        glm::normalize(chest->transform().position() - aim_->transform().position());
     EXPECT_NEAR(glm::dot(aim_->transform().forward(), to), 1.0f, 1e-4f);
 }
 
 // The killing report is raised and sparks; later frames find no enemy; the aim freezes.
 TEST_F(MiniGunTest, ADyingEnemyIsKilledOnceAndTheAimStops) {
-    MiniGun_FireScript_Handler& gun =
-        build([](engine::Scene& s) { stand_in_enemy(s, {0, 0, 10}, 10.0f); });
+    MiniGun_FireScript_Handler& gun = build([](engine::Scene& s) {
+        stand_in_enemy(s, {0, 0, 10}, 10.0f);
+    });
     damage_per_report(5.0f);
     Counter kills(CharacterDamage::EnemyKilled);
     gun.fireButton_State(true);
@@ -239,8 +248,9 @@ TEST_F(MiniGunTest, ADyingEnemyIsKilledOnceAndTheAimStops) {
 }
 
 TEST_F(MiniGunTest, ReleasingStopsTheBurstAndClearsTheTargetAtOnce) {
-    MiniGun_FireScript_Handler& gun =
-        build([](engine::Scene& s) { stand_in_enemy(s, {0, 0, 10}, 1000.0f); });
+    MiniGun_FireScript_Handler& gun = build([](engine::Scene& s) {
+        stand_in_enemy(s, {0, 0, 10}, 1000.0f);
+    });
     damage_per_report(1.0f);
     gun.fireButton_State(true);
     frames(5);
@@ -326,8 +336,9 @@ TEST_F(MiniGunTest, AShellIsPushedAlongItsForwardAxis) {
 }
 
 TEST_F(MiniGunTest, TheCameraAxisEventIsDeclaredButNeverRaised) {
-    MiniGun_FireScript_Handler& gun =
-        build([](engine::Scene& s) { stand_in_enemy(s, {0, 0, 10}, 50.0f); });
+    MiniGun_FireScript_Handler& gun = build([](engine::Scene& s) {
+        stand_in_enemy(s, {0, 0, 10}, 50.0f);
+    });
     damage_per_report(5.0f);
     Counter<int, int> axis(MiniGun_FireScript_Handler::SetYAxis);
     gun.fireButton_State(true);

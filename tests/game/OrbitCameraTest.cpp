@@ -1,11 +1,10 @@
 // The robot's orbit camera (touch drag, tilt limits, walls) and screenRotation.
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
-#include "gameplay/screenRotation.hpp"
 #include "game/PlayerTestKit.hpp"
+#include "gameplay/screenRotation.hpp"
 
 namespace velmaro {
 namespace {
@@ -20,7 +19,8 @@ protected:
             player_test::ground(s);
             auto& target = s.create_object("Target");
             target.set_layer(HeroCtrl::kPlayerLayer);
-            target.add_component<engine::CapsuleCollider>(0.45f, 2.3f, glm::vec3(0.0f, 1.15f, 0.0f));
+            target.add_component<engine::CapsuleCollider>(0.45f, 2.3f,
+                                                          glm::vec3(0.0f, 1.15f, 0.0f));
             target_ = &target;
             auto& cam = s.create_object("Camera");
             camera_ = &cam.add_component<OrbitCamera>();

@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/AnimationController.hpp"
 #include "engine/AnimationPlayer.hpp"
@@ -89,7 +88,8 @@ inline Robot make_robot(engine::Scene& s, glm::vec3 at) {
     o.add_component<engine::CapsuleCollider>(0.45f, 2.3f, glm::vec3(0.0f, 1.15f, 0.0f));
     auto& a = o.add_component<engine::AnimationController>();
     for (const char* f : {HeroCtrl::kAxisX, HeroCtrl::kAxisY, HeroCtrl::kSpeed}) a.add_float(f);
-    for (const char* b : {HeroCtrl::kGrounded, HeroCtrl::kJump, HeroCtrl::kPickUp, HeroCtrl::kCombatStance}) {
+    for (const char* b :
+         {HeroCtrl::kGrounded, HeroCtrl::kJump, HeroCtrl::kPickUp, HeroCtrl::kCombatStance}) {
         a.add_bool(b);
     }
     for (const char* set : {HeroCtrl::kBaseC, HeroCtrl::kFly, HeroCtrl::kBaseCWithPersonInHand,
@@ -106,13 +106,15 @@ inline Robot make_robot(engine::Scene& s, glm::vec3 at) {
     r.extension->healthLeft = 100.0f;
     auto* e = r.extension;
     clips.add_clip(HeroCtrl::kLandClip, 0.6f);
-    clips.add_event(HeroCtrl::kLandClip, 0.05f, "HeroControllerExtension.HandleLandingEffect",
-                    engine::weak_call(*e, [](HeroControllerExtension& x) { x.HandleLandingEffect(); }));
+    clips.add_event(
+        HeroCtrl::kLandClip, 0.05f, "HeroControllerExtension.HandleLandingEffect",
+        engine::weak_call(*e, [](HeroControllerExtension& x) { x.HandleLandingEffect(); }));
     clips.add_clip(HeroCtrl::kPickUpClip, 1.2f);
     clips.add_event(HeroCtrl::kPickUpClip, 0.6f, "HeroControllerExtension.HasPickedUp",
                     engine::weak_call(*e, [](HeroControllerExtension& x) { x.HasPickedUp(); }));
-    clips.add_event(HeroCtrl::kPickUpClip, 1.2f, "HeroControllerExtension.pickupAnimHandler",
-                    engine::weak_call(*e, [](HeroControllerExtension& x) { x.pickupAnimHandler(); }));
+    clips.add_event(
+        HeroCtrl::kPickUpClip, 1.2f, "HeroControllerExtension.pickupAnimHandler",
+        engine::weak_call(*e, [](HeroControllerExtension& x) { x.pickupAnimHandler(); }));
     for (const char* side : {"FlyFlameLeft", "FlyFlameRight"}) {
         auto& flame = s.create_object(side, &o);
         flame.set_active(false);
@@ -122,10 +124,10 @@ inline Robot make_robot(engine::Scene& s, glm::vec3 at) {
     dust.set_active(false);
     r.dust = &dust;
     static const engine::ClipSynth synth;
-    auto clang = engine::ClipCache::get("test.metal", [] {
-        return synth.make("test.metal", synth.tone(1800.0f, 0.2f));
-    });
-    r.extension->metalSound = s.create_object("MetalSound", &o).add_component<engine::SoundPlayer>(clang);
+    auto clang = engine::ClipCache::get(
+        "test.metal", [] { return synth.make("test.metal", synth.tone(1800.0f, 0.2f)); });
+    r.extension->metalSound =
+        s.create_object("MetalSound", &o).add_component<engine::SoundPlayer>(clang);
 
     auto& cam = s.create_object("PlayerCamera");
     r.camera = &cam;
@@ -158,7 +160,8 @@ protected:
             robot_ = make_robot(s, glm::vec3(0.0f));
             auto& hud_object = s.create_object("Hud");
             hud_ = &hud_object.add_component<GpUiManager>();
-            auto& health = s.create_object("HealthFiller", &hud_object).add_component<engine::Image>();
+            auto& health =
+                s.create_object("HealthFiller", &hud_object).add_component<engine::Image>();
             health.filled = true;
             health.set_fill_amount(1.0f);
             hud_->healthBarFiller = health;

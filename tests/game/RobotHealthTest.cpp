@@ -62,15 +62,14 @@ TEST_P(HealthChange, StaysBetweenZeroAndTheTotalAndReportsTheFraction) {
     EXPECT_FLOAT_EQ(*last_fraction_, c.left / 100.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RobotHealth, HealthChange,
-    ::testing::Values(HealthCase{"Hit", 100.0f, -30.0f, 70.0f},
-                      HealthCase{"HitBeyondWhatIsLeft", 40.0f, -150.0f, 0.0f},
-                      HealthCase{"HitAtZero", 0.0f, -5.0f, 0.0f},
-                      HealthCase{"Heal", 50.0f, 10.0f, 60.0f},
-                      HealthCase{"HealPastTheTotal", 90.0f, 25.0f, 100.0f},
-                      HealthCase{"HealAtFullHealth", 100.0f, 20.0f, 100.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RobotHealth, HealthChange,
+                         ::testing::Values(HealthCase{"Hit", 100.0f, -30.0f, 70.0f},
+                                           HealthCase{"HitBeyondWhatIsLeft", 40.0f, -150.0f, 0.0f},
+                                           HealthCase{"HitAtZero", 0.0f, -5.0f, 0.0f},
+                                           HealthCase{"Heal", 50.0f, 10.0f, 60.0f},
+                                           HealthCase{"HealPastTheTotal", 90.0f, 25.0f, 100.0f},
+                                           HealthCase{"HealAtFullHealth", 100.0f, 20.0f, 100.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RobotHealthTest, EveryHitClangsAtTheEffectsVolumeAndReachesTheHealthBar) {
     sounds().soundValue = 0.3f;

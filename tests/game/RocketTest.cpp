@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "CombatTestKit.hpp"
 #include "combat/HomingMissile_Launcher.hpp"
@@ -182,7 +181,8 @@ TEST_F(RocketTest, AMissileStrikingSceneryExplodesAndIsRemovedFiveSecondsLater) 
         target_at(s, {0.0f, 1.0f, 100.0f});
         wall(s, {0, 1, 20}, {10, 10, 1});
     });
-    Counter<engine::GameObject&, HomingMissile_Launcher&> fired(HomingMissile_Launcher::RocketFired);
+    Counter<engine::GameObject&, HomingMissile_Launcher&> fired(
+        HomingMissile_Launcher::RocketFired);
     const engine::Ref<engine::GameObject> m(missile_at(scene(), {0.0f, 1.0f, 0.0f}));
     engine::GameObject* blast = nullptr;
     for (int i = 0; i < 120 && blast == nullptr; ++i) {
@@ -242,8 +242,10 @@ TEST_F(RocketTest, AnAreaAndADirectHitBothLandInOneFlight) {
         [&](engine::GameObject& e, HomingMissile_Launcher& missile) {
             ++strikes;
             hp_at_strike = CharacterDamage::of(e)->hitPoints;
-            visible_at_strike = missile.game_object().get_component<engine::MeshRenderer>()->visible;
-            CharacterDamage::of(e)->ApplyDamage(2000.0f, {}, {}, nullptr, true, false, nullptr, 0.0f);
+            visible_at_strike =
+                missile.game_object().get_component<engine::MeshRenderer>()->visible;
+            CharacterDamage::of(e)->ApplyDamage(2000.0f, {}, {}, nullptr, true, false, nullptr,
+                                                0.0f);
             missile.DestroyGameobject();
         });
     const auto blasts = sound().blastSound->play_count();

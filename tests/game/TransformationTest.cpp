@@ -2,16 +2,16 @@
 // the flying car's boost and end camera.
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/AnimationPlayer.hpp"
 #include "engine/PostProcessProfile.hpp"
 #include "engine/SoundPlayer.hpp"
-#include "gameplay/FlightSystem.hpp"
-#include "gameplay/MiniMap.hpp"
 #include "game/PlayedLevelKit.hpp"
+#include "gameplay/FlightSystem.hpp"
+#include "gameplay/SoundManager.hpp"
+#include "gameplay/MiniMap.hpp"
 #include "level/GpUiManager.hpp"
 #include "scenes/PlayerAssembly.hpp"
 
@@ -57,6 +57,7 @@ TEST_F(TransformationTest, RobotToCarPutsTheCarFiveUnitsAboveTheMorphWithItsOldH
     const glm::quat car_heading = car.transform().rotation();
     const glm::vec3 robot_at = robot.transform().position();
     const glm::quat robot_facing = robot.transform().rotation();
+    SoundManager::instance->soundValue = 0.35f;
 
     click(kToCar);
     EXPECT_FALSE(shown(gm.carButton));
@@ -68,6 +69,7 @@ TEST_F(TransformationTest, RobotToCarPutsTheCarFiveUnitsAboveTheMorphWithItsOldH
     EXPECT_FALSE(shown(gm.playerCam));
     EXPECT_FALSE(shown(hud().robotCanvas));
     EXPECT_EQ(gm.robotConversionSound->play_count(), 1u);
+    EXPECT_FLOAT_EQ(gm.robotConversionSound->volume(), 0.35f);  // the effects volume
 
     wait_without_buttons(morph() - kJustBefore);
     EXPECT_FALSE(shown(gm.groundCar));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -28,7 +27,8 @@ protected:
             for (int x = -5; x < 5; ++x) {
                 for (int z = -5; z < 5; ++z) {
                     auto& tile = s.create_object("Ground");
-                    tile.transform().local_position = {100.0f * static_cast<float>(x) + 50.0f, -0.5f,
+                    tile.transform().local_position = {100.0f * static_cast<float>(x) + 50.0f,
+                                                       -0.5f,
                                                        100.0f * static_cast<float>(z) + 50.0f};
                     tile.add_component<engine::BoxCollider>(glm::vec3(100.0f, 1.0f, 100.0f));
                 }

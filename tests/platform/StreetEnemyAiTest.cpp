@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-
 #include <glm/geometric.hpp>
+#include <memory>
 
 #include "engine/Random.hpp"
 #include "platform/enemyai/StreetEnemyAi.hpp"
@@ -90,7 +89,8 @@ TEST_F(StreetEnemyAiTest, AfterTheReactionItAttacksInRangeAndChasesBeyond) {
         const glm::vec3 at(0, 0, -30);
         const int frames = static_cast<int>(settings.reaction_time / kDt) + 2;
         for (int i = 0; i < frames; ++i) ai.think(sense(at, at + glm::vec3(0, 0, distance), true));
-        EXPECT_EQ(ai.mood(), distance <= settings.attack_range ? EnemyMood::Attack : EnemyMood::Chase);
+        EXPECT_EQ(ai.mood(),
+                  distance <= settings.attack_range ? EnemyMood::Attack : EnemyMood::Chase);
     }
 }
 
@@ -105,7 +105,8 @@ TEST_F(StreetEnemyAiTest, ItFiresOnlyWithItsAimOnThePlayer) {
         const glm::vec3 at(0, 0, -30);
         const glm::vec3 robot = at + glm::vec3(0, 0, 15);
         EnemyOrders o;
-        for (int i = 0; i < 60; ++i) o = ai.think(sense(at, robot, true, false, glm::normalize(c.forward)));
+        for (int i = 0; i < 60; ++i)
+            o = ai.think(sense(at, robot, true, false, glm::normalize(c.forward)));
         ASSERT_EQ(ai.mood(), EnemyMood::Attack);
         EXPECT_EQ(o.fire, c.fires);
         EXPECT_NEAR(o.face.z, 1.0f, 1e-4f);  // turns to the player either way
@@ -145,7 +146,8 @@ TEST_F(StreetEnemyAiTest, ALostPlayerIsSearchedForThenForgotten) {
     for (int i = 0; i < 60; ++i) ai.think(sense(at, seen, true));
     ASSERT_EQ(ai.mood(), EnemyMood::Chase);
     bool searched = false;
-    for (int i = 0; i < 60 * 40 && ai.mood() != EnemyMood::Patrol && ai.mood() != EnemyMood::Idle; ++i) {
+    for (int i = 0; i < 60 * 40 && ai.mood() != EnemyMood::Patrol && ai.mood() != EnemyMood::Idle;
+         ++i) {
         const EnemyOrders o = ai.think(sense(at, glm::vec3(500, 0, 500), false));
         at += o.move * kDt;
         searched |= ai.mood() == EnemyMood::Search;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -40,11 +39,11 @@ void DogfightAi::enter(AircraftMood mood) {
 void DogfightAi::pick_waypoint() {
     const float angle = engine::Random::range(0.0f, 6.2831853f);
     const float reach = settings_.arena_radius * std::sqrt(engine::Random::value()) * 0.8f;
-    waypoint_ = settings_.arena_center +
-                glm::vec3(std::cos(angle) * reach, 0.0f, std::sin(angle) * reach);
-    waypoint_.y = engine::Random::range(settings_.min_altitude + 10.0f,
-                                        std::max(settings_.min_altitude + 10.0f,
-                                                 settings_.max_altitude - 10.0f));
+    waypoint_ =
+        settings_.arena_center + glm::vec3(std::cos(angle) * reach, 0.0f, std::sin(angle) * reach);
+    waypoint_.y = engine::Random::range(
+        settings_.min_altitude + 10.0f,
+        std::max(settings_.min_altitude + 10.0f, settings_.max_altitude - 10.0f));
 }
 
 glm::vec3 DogfightAi::keep_in_bounds(const glm::vec3& position, glm::vec3 heading) const {
@@ -64,9 +63,15 @@ AircraftOrders DogfightAi::think(const AircraftSenses& s) {
     in_mood_ += s.delta_time;
     AircraftOrders o;
     switch (mood_) {
-        case AircraftMood::Cruise: o = cruise(s); break;
-        case AircraftMood::Attack: o = attack(s); break;
-        case AircraftMood::BreakOff: o = break_off(s); break;
+        case AircraftMood::Cruise:
+            o = cruise(s);
+            break;
+        case AircraftMood::Attack:
+            o = attack(s);
+            break;
+        case AircraftMood::BreakOff:
+            o = break_off(s);
+            break;
     }
     o.heading = keep_in_bounds(s.position, o.heading);
     o.mood = mood_;

@@ -12,13 +12,13 @@ namespace platform {
 
 struct RaycastCarSetup {
     engine::VehicleSetup vehicle;
-    float max_engine_force = 9000.0f;   // newtons, shared by the driven wheels
-    float max_brake = 180.0f;           // impulse per wheel and step at full brake
-    float rolling_resistance = 6.0f;    // impulse per wheel and step with no throttle
-    float max_steering = 0.55f;         // radians at a standstill
+    float max_engine_force = 9000.0f;  // newtons, shared by the driven wheels
+    float max_brake = 180.0f;          // impulse per wheel and step at full brake
+    float rolling_resistance = 6.0f;   // impulse per wheel and step with no throttle
+    float max_steering = 0.55f;        // radians at a standstill
     float steering_at_top_speed = 0.18f;
-    float steering_speed = 2.5f;        // radians per second the wheels turn
-    float top_speed = 38.0f;            // m/s; the engine stops pulling beyond it
+    float steering_speed = 2.5f;  // radians per second the wheels turn
+    float top_speed = 38.0f;      // m/s; the engine stops pulling beyond it
     float top_reverse_speed = 9.0f;
 
     // The player's car: 4.4 m long on wheels of 0.36 m.

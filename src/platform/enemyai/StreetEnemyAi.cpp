@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <vector>
 
 #include "engine/Random.hpp"
 
@@ -83,12 +82,16 @@ glm::vec3 StreetEnemyAi::route_toward(const glm::vec3& from, const glm::vec3& go
     const float y = from.y;
     const Corner here = corner_of(from);
     const Corner there = corner_of(goal);
+    // Blocks still to go from a corner, then the walk to it: the same measure at a corner and
+    // between two, so the choice never flips back and forth.
     auto cost = [&](Corner c) {
-        const glm::vec3 p = at(c, y);
-        return flat_distance(from, p) + std::abs(p.x - goal.x) + std::abs(p.z - goal.z);
+        const auto blocks = static_cast<float>(std::abs(c.i - there.i) + std::abs(c.j - there.j));
+        return blocks * m.block_size + flat_distance(from, at(c, y));
     };
-    if (flat_distance(from, at(here, y)) <= kArrive * 2.0f) {
-        // At a corner: one block along the axis with more left to cover.
+    const float half = m.street_width / 2.0f;
+    const glm::vec3 crossing = at(here, y);
+    if (std::abs(from.x - crossing.x) <= half && std::abs(from.z - crossing.z) <= half) {
+        // In a crossing: one block along the axis with more left to cover.
         const int di = there.i - here.i;
         const int dj = there.j - here.j;
         if (di == 0 && dj == 0) return at(here, y);
@@ -100,7 +103,6 @@ glm::vec3 StreetEnemyAi::route_toward(const glm::vec3& from, const glm::vec3& go
         }
         return at(next, y);
     }
-    const float half = m.street_width / 2.0f;
     const float origin = -m.size / 2.0f;
     const auto below = [&](float v) {
         return std::clamp(static_cast<int>(std::floor((v - origin) / m.block_size)), 0,
@@ -237,8 +239,8 @@ EnemyOrders StreetEnemyAi::patrol(const EnemySenses& s) {
 EnemyOrders StreetEnemyAi::alerted(const EnemySenses& s) {
     const glm::vec3 face = direction(s.position, last_seen_, s.forward);
     if (in_mood_ < settings_.reaction_time) return stand(face);
-    const bool in_range = s.target_visible &&
-                          flat_distance(s.position, s.target) <= settings_.attack_range;
+    const bool in_range =
+        s.target_visible && flat_distance(s.position, s.target) <= settings_.attack_range;
     enter(in_range ? EnemyMood::Attack : EnemyMood::Chase);
     return in_range ? attack(s) : chase(s);
 }

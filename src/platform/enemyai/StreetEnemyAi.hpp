@@ -65,7 +65,7 @@ private:
     float unseen_ = 0.0f;    // seconds since the player was last seen
     float idle_for_ = 0.0f;  // length of the current stop
     float replan_ = 0.0f;
-    float strafe_ = 0.0f;    // sidestep direction, -1, 0 or 1
+    float strafe_ = 0.0f;  // sidestep direction, -1, 0 or 1
     float strafe_for_ = 0.0f;
     glm::vec3 waypoint_;
     glm::vec3 last_seen_{0.0f};

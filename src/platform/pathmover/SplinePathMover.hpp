@@ -4,9 +4,8 @@
 // must keep to a straight street lists points along it; a closed route joins its last point
 // to its first.
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/PathMover.hpp"
 

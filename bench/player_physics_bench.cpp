@@ -1,0 +1,100 @@
+// One physics step of a robot level's city with the player's forms in it: the robot walking,
+// its car driving, and 200 dynamic props on the streets, resting or all awake.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/BoxCollider.hpp"
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/PhysicsWorld.hpp"
+#include "engine/RigidBody.hpp"
+#include "engine/Time.hpp"
+#include "platform/Services.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "scenes/Game.hpp"
+#include "scenes/PlayerAssembly.hpp"
+#include "state/GameConstants.hpp"
+
+namespace {
+
+constexpr int kProps = 200;
+constexpr float kStep = engine::Time::kFixedDeltaTime;
+
+struct Level {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmaro-bench-physics";
+    std::unique_ptr<velmaro::Game> game;
+    std::vector<engine::RigidBody*> props;
+
+    Level() {
+        engine::Log::set_stream(nullptr);
+        std::filesystem::remove_all(dir);
+        engine::Time::reset();
+        engine::Input::reset();
+        velmaro::GameConstants::reset();
+        platform::Services::reset();
+        platform::Services::set_data_directory(dir);
+        platform::Services::use_headless_defaults();
+        velmaro::GameOptions options;
+        options.data_dir = dir;
+        options.content_dir = velmaro::ContentLoader::default_directory();
+        options.level = 3;
+        game = std::make_unique<velmaro::Game>(options);
+        game->start();
+        engine::Scene& s = scene();
+        // The robot's car out on the street next to the robot, both in the world at once.
+        s.find(velmaro::PlayerAssembly::Paths::robotCarParent)->set_active(true);
+        engine::GameObject* car = s.find(velmaro::PlayerAssembly::Paths::robotCar);
+        car->transform().set_position({0.0f, 0.5f, -80.0f});
+        // Crates stacked loosely along the street the robot stands on.
+        for (int i = 0; i < kProps; ++i) {
+            engine::GameObject& crate = s.create_object("Crate");
+            crate.transform().local_position = {-4.0f + static_cast<float>(i % 8),
+                                                0.6f + static_cast<float>(i / 100),
+                                                -60.0f + static_cast<float>((i / 8) % 12) * 1.5f};
+            auto& body = crate.add_component<engine::RigidBody>();
+            body.set_mass(20.0f);
+            crate.add_component<engine::BoxCollider>(glm::vec3(0.8f));
+            props.push_back(&body);
+        }
+        engine::Input::set_axis("Vertical", 0.6f);
+        for (int i = 0; i < 300; ++i) game->frame(kStep);  // settle
+    }
+    ~Level() {
+        game.reset();
+        platform::Services::reset();
+        engine::Input::reset();
+        std::filesystem::remove_all(dir);
+    }
+    engine::Scene& scene() { return *game->engine().scene(); }
+
+    // What the frame does for one physics step: the components' step, then the world's.
+    void step() {
+        engine::Time::set_in_fixed_step(true);
+        scene().run_fixed_update();
+        engine::Time::set_in_fixed_step(false);
+        engine::PhysicsWorld::find(scene())->step(kStep);
+    }
+};
+
+void BM_CityStepPropsResting(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) level.step();
+}
+BENCHMARK(BM_CityStepPropsResting)->Unit(benchmark::kMicrosecond);
+
+void BM_CityStepPropsAwake(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) {
+        for (engine::RigidBody* p : level.props) p->wake_up();
+        level.step();
+    }
+}
+BENCHMARK(BM_CityStepPropsAwake)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

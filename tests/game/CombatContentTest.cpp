@@ -1,0 +1,174 @@
+// The fighting content: what the shipped levels field, and what a broken combat.json says.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "scenes/CombatAssembly.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "state/GameConstants.hpp"
+
+namespace velmaro {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const Content& shipped() {
+    static const Content content = ContentLoader::load(VELMARO_CONTENT_DIR);
+    return content;
+}
+
+TEST(CombatContent, EveryLevelThatCountsKillsFieldsEnoughThatCount) {
+    const Content& c = shipped();
+    for (const LevelRecord& level : c.levels) {
+        if (GameConstants::is_contract_level(level.index)) continue;
+        if (!level.isShootingLevel && !level.isDualLevel) continue;
+        SCOPED_TRACE(level.title);
+        const LevelCombat* combat = c.combat.level(level.index);
+        ASSERT_NE(combat, nullptr);
+        EXPECT_GE(combat->counted(c.combat.enemies), level.criminalCount);
+    }
+    // The levels that fight for their kills in the air do so with aircraft only.
+    EXPECT_EQ(c.combat.level(0)->aircraft.size(), 5u);
+    EXPECT_TRUE(c.combat.level(0)->enemies.empty());
+    EXPECT_TRUE(c.combat.level(5)->spawner.has_value());
+    EXPECT_TRUE(c.combat.level(5)->meteorZone.has_value());
+}
+
+// The gangs of the contract levels fall as ragdolls: their deaths never count.
+TEST(CombatContent, TheContractGangsAreRagdolls) {
+    const Content& c = shipped();
+    for (int index : {14, 15, 16}) {
+        const LevelCombat* combat = c.combat.level(index);
+        ASSERT_NE(combat, nullptr) << index;
+        EXPECT_EQ(combat->counted(c.combat.enemies), 0) << index;
+        EXPECT_EQ(static_cast<int>(combat->enemies.size()),
+                  c.levels[static_cast<std::size_t>(index)].criminalCount);
+    }
+}
+
+// Every traffic lane lies on the streets, corners included, on the right of the centre line.
+TEST(CombatContent, TrafficLanesKeepToTheStreets) {
+    const Content& c = shipped();
+    ASSERT_FALSE(c.combat.traffic.empty());
+    for (const TrafficRoute& route : c.combat.traffic) {
+        const auto lane = CombatAssembly::lane_route(route);
+        for (std::size_t i = 0; i < lane.size(); ++i) {
+            const glm::vec3 a = lane[i];
+            const glm::vec3 b = lane[(i + 1) % lane.size()];
+            for (float t : {0.0f, 0.5f}) {
+                const glm::vec3 p = a + (b - a) * t;
+                EXPECT_TRUE(c.city.on_street(p.x, p.z)) << p.x << ", " << p.z;
+            }
+        }
+    }
+}
+
+// ---- broken files ----------------------------------------------------------------------------
+
+class CombatCopy {
+public:
+    CombatCopy() {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("velmaro-combat-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {
+            if (entry.path().extension() == ".json")
+                fs::copy_file(entry.path(), dir_ / entry.path().filename());
+        }
+    }
+    ~CombatCopy() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void edit(const std::function<void(json&)>& change) const {
+        std::ifstream in(dir_ / "combat.json");
+        json d = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        change(d);
+        std::ofstream(dir_ / "combat.json", std::ios::trunc) << d.dump(2);
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+json& at(json& d, const std::string& pointer) { return d[json::json_pointer(pointer)]; }
+
+// levels[1] of combat.json is level 3, levels[2] level 5, levels[4] level 8.
+struct Breakage {
+    const char* name;
+    std::function<void(json&)> change;
+    const char* field;
+    const char* problem;
+};
+
+class CombatContentBroken : public testing::TestWithParam<Breakage> {};
+
+TEST_P(CombatContentBroken, NamesTheFieldAndTheFault) {
+    const Breakage& b = GetParam();
+    CombatCopy copy;
+    copy.edit(b.change);
+    try {
+        ContentLoader::load(copy.dir());
+        FAIL() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file(), "combat.json");
+        EXPECT_EQ(e.field(), b.field);
+        EXPECT_THAT(e.problem(), testing::HasSubstr(b.problem));
+    }
+}
+
+const Breakage kBreakages[] = {
+    {"UnknownEnemy", [](json& d) { at(d, "/levels/1/squads/0/enemy") = "ninja"; },
+     "levels[1].squads[0].enemy", "unknown enemy"},
+    {"EnemyInsideABuilding",
+     [](json& d) {
+         at(d, "/levels/1/squads/0/from") = json::array({-30, 0, -30});
+     },
+     "levels[1].squads[0]", "inside a building lot"},
+    {"TooFewToWin", [](json& d) { at(d, "/levels/1/squads/1/count") = 3; }, "levels",
+     "at least 8 enemies that count as kills; it fields 7"},
+    {"RagdollsDoNotCount", [](json& d) { at(d, "/levels/4/squads/0/enemy") = "thug"; }, "levels",
+     "it fields 5"},
+    {"AircraftOverTheRobot", [](json& d) { at(d, "/levels/1/aircraft") = json::array(); },
+     "levels[1].aircraft", "vehicle levels only"},
+    {"GroundEnemiesInTheSky", [](json& d) { at(d, "/levels/0/squads") = json::array(); },
+     "levels[0].squads", "not ground enemies"},
+    {"AircraftTooLow", [](json& d) { at(d, "/levels/0/aircraft/0/position/1") = 5; },
+     "levels[0].aircraft[0].position", "between the enemy aircraft's altitudes"},
+    {"SpawnerOverABuilding", [](json& d) { at(d, "/levels/2/spawner/radiun") = 80; },
+     "levels[2].spawner", "a spawner's landing spot"},
+    {"ALevelTwice", [](json& d) { at(d, "/levels/2/level") = 3; }, "levels[2].level",
+     "listed twice"},
+    {"CornerOffTheCrossing", [](json& d) { at(d, "/traffic/0/corners/1/0") = -110; },
+     "traffic[0].corners[1]", "street crossing"},
+    {"DiagonalStreet",
+     [](json& d) {
+         at(d, "/traffic/0/corners/2") = json::array({-60, 120});
+     },
+     "traffic[0].corners", "must share one street"},
+    {"RunningSlowerThanWalking", [](json& d) { at(d, "/enemies/0/runSpeed") = 1; },
+     "enemies[0].runSpeed", "faster than walkSpeed"},
+    {"ShootingBeyondItsReach", [](json& d) { at(d, "/enemies/0/attackRange") = 100; },
+     "enemies[0].attackRange", "beyond sightRange"},
+    {"MisspeltField", [](json& d) { at(d, "/enemies/0/hitpoints") = 5; }, "enemies[0].hitpoints",
+     "did you mean \"hitPoints\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Combat, CombatContentBroken, testing::ValuesIn(kBreakages),
+                         [](const testing::TestParamInfo<Breakage>& i) { return i.param.name; });
+
+}  // namespace
+}  // namespace velmaro

@@ -1,0 +1,115 @@
+// The default path mover: speed along the curve, its pauses with and without a limit,
+// resuming, stopping, and open and closed routes.
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/Engine.hpp"
+#include "engine/Time.hpp"
+#include "platform/pathmover/SplinePathMover.hpp"
+
+namespace platform {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class SplinePathMoverTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Time::reset(); }
+    void TearDown() override { engine::Time::reset(); }
+
+    SplinePathMover& build(std::vector<glm::vec3> route, bool closed, float speed = 6.0f) {
+        engine_.register_scene("P", [this, route, closed, speed](engine::Scene& s) {
+            auto& m = s.create_object("Walker").add_component<SplinePathMover>();
+            m.set_route(route, closed);
+            m.speed = speed;
+            mover_ = m;
+        });
+        engine_.load_scene_now("P");
+        return *mover_.get();
+    }
+    void wait(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) engine_.frame(kFrame);
+    }
+    glm::vec3 where() const { return mover_->transform().position(); }
+
+    engine::Engine engine_;
+    engine::Ref<SplinePathMover> mover_;
+};
+
+TEST_F(SplinePathMoverTest, ItTravelsTheRouteAtItsSpeedFacingAlongIt) {
+    SplinePathMover& m = build({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}}, false);
+    EXPECT_FALSE(m.is_moving());
+    wait(1.0f);
+    EXPECT_EQ(where(), glm::vec3(0.0f));  // not started
+    m.start_moving();
+    wait(2.0f);
+    EXPECT_NEAR(m.distance(), 12.0f, 1e-3f);
+    EXPECT_NEAR(where().z, 12.0f, 1e-3f);
+    EXPECT_NEAR(m.transform().forward().z, 1.0f, 1e-4f);
+}
+
+// A timed pause ends by itself; an open one lasts until resumed, and also overrides a timed
+// one already running.
+TEST_F(SplinePathMoverTest, PausesHoldForTheirTimeOrUntilResumed) {
+    SplinePathMover& m = build({{0, 0, 0}, {0, 0, 1000}}, false);
+    m.start_moving();
+    wait(1.0f);
+    m.pause_for(2.0f);
+    const float held = m.distance();
+    wait(1.9f);
+    EXPECT_FLOAT_EQ(m.distance(), held);
+    EXPECT_TRUE(m.is_paused());
+    wait(0.2f);
+    EXPECT_FALSE(m.is_paused());
+    EXPECT_GT(m.distance(), held);
+
+    m.pause_for(1.0f);
+    m.pause();
+    const float open = m.distance();
+    wait(5.0f);
+    EXPECT_FLOAT_EQ(m.distance(), open);
+    m.pause_for(0.5f);  // cannot shorten an open pause
+    wait(1.0f);
+    EXPECT_FLOAT_EQ(m.distance(), open);
+    m.resume();
+    wait(1.0f);
+    EXPECT_NEAR(m.distance(), open + 6.0f, 0.11f);
+}
+
+TEST_F(SplinePathMoverTest, AStoppedMoverStaysPutUntilStartedAgain) {
+    SplinePathMover& m = build({{0, 0, 0}, {0, 0, 1000}}, false);
+    m.start_moving();
+    wait(1.0f);
+    m.stop();
+    const glm::vec3 at = where();
+    m.resume();
+    wait(1.0f);
+    EXPECT_EQ(where(), at);
+    EXPECT_FALSE(m.is_moving());
+    m.start_moving();
+    EXPECT_EQ(where(), glm::vec3(0.0f));
+    EXPECT_TRUE(m.is_moving());
+}
+
+TEST_F(SplinePathMoverTest, AnOpenRouteEndsAtItsLastPointAClosedOneGoesRound) {
+    SplinePathMover& open = build({{0, 0, 0}, {0, 0, 10}}, false, 10.0f);
+    open.start_moving();
+    wait(2.0f);
+    EXPECT_FALSE(open.is_moving());
+    EXPECT_NEAR(glm::distance(where(), glm::vec3(0, 0, 10)), 0.0f, 1e-4f);
+
+    SplinePathMover& loop = build({{0, 0, 0}, {20, 0, 0}, {20, 0, 20}, {0, 0, 20}}, true, 10.0f);
+    loop.start_distance = loop.length() * 0.5f;
+    loop.start_moving();
+    const glm::vec3 halfway = where();
+    wait(loop.length() / 10.0f);
+    EXPECT_TRUE(loop.is_moving());
+    EXPECT_NEAR(glm::distance(where(), halfway), 0.0f, 0.2f);
+    // Through every corner it was given.
+    EXPECT_NEAR(glm::distance(loop.point_at(0.0f), glm::vec3(0, 0, 0)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace platform
