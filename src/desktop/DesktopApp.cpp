@@ -94,7 +94,13 @@ int DesktopApp::run() {
     if (options_.now) platform::DeviceClock::start_at(*options_.now);
     auto quit = std::make_shared<bool>(false);
     platform::Services::set_data_directory(options_.game.data_dir);
-    platform::Services::use_desktop_defaults([quit] { *quit = true; });
+    // A script meets the stand-ins of the headless run (no network, ads that wait for the
+    // script), so what it expects there holds in a window too.
+    if (scripted) {
+        platform::Services::use_headless_defaults([quit] { *quit = true; });
+    } else {
+        platform::Services::use_desktop_defaults([quit] { *quit = true; });
+    }
     Game game(options_.game);
 
     Window window("Velmaro", options_.width, options_.height, options_.fullscreen,
@@ -130,6 +136,7 @@ int DesktopApp::run() {
     bool picture_pending = false;  // a picture is in the back buffer, not yet shown
     float picture_seconds = 0.0f;  // game time since the last picture
     Clock::time_point last_picture = Clock::now();
+    Clock::duration picture_cost{};  // drawing and swapping the last picture
     long pictures = 0;
     auto paint = [&](engine::Scene& scene) {
         renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
@@ -274,6 +281,7 @@ int DesktopApp::run() {
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         picture_pending = true;
+        picture_cost = Clock::now() - last_picture;
         ++pictures;
     };
 
@@ -302,7 +310,9 @@ int DesktopApp::run() {
             engine::Input::set_axis(PointerInput::kTouchY, modal ? 0.0f : axes.touch.y);
         }
 
-        draw_now = every_frame || Clock::now() - last_picture >= kFastForwardPicture;
+        // Pictures take at most a quarter of a fast-forward, however slow the renderer.
+        draw_now = every_frame || Clock::now() - last_picture >=
+                                      std::max<Clock::duration>(kFastForwardPicture, 3 * picture_cost);
         if (draw_now) begin_picture();
         rendered = false;
         game.frame(dt);
@@ -324,8 +334,10 @@ int DesktopApp::run() {
     };
     auto present = [&] {
         if (!picture_pending) return;
+        const Clock::time_point swapping = Clock::now();
         window.swap();
         picture_pending = false;
+        picture_cost += Clock::now() - swapping;
     };
     // The picture of the game as it is now: the last frame's when it is still in the back
     // buffer, else drawn afresh (the game does not move for it).

@@ -666,8 +666,6 @@ engine::Sequence GamePlayManager::LandingDust() {
     set_active(dustParticles, false);
 }
 
-void GamePlayManager::aircraft_destroyed() { GameConstants::reasonOfFailure = 1; }
-
 void GamePlayManager::JethealthBar(float hitPoints) {
     if (hitPoints <= 0.0f) return;
     if (engine::Image* bar = healthBarFiller.get()) {

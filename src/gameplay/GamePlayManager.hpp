@@ -206,8 +206,6 @@ public:
     void OnLandingEffect();
     // After every hit on the player's jet, with the hit points it has left.
     void JethealthBar(float hitPoints);
-    // An aircraft's hit points reached zero: a failure from here on is the player's health.
-    static void aircraft_destroyed();
 
     // Flight and carrying.
     void OnFlyPressed();

@@ -2,6 +2,8 @@
 // carrying a person, and the locomotion on foot.
 
 #include <cmath>
+#include <ostream>
+
 #include <glm/geometric.hpp>
 
 #include "combat/MiniGun_FireScript_Handler.hpp"
@@ -215,6 +217,8 @@ struct PickUpCase {
     bool picks_up;
 };
 
+std::ostream& operator<<(std::ostream& out, const PickUpCase& c) { return out << c.name; }
+
 class PickUp : public HeroCtrlTest, public ::testing::WithParamInterface<PickUpCase> {};
 
 TEST_P(PickUp, OnlyOnFootAndWithEmptyHands) {
@@ -289,6 +293,8 @@ struct PaceCase {
     float stick;
     float speed;  // metres per second once up to speed
 };
+
+std::ostream& operator<<(std::ostream& out, const PaceCase& c) { return out << c.name; }
 
 class Pace : public HeroCtrlTest, public ::testing::WithParamInterface<PaceCase> {};
 

@@ -2,8 +2,10 @@
 // for the city zones, plus the two small scene helpers of the conversions.
 
 #include <cmath>
-#include <glm/geometric.hpp>
+#include <ostream>
 #include <string>
+
+#include <glm/geometric.hpp>
 
 #include "engine/SphereCollider.hpp"
 #include "game/PlayerTestKit.hpp"
@@ -129,6 +131,8 @@ struct StickCase {
     bool in_city;
     float speed;
 };
+
+std::ostream& operator<<(std::ostream& out, const StickCase& c) { return out << c.name; }
 
 class JetStick : public JetFlightTest, public ::testing::WithParamInterface<StickCase> {};
 

@@ -1,6 +1,8 @@
 // The robot's orbit camera (touch drag, tilt limits, walls) and screenRotation.
 
 #include <cmath>
+#include <ostream>
+
 #include <glm/geometric.hpp>
 
 #include "game/PlayerTestKit.hpp"
@@ -48,6 +50,8 @@ struct TiltCase {
     float drag;
     float settles_at;
 };
+
+std::ostream& operator<<(std::ostream& out, const TiltCase& c) { return out << c.name; }
 
 class Tilt : public OrbitCameraTest, public ::testing::WithParamInterface<TiltCase> {};
 
@@ -102,6 +106,8 @@ struct DragCase {
     float drag;
     float degrees;  // turn after one second
 };
+
+std::ostream& operator<<(std::ostream& out, const DragCase& c) { return out << c.name; }
 
 class ScreenRotation : public engine_test::EngineTest,
                        public ::testing::WithParamInterface<DragCase> {};

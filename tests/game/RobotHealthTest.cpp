@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "combat/NPCAttack.hpp"
 #include "engine/Material.hpp"
@@ -46,6 +47,8 @@ struct HealthCase {
     float change;  // negative: a hit of that much; positive: healing
     float left;
 };
+
+std::ostream& operator<<(std::ostream& out, const HealthCase& c) { return out << c.name; }
 
 class HealthChange : public RobotHealthTest, public ::testing::WithParamInterface<HealthCase> {};
 
@@ -189,9 +192,6 @@ TEST_F(RobotHealthTest, TheJetsBarLosesAFifthPerHitWhileItHoldsOut) {
     }
     coordinator_->JethealthBar(0.0f);  // the last hit destroys it: its bar is left alone
     EXPECT_NEAR(bar.fill_amount(), 0.2f, 1e-5f);
-    GameConstants::reasonOfFailure = 0;
-    GamePlayManager::aircraft_destroyed();
-    EXPECT_EQ(GameConstants::reasonOfFailure, 1);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "engine/SoundPlayer.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/FlightSystem.hpp"
-#include "gameplay/SoundManager.hpp"
 #include "gameplay/MiniMap.hpp"
+#include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "scenes/PlayerAssembly.hpp"
 

@@ -1,0 +1,126 @@
+# Plays the screens scripts in a window, under Xvfb (SDL's offscreen driver where xvfb-run
+# is missing), and checks the pictures they save: each the window's size and far from
+# blank, and the ones that show different things different.
+#   -DVELMARO=<the velmaro executable>  -DSCRIPTS=<tests/desktop>  -DWORK=<a scratch directory>
+#   [-DWIDTH=1280 -DHEIGHT=720]  [-DPUBLISH=<dir>: copies at 640 px wide, for the README]
+# The README's pictures come from
+#   cmake -DVELMARO=build/velmaro -DSCRIPTS=tests/desktop -DWORK=/tmp/screens
+#         -DPUBLISH=docs/screenshots -P tests/desktop/screens_test.cmake
+if(NOT VELMARO OR NOT SCRIPTS OR NOT WORK)
+  message(FATAL_ERROR "screens_test.cmake needs -DVELMARO=..., -DSCRIPTS=... and -DWORK=...")
+endif()
+if(NOT WIDTH OR NOT HEIGHT)
+  set(WIDTH 1280)
+  set(HEIGHT 720)
+endif()
+find_program(IDENTIFY identify)
+find_program(COMPARE compare)
+if(NOT IDENTIFY OR NOT COMPARE)
+  message(FATAL_ERROR "ImageMagick's identify and compare check the pictures (package imagemagick)")
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/shots)
+set(shots ${WORK}/shots)
+# Mesa's drivers leave a few allocations behind at exit; under a sanitizer build only ours count.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:$ENV{ASAN_OPTIONS}")
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  set(display ${XVFB_RUN} -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24")
+  set(ENV{SDL_VIDEODRIVER} x11)
+else()
+  set(display)
+  set(ENV{SDL_VIDEODRIVER} offscreen)
+endif()
+
+# A script's "#! args: ..." lines are extra options; the scripts share one data directory.
+function(play name)
+  set(script ${SCRIPTS}/${name}.vms)
+  file(STRINGS ${script} arg_lines REGEX "^#! args: ")
+  set(extra)
+  foreach(l IN LISTS arg_lines)
+    string(REGEX REPLACE "^#! args: " "" a "${l}")
+    separate_arguments(a UNIX_COMMAND "${a}")
+    list(APPEND extra ${a})
+  endforeach()
+  execute_process(
+    COMMAND ${display} ${VELMARO} --script ${script} --data-dir ${WORK}/data
+            --width ${WIDTH} --height ${HEIGHT} ${extra}
+    WORKING_DIRECTORY ${shots}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  file(WRITE ${WORK}/${name}.log "${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}.vms failed in the window (${rc}):\n${out}\n${err}")
+  endif()
+endfunction()
+
+play(screens_menus)
+play(screens_fight)
+play(screens_time_up)
+
+# Text on a flat background still has hundreds of colours from its smoothed edges.
+set(min_colours 200)
+set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
+             complete robot-level fight revive failed)
+foreach(p IN LISTS pictures)
+  set(png ${shots}/${p}.png)
+  if(NOT EXISTS ${png})
+    message(FATAL_ERROR "the scripts ran but saved no ${p}.png")
+  endif()
+  execute_process(COMMAND ${IDENTIFY} -format "%w %h %k" ${png}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE facts ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${png} is not an image identify can read: ${err}")
+  endif()
+  separate_arguments(facts UNIX_COMMAND "${facts}")
+  list(GET facts 0 w)
+  list(GET facts 1 h)
+  list(GET facts 2 colours)
+  if(NOT w EQUAL WIDTH OR NOT h EQUAL HEIGHT)
+    message(FATAL_ERROR "${p}.png is ${w}x${h}, not the window's ${WIDTH}x${HEIGHT}")
+  endif()
+  if(colours LESS min_colours)
+    message(FATAL_ERROR "${p}.png has only ${colours} colours: the picture is blank or flat")
+  endif()
+  message(STATUS "${p}.png: ${colours} colours")
+endforeach()
+
+# Pairs that must differ in more than 3% of their pixels, beyond a 5% colour tolerance:
+# the second robot's colours, a dialog opened or closed, a menu against a level.
+math(EXPR least_changed "${WIDTH} * ${HEIGHT} * 3 / 100")
+set(pairs robot-0:robot-1 menu:robot-level menu:jet menu-consent:menu-welcome
+          menu-welcome:menu splash:menu level-selection:robot-0 jet:pause
+          robot-level:jet complete:failed revive:failed robot-level:failed)
+foreach(pair IN LISTS pairs)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 a)
+  list(GET pair 1 b)
+  # compare reports the count on stderr and exits 1 when the pictures differ.
+  execute_process(COMMAND ${COMPARE} -metric AE -fuzz 5% ${shots}/${a}.png ${shots}/${b}.png null:
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE changed)
+  string(STRIP "${changed}" changed)
+  if(rc GREATER 1 OR NOT changed MATCHES "^[0-9.e+]+$")
+    message(FATAL_ERROR "compare ${a} ${b} failed (${rc}): ${changed}")
+  endif()
+  if(NOT changed GREATER least_changed)
+    message(FATAL_ERROR "${a}.png and ${b}.png differ in only ${changed} pixels (want more than ${least_changed})")
+  endif()
+  message(STATUS "${a} vs ${b}: ${changed} pixels differ")
+endforeach()
+
+if(PUBLISH)
+  find_program(CONVERT convert)
+  if(NOT CONVERT)
+    message(FATAL_ERROR "ImageMagick's convert makes the README's copies")
+  endif()
+  file(MAKE_DIRECTORY ${PUBLISH})
+  foreach(p menu-consent menu level-selection robot-0 robot-1 robot-level fight jet pause
+            complete failed)
+    execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "convert ${p}.png failed: ${err}")
+    endif()
+  endforeach()
+  message(STATUS "copies in ${PUBLISH}")
+endif()
