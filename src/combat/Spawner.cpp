@@ -5,6 +5,7 @@
 #include "engine/MeshRenderer.hpp"
 #include "engine/Random.hpp"
 #include "engine/Scene.hpp"
+#include "engine/Time.hpp"
 
 namespace velmaro {
 
@@ -15,6 +16,7 @@ void Spawner::start() {
 }
 
 void Spawner::update() {
+    if (engine::Time::time_scale() < kHoldBelowTimeScale) return;
     const auto live = static_cast<float>(scene().count_with_tag(ObjectmanTag));
     timeSpawn += 1.0f;
     if (live < enemyCount && timeSpawn >= static_cast<float>(frame_limit())) spawn();

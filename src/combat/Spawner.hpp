@@ -17,6 +17,9 @@ public:
     static constexpr float kDropHeight = 20.0f;
     static constexpr int kLeastWidth = 5;
     static constexpr int kMostWidth = 20;  // exclusive
+    // The pause and level-end dialogs slow the clock and hide the enemies: counting frames
+    // then would fill the street behind the dialog.
+    static constexpr float kHoldBelowTimeScale = 0.5f;
 
     engine::Template Objectman;
     std::string ObjectmanTag = "Enemy";  // the tag the template gives its copies

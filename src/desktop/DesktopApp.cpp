@@ -129,9 +129,10 @@ int DesktopApp::run() {
     glm::vec2 mouse{-1.0f};
     bool rendered = false;
     bool loading = false;
-    // A script without a listener or a stopwatch runs as fast as the game goes: its frames
-    // are drawn only as often as a person could follow, and always for a screenshot.
-    const bool every_frame = !scripted || (options_.audio_out && audio.active()) || stats;
+    // A script draws its frames only as often as a person could follow, and always for a
+    // screenshot, so that it runs as fast as the game goes (or keeps to the clock of a
+    // recording with time to spare). The benchmarks' figures want every frame drawn.
+    const bool every_frame = !scripted || stats;
     bool draw_now = true;          // this frame gets a picture
     bool picture_pending = false;  // a picture is in the back buffer, not yet shown
     float picture_seconds = 0.0f;  // game time since the last picture

@@ -54,6 +54,17 @@ function(play name)
   endif()
 endfunction()
 
+# A failed line ends the run in the window as it does headless: status 1, the line named.
+file(WRITE ${WORK}/stops.vms "frames 2\nexpect active NoSuchObject\nscreenshot never.png\n")
+execute_process(COMMAND ${display} ${VELMARO} --script ${WORK}/stops.vms --data-dir ${WORK}/data-stops
+                        --width 320 --height 240
+                WORKING_DIRECTORY ${shots}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 1 OR NOT out MATCHES "stops.vms:2: there is no object NoSuchObject"
+   OR EXISTS ${shots}/never.png)
+  message(FATAL_ERROR "a failing script in the window gave status ${rc}:\n${out}\n${err}")
+endif()
+
 play(screens_menus)
 play(screens_fight)
 play(screens_time_up)

@@ -111,6 +111,24 @@ TEST_F(SpawnerTest, AFullSpawnerRefillsOnTheNextFrame) {
     EXPECT_EQ(spawner.timeSpawn, 0.0f);
 }
 
+// Behind the pause and level-end dialogs the clock crawls and the enemies are hidden: the
+// spawner holds rather than fill the street.
+TEST_F(SpawnerTest, ASlowedClockHoldsTheSpawner) {
+    Spawner& spawner = build(0, 5.0f);
+    frames(11);
+    ASSERT_EQ(spawned.size(), 1u);
+    for (const float scale : {0.00001f, 0.05f}) {
+        engine::Time::set_time_scale(scale);
+        const float counted = spawner.timeSpawn;
+        frames(50);
+        EXPECT_EQ(spawned.size(), 1u);
+        EXPECT_EQ(spawner.timeSpawn, counted);
+    }
+    engine::Time::set_time_scale(1.0f);
+    frames(10);
+    EXPECT_EQ(spawned.size(), 2u);
+}
+
 // Copies of other kinds do not count; the spawner's own look is hidden.
 TEST_F(SpawnerTest, OnlyTheTemplatesTagCountsAndTheSpawnerIsInvisible) {
     Spawner& spawner = build(0, 2.0f);
