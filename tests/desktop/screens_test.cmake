@@ -9,6 +9,12 @@
 if(NOT VELMARO OR NOT SCRIPTS OR NOT WORK)
   message(FATAL_ERROR "screens_test.cmake needs -DVELMARO=..., -DSCRIPTS=... and -DWORK=...")
 endif()
+# The runs start in the pictures' directory.
+foreach(path VELMARO SCRIPTS WORK PUBLISH)
+  if(${path})
+    get_filename_component(${path} "${${path}}" ABSOLUTE)
+  endif()
+endforeach()
 if(NOT WIDTH OR NOT HEIGHT)
   set(WIDTH 1280)
   set(HEIGHT 720)
@@ -23,7 +29,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/shots)
 set(shots ${WORK}/shots)
 # Mesa's drivers leave a few allocations behind at exit; under a sanitizer build only ours count.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:$ENV{ASAN_OPTIONS}")
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")  # later options win
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   set(display ${XVFB_RUN} -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24")
@@ -129,6 +135,13 @@ if(PUBLISH)
             complete failed)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
+    file(SIZE ${PUBLISH}/${p}.png bytes)
+    # Busy pictures keep to about 150 kB with a palette.
+    if(rc EQUAL 0 AND bytes GREATER 150000)
+      execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip -colors 256
+                              ${PUBLISH}/${p}.png
+                      RESULT_VARIABLE rc ERROR_VARIABLE err)
+    endif()
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "convert ${p}.png failed: ${err}")
     endif()

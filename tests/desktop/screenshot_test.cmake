@@ -22,7 +22,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{SDL_VIDEODRIVER} offscreen)
 # Mesa's drivers leave a few allocations behind at exit; under a sanitizer build only ours count.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:$ENV{ASAN_OPTIONS}")
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")  # later options win
 set(shot ${WORK}/out.png)
 execute_process(
   COMMAND ${VELMARO} --screenshot ${shot} --frames ${FRAMES} --width 1280 --height 720 --data-dir ${WORK}/data ${extra}
