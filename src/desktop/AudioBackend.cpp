@@ -2,12 +2,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <unistd.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/Log.hpp"
@@ -36,39 +34,9 @@ std::vector<std::int16_t> AudioBackend::to_pcm16(const std::vector<float>& sampl
     return out;
 }
 
-std::string AudioBackend::wave_config(const std::filesystem::path& wav, int frequency) {
-    return "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=" +
-           std::to_string(frequency) +
-           "\n\n[wave]\nfile=" + std::filesystem::absolute(wav).string() + "\n";
-}
-
 AudioBackend::AudioBackend(std::optional<std::filesystem::path> wav_out) {
-    if (wav_out) {
-        // OpenAL Soft reads its settings at the first call: the file goes in first.
-        const std::filesystem::path conf =
-            std::filesystem::temp_directory_path() /
-            ("velmaro-openal-" + std::to_string(::getpid()) + ".conf");
-        std::ofstream(conf) << wave_config(*wav_out, 44100);
-        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-        config_file_ = conf;
-    }
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (device == nullptr) {
-        engine::Log::write(wav_out ? "Sound: cannot write " + wav_out->string() +
-                                         "; the game runs silently"
-                                   : std::string("Sound: no audio device; the game runs silently"));
-        return;
-    }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-        engine::Log::write("Sound: the audio device would not start; the game runs silently");
-        if (context != nullptr) alcDestroyContext(context);
-        alcCloseDevice(device);
-        return;
-    }
-    device_ = device;
-    context_ = context;
+    const bool opened = wav_out ? open_recording(*wav_out) : open_device();
+    if (!opened || !make_context()) return;
     alListenerf(AL_GAIN, 1.0f);
     shots_.resize(kOneShotVoices);
     for (Shot& s : shots_) {
@@ -76,6 +44,73 @@ AudioBackend::AudioBackend(std::optional<std::filesystem::path> wav_out) {
         alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
     }
     if (wav_out) engine::Log::write("Sound: writing the mix to " + wav_out->string());
+}
+
+bool AudioBackend::open_device() {
+    device_ = alcOpenDevice(nullptr);
+    if (device_ == nullptr) engine::Log::write("Sound: no audio device; the game runs silently");
+    return device_ != nullptr;
+}
+
+// OpenAL Soft's loopback device mixes only when asked, so the file gets exactly the game's
+// time. Float samples, no limiter: what the voices add up to, rounded once at the end.
+bool AudioBackend::open_recording(const std::filesystem::path& wav) {
+    const auto fail = [&wav](const std::string& why) {
+        engine::Log::write("Sound: cannot write " + wav.string() + " (" + why +
+                           "); the game runs silently");
+        return false;
+    };
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
+        return fail("OpenAL has no loopback device");
+    const auto open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    const auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    render_samples_ = reinterpret_cast<void (*)()>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (open_loopback == nullptr || supported == nullptr || render_samples_ == nullptr)
+        return fail("OpenAL has no loopback device");
+    ALCdevice* device = open_loopback(nullptr);
+    if (device == nullptr) return fail("the loopback device would not open");
+    device_ = device;
+    if (supported(device, kFrequency, ALC_MONO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE)
+        return fail("OpenAL cannot mix mono floats");
+    std::string error;
+    if (!wav_.open(wav, kFrequency, error)) return fail(error);
+    return true;
+}
+
+bool AudioBackend::make_context() {
+    std::vector<ALCint> attributes;
+    if (render_samples_ != nullptr) {
+        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY, kFrequency, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+    }
+    attributes.push_back(0);
+    ALCcontext* context = alcCreateContext(as_device(device_), attributes.data());
+    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+        engine::Log::write("Sound: the audio device would not start; the game runs silently");
+        if (context != nullptr) alcDestroyContext(context);
+        alcCloseDevice(as_device(device_));
+        device_ = nullptr;
+        render_samples_ = nullptr;
+        wav_.close();
+        return false;
+    }
+    context_ = context;
+    return true;
+}
+
+void AudioBackend::mix(float seconds) {
+    if (context_ == nullptr || render_samples_ == nullptr || seconds <= 0.0f) return;
+    owed_samples_ += static_cast<double>(seconds) * kFrequency;
+    const auto count = static_cast<std::size_t>(owed_samples_);
+    if (count == 0) return;
+    owed_samples_ -= static_cast<double>(count);
+    mix_buffer_.resize(count);
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_samples_)(
+        as_device(device_), mix_buffer_.data(), static_cast<ALCsizei>(count));
+    wav_.append(to_pcm16(mix_buffer_));
 }
 
 AudioBackend::~AudioBackend() {
@@ -91,13 +126,9 @@ AudioBackend::~AudioBackend() {
         for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.second);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(as_context(context_));
-        // Closing the device is what completes a WAV file.
-        alcCloseDevice(as_device(device_));
     }
-    if (config_file_) {
-        std::error_code ignored;
-        std::filesystem::remove(*config_file_, ignored);
-    }
+    if (device_ != nullptr) alcCloseDevice(as_device(device_));
+    if (!wav_.close()) engine::Log::write("Sound: the recording could not be completed");
 }
 
 unsigned AudioBackend::buffer_for(const std::shared_ptr<const engine::AudioClip>& clip) {

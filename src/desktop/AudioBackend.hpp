@@ -3,7 +3,8 @@
 // its play, stop and state counters, its volume (live), pitch and loop, plus a pool of
 // voices for the overlapping one-shots drained from the players' queues. Clips become mono
 // 16-bit buffers once and stay cached. With no sound device the game goes on silently, said
-// once in the log; with a WAV path OpenAL's file writer takes the mix instead of a device.
+// once in the log. With a WAV path the mix goes to the file instead of a device, rendered
+// frame by frame in step with the game, so a recording is the same however busy the machine.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/WavWriter.hpp"
 #include "engine/AudioClip.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Scene.hpp"
@@ -24,7 +26,8 @@ class AudioBackend {
 public:
     static constexpr std::size_t kOneShotVoices = 32;
 
-    // Sets OpenAL's environment before its first call when writing to a file.
+    static constexpr int kFrequency = 44100;
+
     explicit AudioBackend(std::optional<std::filesystem::path> wav_out);
     ~AudioBackend();
     AudioBackend(const AudioBackend&) = delete;
@@ -33,11 +36,12 @@ public:
     bool active() const { return context_ != nullptr; }
     // Brings the voices in line with the scene's players; call once a frame.
     void update(engine::Scene* scene);
+    // When recording, renders the next `seconds` of the mix into the file (a device plays
+    // on its own clock).
+    void mix(float seconds);
 
     // Float samples to signed 16-bit, clamped to -1..1.
     static std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples);
-    // The OpenAL Soft configuration that writes the mix to `wav` as mono 16-bit.
-    static std::string wave_config(const std::filesystem::path& wav, int frequency);
 
 private:
     struct Voice {
@@ -59,9 +63,17 @@ private:
     void silence_shots_of(const engine::SoundPlayer* owner);
     void play_one_shot(const engine::SoundPlayer& owner, const engine::SoundPlayer::OneShot& shot);
 
+    bool open_device();
+    bool open_recording(const std::filesystem::path& wav);
+    bool make_context();
+
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
-    std::optional<std::filesystem::path> config_file_;
+    // The loopback device's renderer, when recording.
+    void (*render_samples_)() = nullptr;  // LPALCRENDERSAMPLESSOFT
+    WavWriter wav_;
+    double owed_samples_ = 0.0;
+    std::vector<float> mix_buffer_;
     std::unordered_map<const engine::SoundPlayer*, Voice> voices_;
     std::vector<Shot> shots_;
     std::size_t next_shot_ = 0;

@@ -86,9 +86,13 @@ int DesktopApp::run() {
     std::ifstream script;
     if (scripted) {
         script.open(*options_.script);
-        if (!script) throw std::runtime_error("cannot read the script " + options_.script->string());
+        if (!script)
+            throw std::runtime_error("cannot read the script " + options_.script->string());
     }
-    // OpenAL reads its settings at its first call, so sound comes before anything else.
+    if (scripted && options_.screenshot) {
+        engine::Log::write("Desktop: a script takes its pictures with `screenshot FILE`; " +
+                           options_.screenshot->string() + " is not written");
+    }
     AudioBackend audio(options_.audio_out);
 
     if (options_.now) platform::DeviceClock::start_at(*options_.now);
@@ -120,18 +124,15 @@ int DesktopApp::run() {
     } else if (const char* file = std::getenv("VELMARO_STATS"); file != nullptr && *file != '\0') {
         stats.emplace(file, fps);
     }
-    // The recorder wants the game's pace in wall time; a frame cap asks for it too.
-    FramePacer pacer(options_.audio_out && audio.active()   ? fps
-                     : !fixed_step && !options_.vsync ? options_.fps_cap
-                                                        : 0);
+    FramePacer pacer(!fixed_step && !options_.vsync ? options_.fps_cap : 0);
 
     glm::vec2 window_size = glm::vec2(window.size());
     glm::vec2 mouse{-1.0f};
     bool rendered = false;
     bool loading = false;
     // A script draws its frames only as often as a person could follow, and always for a
-    // screenshot, so that it runs as fast as the game goes (or keeps to the clock of a
-    // recording with time to spare). The benchmarks' figures want every frame drawn.
+    // screenshot, so that it runs as fast as the game goes. The benchmarks' figures want
+    // every frame drawn.
     const bool every_frame = !scripted || stats;
     bool draw_now = true;          // this frame gets a picture
     bool picture_pending = false;  // a picture is in the back buffer, not yet shown
@@ -312,8 +313,9 @@ int DesktopApp::run() {
         }
 
         // Pictures take at most a quarter of a fast-forward, however slow the renderer.
-        draw_now = every_frame || Clock::now() - last_picture >=
-                                      std::max<Clock::duration>(kFastForwardPicture, 3 * picture_cost);
+        draw_now =
+            every_frame || Clock::now() - last_picture >=
+                               std::max<Clock::duration>(kFastForwardPicture, 3 * picture_cost);
         if (draw_now) begin_picture();
         rendered = false;
         game.frame(dt);
@@ -322,6 +324,7 @@ int DesktopApp::run() {
             if (draw_now) renderer.clear(window.drawable());
             audio.update(scene());
         }
+        audio.mix(dt);
         if (draw_now) end_picture();
         if (++frames == kWarmUpFrames) {
             began = Clock::now();
@@ -358,8 +361,8 @@ int DesktopApp::run() {
                                     ScreenshotWriter::read_back_buffer(size.x, size.y), error)) {
             return false;
         }
-        engine::Log::write("Desktop: saved " + file.string() + " after " +
-                           std::to_string(frames) + " frames");
+        engine::Log::write("Desktop: saved " + file.string() + " after " + std::to_string(frames) +
+                           " frames");
         return true;
     };
 

@@ -29,9 +29,8 @@ struct DesktopOptions {
     std::optional<std::filesystem::path> script;
     int fps = 60;  // frames a second of game time for the script and the screenshot run
     std::optional<platform::DeviceClock::TimePoint> now;  // the device clock's start
-    // Write the mixed sound to this WAV file instead of playing it on a device. The file
-    // writer takes samples in real time, so the frame loop then keeps to `fps` frames a
-    // second of wall time, script and screenshot runs included.
+    // Write the mixed sound to this WAV file instead of playing it on a device, each frame's
+    // share of it as the frame ends: the file holds the game's time, however fast it ran.
     std::optional<std::filesystem::path> audio_out;
     // A CSV row of frame rate, draw calls and resident memory every second of frames. When
     // unset, the VELMARO_STATS environment variable may name the file (for the benchmarks,
@@ -50,7 +49,6 @@ public:
     int run();
 
 private:
-
     DesktopOptions options_;
 };
 

@@ -4,8 +4,7 @@
 
 namespace velmaro::desktop {
 
-FramePacer::FramePacer(double fps)
-    : period_(fps > 0.0 ? 1.0 / fps : 0.0) {}
+FramePacer::FramePacer(double fps) : period_(fps > 0.0 ? 1.0 / fps : 0.0) {}
 
 FramePacer::Clock::time_point FramePacer::deadline(Clock::time_point now) {
     if (!pacing()) return now;

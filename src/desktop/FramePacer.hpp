@@ -1,7 +1,6 @@
 #pragma once
-// Holds the frame loop to a steady rate with no display to do it: while OpenAL's file writer
-// records (it takes samples in real time, so an unpaced loop would squeeze a minute of game
-// into seconds of sound) and under a frame cap with vsync off. Deadlines follow a fixed
+// Holds the frame loop to a steady rate with no display to do it: a frame cap with vsync
+// off. Deadlines follow a fixed
 // schedule, so one slow frame does not shift every later one; after a long stall the
 // schedule restarts rather than racing to catch up.
 

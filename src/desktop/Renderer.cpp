@@ -43,6 +43,7 @@ out vec4 v_color;
 out vec4 v_emission_layer;
 out vec4 v_params;
 out vec4 v_shadow;
+invariant gl_Position;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -129,8 +130,11 @@ layout(location = 4) in vec4 i_model1;
 layout(location = 5) in vec4 i_model2;
 layout(location = 6) in vec4 i_model3;
 uniform mat4 u_light_view_projection;
+// The depth pass before the lit one must land on exactly the same depths.
+invariant gl_Position;
 void main() {
-    gl_Position = u_light_view_projection * mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    gl_Position = u_light_view_projection * world;
 }
 )";
 
@@ -451,7 +455,10 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     focus.y = std::max(0.0f, std::min(focus.y, v.position.y));
     shadow_.aim(focus, light.direction);
     shadow_.begin();
-    glDisable(GL_CULL_FACE);
+    // Only the faces towards the sun: a closed shape's far side is behind them anyway.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_->use();
@@ -475,8 +482,18 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    lit_->use();
     const glm::mat4 view_projection = v.projection * v.view;
+    // Depths first, so the costly lighting runs once a pixel however deep the city stands
+    // behind it (a software rasteriser spends most of the frame there).
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depth_->use();
+    glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
+                       &view_projection[0][0]);
+    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, false);
+    draw_ranges(dynamic_buffer_, dynamic_ranges_, false, false);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    lit_->use();
     glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
     glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE,
                        &shadow_.view_projection()[0][0]);
@@ -493,6 +510,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     shadow_.bind_texture(kShadowUnit);
     if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, false);
     draw_ranges(dynamic_buffer_, dynamic_ranges_, false, false);
+    glDepthFunc(GL_LESS);
 
     draw_sky(v, light);
 

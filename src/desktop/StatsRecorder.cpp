@@ -21,7 +21,8 @@ void StatsRecorder::frame(const Frame& f, Clock::time_point now) {
     const bool first = frames_ == 1;
     if (!first && stretch_frames_ < every_) return;
     const double seconds = std::chrono::duration<double>(now - stretch_start_).count();
-    const double fps = !first && seconds > 0.0 ? static_cast<double>(stretch_frames_) / seconds : 0.0;
+    const double fps =
+        !first && seconds > 0.0 ? static_cast<double>(stretch_frames_) / seconds : 0.0;
     char row[200];
     std::snprintf(row, sizeof row, "%ld,%.3f,%.1f,%zu,%zu,%zu,%zu,%ld\n", frames_, f.game_seconds,
                   fps, f.draw_calls, most_calls_, f.instances, f.particles,

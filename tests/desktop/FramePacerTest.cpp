@@ -46,8 +46,8 @@ TEST(FramePacerTest, AFewFramesLateTheScheduleCatchesUpWithoutWaiting) {
 TEST(FramePacerTest, AfterALongStallTheScheduleStartsAgain) {
     FramePacer pacer(100.0);
     pacer.deadline(kStart);
-    const auto stalled = kStart + milliseconds(10) + milliseconds(10) * FramePacer::kMostBehind +
-                         microseconds(1);
+    const auto stalled =
+        kStart + milliseconds(10) + milliseconds(10) * FramePacer::kMostBehind + microseconds(1);
     EXPECT_EQ(pacer.deadline(stalled), stalled + milliseconds(10));
 }
 

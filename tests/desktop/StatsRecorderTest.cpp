@@ -15,8 +15,8 @@
 
 namespace {
 
-using velmaro::desktop::StatsRecorder;
 using std::chrono::milliseconds;
+using velmaro::desktop::StatsRecorder;
 
 std::vector<std::string> lines_of(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(StatsRecorderTest, ResidentMemoryIsTheVmRssLine) {
-    std::istringstream status("Name:\tvelmaro\nVmPeak:\t  999 kB\nVmRSS:\t  123456 kB\nThreads:\t4\n");
+    std::istringstream status(
+        "Name:\tvelmaro\nVmPeak:\t  999 kB\nVmRSS:\t  123456 kB\nThreads:\t4\n");
     EXPECT_EQ(StatsRecorder::resident_kb(status), 123456);
     std::istringstream none("Name:\tvelmaro\nVmPeak:\t  999 kB\n");
     EXPECT_EQ(StatsRecorder::resident_kb(none), std::nullopt);
@@ -72,7 +73,8 @@ TEST_F(StatsRecorderTest, ARowForTheFirstFrameThenOneEveryStretch) {
     }
     const std::vector<std::string> lines = lines_of(file);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "frame,game_seconds,fps,draw_calls,most_draw_calls,instances,particles,rss_kb");
+    EXPECT_EQ(lines[0],
+              "frame,game_seconds,fps,draw_calls,most_draw_calls,instances,particles,rss_kb");
     EXPECT_EQ(figures(lines[1]), "1,0.020,0.0,10,10,100,0");
     EXPECT_EQ(figures(lines[2]), "5,0.100,80.0,13,40,104,4");
     EXPECT_GT(std::stol(lines[2].substr(lines[2].rfind(',') + 1)), 0);

@@ -131,8 +131,8 @@ if(PUBLISH)
     message(FATAL_ERROR "ImageMagick's convert makes the README's copies")
   endif()
   file(MAKE_DIRECTORY ${PUBLISH})
-  foreach(p menu-consent menu level-selection robot-0 robot-1 robot-level fight jet pause
-            complete failed)
+  foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
+            fight jet pause complete revive failed)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     file(SIZE ${PUBLISH}/${p}.png bytes)

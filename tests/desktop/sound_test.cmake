@@ -1,7 +1,11 @@
-# Records a level start and the minigun to WAV files with --audio-out at three volume
-# settings, at once (OpenAL's file writer takes samples in real time), and measures them with
-# sox: the music at its volume before the shooting, the effects above it at theirs.
-#   A: music 0.3, effects 1.0    B: music 0.6, effects 0.2    C: both 0
+# Records a level start and the minigun to WAV files with --audio-out at four volume
+# settings and measures them with sox. The mix is rendered in step with the game, so the
+# takes line up sample for sample and one can be taken from another:
+#   A: music 0.3, effects 1.0    B: music 0.6, effects 0.2    D: music 0.3, no effects
+#   C: both 0
+# D is the music alone; A - D is the effects alone at 1.0, B - 2D at 0.2 (B's music being
+# twice D's). Sound that ignored either volume would leave music in B - 2D or shift the
+# effects' ratio.
 #   -DVELMARO=<the velmaro executable>  -DSCRIPTS=<tests/desktop>  -DWORK=<a scratch directory>
 if(NOT VELMARO OR NOT SCRIPTS OR NOT WORK)
   message(FATAL_ERROR "sound_test.cmake needs -DVELMARO=..., -DSCRIPTS=... and -DWORK=...")
@@ -17,13 +21,15 @@ file(MAKE_DIRECTORY ${WORK})
 set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")  # later options win
 set(ENV{SDL_VIDEODRIVER} offscreen)
 
-set(takes A B C)
+set(takes A B C D)
 set(music_A 0.3)
 set(fx_A 1)
 set(music_B 0.6)
 set(fx_B 0.2)
 set(music_C 0)
 set(fx_C 0)
+set(music_D 0.3)
+set(fx_D 0)
 
 # The settings dialog's sliders set the volumes, headless, in each take's own data directory.
 # Each slider goes to 0.5 first, so that the value asked for is always a change.
@@ -49,7 +55,7 @@ quit
   endif()
 endforeach()
 
-# The three recordings side by side: each keeps to the clock, so together they take one's time.
+# The recordings side by side, each as fast as its game runs.
 set(script ${SCRIPTS}/sound_minigun.vms)
 file(STRINGS ${script} arg_lines REGEX "^#! args: ")
 string(REGEX REPLACE "^#! args: " "" extra "${arg_lines}")
@@ -59,7 +65,7 @@ foreach(t IN LISTS takes)
          "--width 320 --height 240 --audio-out '${WORK}/${t}.wav' "
          ">'${WORK}/${t}.log' 2>&1; echo $? >'${WORK}/${t}.rc') & ")
 endforeach()
-execute_process(COMMAND ${SH} -c "${jobs} wait" RESULT_VARIABLE rc TIMEOUT 180)
+execute_process(COMMAND ${SH} -c "${jobs} wait" RESULT_VARIABLE rc TIMEOUT 240)
 foreach(t IN LISTS takes)
   file(READ ${WORK}/${t}.log log)
   if(NOT EXISTS ${WORK}/${t}.rc)
@@ -72,12 +78,15 @@ foreach(t IN LISTS takes)
   endif()
 endforeach()
 
-# sox's figures as whole millionths, for CMake's integer arithmetic.
-function(measure wav start length field out)
-  execute_process(COMMAND ${SOX} ${wav} -n trim ${start} ${length} stat
+# sox's figures as whole millionths, for CMake's integer arithmetic. `inputs` is what sox
+# reads (one file, or `-m -v 1 X.wav -v -1 Y.wav` for a difference); `trim` may be empty.
+function(measure inputs trim field out)
+  separate_arguments(inputs UNIX_COMMAND "${inputs}")
+  separate_arguments(trim UNIX_COMMAND "${trim}")
+  execute_process(COMMAND ${SOX} ${inputs} -n ${trim} stat
                   RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE stat)
   if(NOT rc EQUAL 0 OR NOT stat MATCHES "${field}:[ \t]+(-?[0-9]+)\\.([0-9]+)")
-    message(FATAL_ERROR "sox cannot measure ${wav} from ${start} s: ${stat}")
+    message(FATAL_ERROR "sox cannot measure ${inputs} ${trim}: ${stat}")
   endif()
   set(whole ${CMAKE_MATCH_1})
   string(SUBSTRING "${CMAKE_MATCH_2}000000" 0 6 fraction)
@@ -86,60 +95,51 @@ function(measure wav start length field out)
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
+set(rms "RMS[ \t]+amplitude")
 foreach(t IN LISTS takes)
-  set(wav ${WORK}/${t}.wav)
-  measure(${wav} 0 -0 "Length \\(seconds\\)" length)
-  math(EXPR seconds "${length} / 1000000")
-  # 16 s of game in real time; shorter means the recording did not keep to the clock.
-  if(seconds LESS 15)
-    message(FATAL_ERROR "take ${t} recorded only ${seconds} s")
-  endif()
-  # The music alone: the level has started, the objective (10 s in) is still to come.
-  measure(${wav} 3 6 "RMS[ \t]+amplitude" music)
-  # The loudest second once the objective is confirmed: the minigun (12 s to 15 s in the
-  # game, a little later in the file, which also holds the start-up).
-  set(loudest 0)
-  math(EXPR last "${seconds} - 1")
-  foreach(s RANGE 10 ${last})
-    measure(${wav} ${s} 1 "RMS[ \t]+amplitude" rms)
-    if(rms GREATER loudest)
-      set(loudest ${rms})
-    endif()
-  endforeach()
-  measure(${wav} 0 -0 "Maximum amplitude" peak)
-  set(music_rms_${t} ${music})
-  set(loudest_${t} ${loudest})
-  set(peak_${t} ${peak})
-  message(STATUS "take ${t} (music ${music_${t}}, effects ${fx_${t}}): ${seconds} s, music RMS ${music}e-6, "
-                 "loudest second RMS ${loudest}e-6, peak ${peak}e-6")
+  measure(${WORK}/${t}.wav "" "Length \\(seconds\\)" length)
+  math(EXPR length_${t} "${length} / 1000")
+  measure(${WORK}/${t}.wav "" "Maximum amplitude" peak_${t})
+  message(STATUS "take ${t} (music ${music_${t}}, effects ${fx_${t}}): ${length_${t}} ms, "
+                 "peak ${peak_${t}}e-6")
 endforeach()
 
-# Music: there in A and B, twice as loud in B (0.6 against 0.3), within a fifth.
-if(music_rms_A LESS 5000)
-  message(FATAL_ERROR "take A has no music before the shooting (RMS ${music_rms_A}e-6)")
+# The game's time, sample for sample: the script's 15.6 s in every take.
+if(length_A LESS 15600)
+  message(FATAL_ERROR "take A holds only ${length_A} ms of sound, not the script's 15.6 s")
 endif()
-math(EXPR music_ratio_percent "100 * ${music_rms_B} / ${music_rms_A}")
-if(music_ratio_percent LESS 160 OR music_ratio_percent GREATER 240)
-  message(FATAL_ERROR "the music at 0.6 is ${music_ratio_percent}% of the music at 0.3, not about 200%")
+foreach(t B C D)
+  if(NOT length_${t} EQUAL length_A)
+    message(FATAL_ERROR "take ${t} holds ${length_${t}} ms, take A ${length_A} ms: not the same game")
+  endif()
+endforeach()
+
+# The music: there in D from the level's start (the objective comes 10 s in).
+measure(${WORK}/D.wav "trim 3 6" "${rms}" music)
+if(music LESS 5000)
+  message(FATAL_ERROR "no music at 0.3 before the shooting (RMS ${music}e-6)")
 endif()
 
-# Effects: well above the music in A; RMS of a sum of unrelated sounds adds in squares, so
-# the effects' own level is sqrt(loudest^2 - music^2). A's effects (1.0) against B's (0.2)
-# must be 2.5 to 10 times as loud: squared, 6.25 to 100 times.
-math(EXPR above_percent "100 * ${loudest_A} / ${music_rms_A}")
-if(above_percent LESS 130)
-  message(FATAL_ERROR "take A's minigun is only ${above_percent}% of its music: no effects heard")
+# The effects alone at 1.0, loud over the music where the minigun fires: the script's last
+# 3.5 s to 0.5 s.
+math(EXPR firing "(${length_A} - 3500) * 441 / 10")
+set(fx_full "-m -v 1 ${WORK}/A.wav -v -1 ${WORK}/D.wav")
+set(fx_fifth "-m -v 1 ${WORK}/B.wav -v -2 ${WORK}/D.wav")
+measure("${fx_full}" "trim ${firing}s 132300s" "${rms}" minigun)
+math(EXPR above_percent "100 * ${minigun} / ${music}")
+if(above_percent LESS 100)
+  message(FATAL_ERROR "the minigun at effects 1.0 is only ${above_percent}% of the music at 0.3")
 endif()
-math(EXPR fx_sq_A "${loudest_A} * ${loudest_A} - ${music_rms_A} * ${music_rms_A}")
-math(EXPR fx_sq_B "${loudest_B} * ${loudest_B} - ${music_rms_B} * ${music_rms_B}")
-if(fx_sq_B LESS_EQUAL 0)
-  message(FATAL_ERROR "take B's minigun (effects 0.2) is not heard above its music")
+
+# The effects at 0.2 against 1.0 over the whole take: a fifth, within a tenth of it.
+measure("${fx_full}" "" "${rms}" all_full)
+measure("${fx_fifth}" "" "${rms}" all_fifth)
+math(EXPR fifth_permille "1000 * ${all_fifth} / ${all_full}")
+if(fifth_permille LESS 180 OR fifth_permille GREATER 220)
+  message(FATAL_ERROR "the effects at 0.2 are ${fifth_permille} thousandths of those at 1.0, not 200")
 endif()
-math(EXPR fx_sq_ratio_percent "100 * ${fx_sq_A} / ${fx_sq_B}")
-if(fx_sq_ratio_percent LESS 625 OR fx_sq_ratio_percent GREATER 10000)
-  message(FATAL_ERROR "effects at 1.0 against 0.2: power ratio ${fx_sq_ratio_percent}%, not 625% to 10000%")
-endif()
-message(STATUS "music 0.6/0.3: ${music_ratio_percent}%; effects power 1.0/0.2: ${fx_sq_ratio_percent}%")
+message(STATUS "music 0.3 RMS ${music}e-6, minigun at 1.0 RMS ${minigun}e-6 (${above_percent}% of "
+               "the music), effects at 0.2 against 1.0: ${fifth_permille}/1000")
 
 # Silence: nothing but the last bit of rounding with both volumes at 0.
 if(peak_C GREATER 100)
