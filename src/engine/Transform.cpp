@@ -18,25 +18,44 @@ glm::mat4 Transform::local_matrix() const {
     return glm::scale(m, local_scale);
 }
 
-glm::mat4 Transform::world_matrix() const {
-    const Transform* p = parent();
-    return p ? p->world_matrix() * local_matrix() : local_matrix();
+bool Transform::still_valid(const Transform* p) const {
+    return world_.stamp != 0 && world_.parent == p &&
+           (p == nullptr || world_.parent_stamp == p->world_.stamp) &&
+           world_.local_position == local_position && world_.local_rotation == local_rotation &&
+           world_.local_scale == local_scale;
 }
 
-glm::vec3 Transform::position() const {
+const Transform::World& Transform::world() const {
     const Transform* p = parent();
-    return p ? glm::vec3(p->world_matrix() * glm::vec4(local_position, 1.0f)) : local_position;
+    if (p != nullptr) p->world();  // brings the parent's stamp up to date first
+    if (still_valid(p)) return world_;
+    World w;
+    w.local_position = local_position;
+    w.local_rotation = local_rotation;
+    w.local_scale = local_scale;
+    w.parent = p;
+    if (p != nullptr) {
+        w.parent_stamp = p->world_.stamp;
+        w.matrix = p->world_.matrix * local_matrix();
+        w.rotation = p->world_.rotation * local_rotation;
+        w.scale = p->world_.scale * local_scale;
+    } else {
+        w.matrix = local_matrix();
+        w.rotation = local_rotation;
+        w.scale = local_scale;
+    }
+    w.stamp = ++next_stamp_;
+    world_ = w;
+    return world_;
 }
 
-glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * local_rotation : local_rotation;
-}
+glm::mat4 Transform::world_matrix() const { return world().matrix; }
 
-glm::vec3 Transform::lossy_scale() const {
-    const Transform* p = parent();
-    return p ? p->lossy_scale() * local_scale : local_scale;
-}
+glm::vec3 Transform::position() const { return glm::vec3(world().matrix[3]); }
+
+glm::quat Transform::rotation() const { return world().rotation; }
+
+glm::vec3 Transform::lossy_scale() const { return world().scale; }
 
 void Transform::set_position(const glm::vec3& world) {
     const Transform* p = parent();

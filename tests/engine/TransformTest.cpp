@@ -118,6 +118,37 @@ TEST_F(TransformTest, WorldValuesComeThroughEveryParent) {
     EXPECT_TRUE(near(hand.transform().position(), {1, 0, 0}));
 }
 
+// World values are kept between reads; every change above a child must still reach it.
+TEST_F(TransformTest, AChildReadBeforeItsParentsMoveSeesTheMove) {
+    auto& base = make("base");
+    auto& arm = make("arm", &base);
+    arm.transform().local_position = {0, 0, 1};
+    auto& hand = make("hand", &arm);
+    hand.transform().local_position = {0, 1, 0};
+    ASSERT_TRUE(near(hand.transform().position(), {0, 1, 1}));
+
+    base.transform().local_position = {10, 0, 0};  // the grandparent moves
+    EXPECT_TRUE(near(hand.transform().position(), {10, 1, 1}));
+    arm.transform().local_rotation = yaw(90);  // the parent turns
+    EXPECT_TRUE(near(hand.transform().position(), {10, 1, 1}));
+    EXPECT_TRUE(near(hand.transform().forward(), {1, 0, 0}));
+    base.transform().local_scale = {3, 3, 3};  // the grandparent grows
+    EXPECT_TRUE(near(hand.transform().position(), {10, 3, 3}));
+    EXPECT_TRUE(near(hand.transform().lossy_scale(), {3, 3, 3}));
+
+    // Read only the parent in between: the child must not take the parent's fresh values
+    // for ones it already had.
+    base.transform().local_position = {0, 0, 0};
+    EXPECT_TRUE(near(arm.transform().position(), {0, 0, 3}));
+    EXPECT_TRUE(near(hand.transform().position(), {0, 3, 3}));
+
+    // A new parent where the old one stood in the tree.
+    auto& other = make("other");
+    other.transform().local_position = {0, -5, 0};
+    hand.set_parent(&other, false);
+    EXPECT_TRUE(near(hand.transform().position(), {0, -4, 0}));
+}
+
 TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
     engine::Transform& t = make("eye").transform();
     t.local_position = {1, 0, 1};
