@@ -1,6 +1,8 @@
 #include "desktop/MeshCache.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <glm/geometric.hpp>
 
 namespace velmaro::desktop {
 
@@ -16,6 +18,8 @@ MeshCache::MeshCache() {
     for (Shape shape : kAllShapes) {
         const MeshData data = MeshBuilder::build(shape);
         Gpu& g = meshes_[static_cast<std::size_t>(shape)];
+        float& radius = radii_[static_cast<std::size_t>(shape)];
+        for (const Vertex& v : data.vertices) radius = std::max(radius, glm::length(v.position));
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vertices);

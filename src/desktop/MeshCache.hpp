@@ -34,6 +34,8 @@ public:
     // Draws `count` instances of a shape starting at instance `first` of `buffer`.
     void draw(Shape shape, GLuint buffer, std::size_t first, std::size_t count) const;
     std::size_t draw_calls() const { return draw_calls_; }
+    // The radius about the shape's own origin that holds all of it.
+    float radius(Shape shape) const { return radii_[static_cast<std::size_t>(shape)]; }
     void reset_counters() { draw_calls_ = 0; }
 
 private:
@@ -42,6 +44,7 @@ private:
         GLsizei index_count = 0;
     };
     std::array<Gpu, kShapeCount> meshes_{};
+    std::array<float, kShapeCount> radii_{};
     mutable std::size_t draw_calls_ = 0;
 };
 

@@ -39,9 +39,9 @@ uniform mat4 u_light_view_projection;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_emission_layer;
-out vec4 v_params;
+flat out vec4 v_color;
+flat out vec4 v_emission_layer;
+flat out vec4 v_params;
 out vec4 v_shadow;
 invariant gl_Position;
 void main() {
@@ -76,9 +76,9 @@ uniform float u_time;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_emission_layer;
-in vec4 v_params;
+flat in vec4 v_color;
+flat in vec4 v_emission_layer;
+flat in vec4 v_params;
 in vec4 v_shadow;
 out vec4 o_color;
 
@@ -206,34 +206,56 @@ Instance Renderer::instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emiss
     return i;
 }
 
+// A software rasteriser pays for every triangle, and a small ball loses nothing by eight sides.
+Shape Renderer::detail_for(Shape shape, float pixels) {
+    constexpr float kFewPixels = 12.0f;  // on-screen radius
+    if (pixels >= kFewPixels) return shape;
+    if (shape == Shape::sphere) return Shape::sphere_low;
+    if (shape == Shape::cylinder) return Shape::cylinder_low;
+    return shape;
+}
+
 void Renderer::put(Shape shape, const Instance& inst, bool casts_shadow) {
+    const glm::mat4& m = inst.model;
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                            glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                            glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+    const glm::vec3 centre(m[3]);
+    const float radius = meshes_.radius(shape) * scale;
+    const bool seen = camera_volume_.touches(centre, radius);
+    const float distance = std::max(glm::distance(centre, eye_), 0.1f);
+    shape = detail_for(shape, radius * pixels_per_metre_ / distance);
     Bucket& b = buckets_[static_cast<std::size_t>(shape)];
     if (inst.color.w < 0.999f) {
-        b.transparent.push_back(inst);
+        if (seen) b.transparent.push_back(inst);
     } else if (casts_shadow) {
-        b.casters.push_back(inst);
-    } else {
+        if (seen) {
+            b.casters.push_back(inst);
+        } else if (sun_volume_.touches(centre, radius)) {
+            b.shadow_only.push_back(inst);
+        }
+    } else if (seen) {
         b.others.push_back(inst);
     }
 }
 
-// The buckets into one run of instances, shape by shape: shadow casters, the other opaque
-// pieces, then the see-through ones; the buckets are left empty for the next frame.
+// The buckets into one run of instances, shape by shape: the casters only the sun sees,
+// the casters the camera sees, its other opaque pieces, then the see-through ones; the
+// buckets are left empty for the next frame.
 void Renderer::pack(std::array<Range, kShapeCount>& ranges) {
     staging_.clear();
     for (std::size_t s = 0; s < kShapeCount; ++s) {
         Bucket& b = buckets_[s];
         Range& r = ranges[s];
         r.first = staging_.size();
+        r.shadow_only = b.shadow_only.size();
         r.casters = b.casters.size();
-        r.opaque = b.casters.size() + b.others.size();
+        r.others = b.others.size();
         r.transparent = b.transparent.size();
-        staging_.insert(staging_.end(), b.casters.begin(), b.casters.end());
-        staging_.insert(staging_.end(), b.others.begin(), b.others.end());
-        staging_.insert(staging_.end(), b.transparent.begin(), b.transparent.end());
-        b.casters.clear();
-        b.others.clear();
-        b.transparent.clear();
+        for (std::vector<Instance>* list : {&b.shadow_only, &b.casters, &b.others, &b.transparent}) {
+            staging_.insert(staging_.end(), list->begin(), list->end());
+            list->clear();
+        }
     }
 }
 
@@ -395,10 +417,13 @@ void Renderer::draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& 
                            bool shadow_pass, bool transparent) {
     for (Shape shape : kAllShapes) {
         const Range& r = ranges[static_cast<std::size_t>(shape)];
-        if (transparent) {
-            meshes_.draw(shape, buffer, r.first + r.opaque, r.transparent);
+        const std::size_t seen = r.first + r.shadow_only;
+        if (shadow_pass) {
+            meshes_.draw(shape, buffer, r.first, r.shadow_only + r.casters);
+        } else if (transparent) {
+            meshes_.draw(shape, buffer, seen + r.casters + r.others, r.transparent);
         } else {
-            meshes_.draw(shape, buffer, r.first, shadow_pass ? r.casters : r.opaque);
+            meshes_.draw(shape, buffer, seen, r.casters + r.others);
         }
     }
 }
@@ -435,6 +460,14 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     meshes_.reset_counters();
     const View v = view_for(scene, drawable, with_backdrop);
     const Light light = light_for(scene);
+    // The sun's view: what it lights around the point the camera looks at.
+    glm::vec3 focus = v.position + v.forward * 60.0f;
+    focus.y = std::max(0.0f, std::min(focus.y, v.position.y));
+    shadow_.aim(focus, light.direction);
+    camera_volume_ = ViewVolume(v.projection * v.view);
+    eye_ = v.position;
+    pixels_per_metre_ = v.projection[1][1] * 0.5f * static_cast<float>(drawable.y);
+    sun_volume_ = ViewVolume(shadow_.view_projection());
     gather(scene, seconds);
     particles_.update(scene, seconds);
     const bool backdrop = with_backdrop && backdrop_instances_ > 0;
@@ -450,10 +483,6 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    // The sun's view: what it lights around the point the camera looks at.
-    glm::vec3 focus = v.position + v.forward * 60.0f;
-    focus.y = std::max(0.0f, std::min(focus.y, v.position.y));
-    shadow_.aim(focus, light.direction);
     shadow_.begin();
     // Only the faces towards the sun: a closed shape's far side is behind them anyway.
     glEnable(GL_CULL_FACE);

@@ -27,6 +27,7 @@
 #include "desktop/ShaderProgram.hpp"
 #include "desktop/ShadowMap.hpp"
 #include "desktop/TextureArray.hpp"
+#include "desktop/ViewVolume.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/Scene.hpp"
 
@@ -53,6 +54,9 @@ public:
     // A frame with no scene: the sky alone.
     void clear(glm::ivec2 drawable);
     const Stats& stats() const { return stats_; }
+    // The shape drawn for `shape` when its radius on screen is `pixels`: round shapes a few
+    // pixels across take their eight-sided versions.
+    static Shape detail_for(Shape shape, float pixels);
 
 private:
     struct View {
@@ -70,11 +74,13 @@ private:
         glm::vec3 ambient{0.35f, 0.38f, 0.45f};
     };
     // Instances of one shape in one frame, split by how they draw.
+    // Only what the camera sees, and the shadow casters the sun's map sees besides.
     struct Bucket {
-        std::vector<Instance> casters, others, transparent;
+        std::vector<Instance> shadow_only, casters, others, transparent;
     };
+    // A shape's run in an instance buffer, in the buckets' order.
     struct Range {
-        std::size_t first = 0, casters = 0, opaque = 0, transparent = 0;
+        std::size_t first = 0, shadow_only = 0, casters = 0, others = 0, transparent = 0;
     };
 
     struct Surface {
@@ -108,6 +114,11 @@ private:
     std::array<Range, kShapeCount> backdrop_ranges_{};
     std::array<Range, kShapeCount> dynamic_ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};
+    ViewVolume camera_volume_, sun_volume_;  // see everything until the first frame
+    // Where the camera stands, and a metre's size in pixels a metre in front of it (full
+    // detail until the first frame).
+    glm::vec3 eye_{0.0f};
+    float pixels_per_metre_ = 1e9f;
     std::vector<Instance> staging_;
     std::size_t backdrop_instances_ = 0;
     float street_width_ = 12.0f;
