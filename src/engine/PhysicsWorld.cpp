@@ -17,6 +17,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/PhysicsDispatch.hpp"
+#include "engine/RayTest.hpp"
 #include "engine/RigidBody.hpp"
 #include "engine/Scene.hpp"
 #include "engine/ShapePiece.hpp"
@@ -922,7 +923,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     float reach = std::min(max_distance, kMaxRayDistance);
     impl_->ensure();
     Impl::RayCollector collector(mask, hit_triggers, false);
-    impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * reach), collector);
+    RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
     if (collector.found.empty()) return std::nullopt;
     const auto& f = collector.found.front();
     RaycastHit hit;
@@ -949,7 +950,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const glm::vec3& origin,
     float reach = std::min(max_distance, kMaxRayDistance);
     impl_->ensure();
     Impl::RayCollector collector(mask, hit_triggers, true);
-    impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * reach), collector);
+    RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
     // One hit per collider, its nearest.
     std::map<std::uint64_t, Impl::RayCollector::Found> nearest;
     for (const auto& f : collector.found) {

@@ -488,6 +488,54 @@ TEST_F(PhysicsTest, RaycastsReportTheNearestMatchingCollider) {
     }
 }
 
+// Boxes and spheres, alone or as parts of a body, are met exactly: the city's ground is
+// 612 m across, and a wheel's suspension ray must not stop centimetres short of it.
+TEST_F(PhysicsTest, RaysMeetLargeBoxesAndTheirPartsExactly) {
+    load([&](Scene& s) {
+        wall(s, "ground", {0.0f, -0.5f, 0.0f}, {612.0f, 1.0f, 612.0f});
+        GameObject& crate = place(s, "crate", {10.0f, 3.0f, 0.0f});
+        crate.add_component<BoxCollider>(glm::vec3(1.0f));
+        crate.add_component<RigidBody>().set_use_gravity(false);
+        GameObject& knob = s.create_object("knob", &crate);
+        knob.transform().local_position = {0.0f, 1.0f, 0.0f};
+        knob.add_component<SphereCollider>(0.25f);
+        GameObject& ramp = place(s, "ramp", {-10.0f, 0.0f, 0.0f});
+        ramp.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+        ramp.add_component<BoxCollider>(glm::vec3(4.0f, 0.2f, 4.0f));
+    });
+    struct Case {
+        const char* name;
+        glm::vec3 origin, direction;
+        const char* expected;
+        float distance;
+        glm::vec3 normal;
+    };
+    const glm::vec3 down(0, -1, 0);
+    const glm::vec3 ramp_up =
+        glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)) * glm::vec3(0, 1, 0);
+    // clang-format off
+    const Case cases[] = {
+        {"far out on the ground",  {250, 1.5f, -287}, down, "ground", 1.5f,  {0, 1, 0}},
+        {"the part on top",        {10, 10, 0},       down, "knob",   5.75f, {0, 1, 0}},
+        {"past the part, the box", {10.4f, 10, 0},    down, "crate",  6.5f,  {0, 1, 0}},
+        {"a turned box",           {-10, 5, 0},       down, "ramp",   5.0f - 0.1f / std::cos(glm::radians(30.0f)), ramp_up},
+        {"starting in the ground", {0, -0.5f, 0},     down, nullptr,  0.0f,  {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = world().raycast(c.origin, c.direction);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(hit.has_value()) << hit->game_object()->name();
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->game_object()->name(), c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-4f);
+    }
+}
+
 TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
     load([&](Scene& s) {
         wall(s, "curtain", {2.0f, 0.0f, 0.0f}, glm::vec3(1.0f), true);

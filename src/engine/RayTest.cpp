@@ -1,0 +1,170 @@
+#include "engine/RayTest.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+bool exact(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+
+bool all_exact(const btCompoundShape& compound) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (!exact(*compound.getChildShape(i))) return false;
+    }
+    return true;
+}
+
+std::optional<RayTest::Hit> against(const btVector3& from, const btVector3& to,
+                                    const btCollisionShape& shape, const btTransform& pose) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        return RayTest::against_box(from, to, pose,
+                                    static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
+    }
+    return RayTest::against_sphere(from, to, pose.getOrigin(),
+                                   static_cast<const btSphereShape&>(shape).getRadius());
+}
+
+// Walks the broadphase along the segment, as Bullet's world does.
+struct BroadphaseWalk : btBroadphaseRayCallback {
+    BroadphaseWalk(const btVector3& from, const btVector3& to,
+                   btCollisionWorld::RayResultCallback& results)
+        : from(from), to(to), results(results) {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] =
+                direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[axis];
+        }
+        m_signs[0] = m_rayDirectionInverse[0] < 0.0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0.0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0.0;
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (results.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (results.needsCollision(object->getBroadphaseHandle())) test(*object);
+        return true;
+    }
+
+    void test(const btCollisionObject& object) {
+        const btCollisionShape& shape = *object.getCollisionShape();
+        const btTransform& pose = object.getWorldTransform();
+        if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+            all_exact(static_cast<const btCompoundShape&>(shape))) {
+            test_children(object, static_cast<const btCompoundShape&>(shape), pose);
+            return;
+        }
+        if (exact(shape)) {
+            if (auto hit = against(from, to, shape, pose)) report(object, -1, *hit);
+            return;
+        }
+        btTransform start, end;
+        start.setIdentity();
+        start.setOrigin(from);
+        end.setIdentity();
+        end.setOrigin(to);
+        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object),
+                                        &shape, pose, results);
+    }
+
+    // A compound's own tree of its children's boxes finds the few the segment passes.
+    void test_children(const btCollisionObject& object, const btCompoundShape& compound,
+                       const btTransform& pose) {
+        auto test_child = [&](int i) {
+            const btTransform child = pose * compound.getChildTransform(i);
+            if (auto hit = against(from, to, *compound.getChildShape(i), child))
+                report(object, i, *hit);
+        };
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (tree == nullptr || tree->m_root == nullptr) {
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) test_child(i);
+            return;
+        }
+        struct Leaves : btDbvt::ICollide {
+            explicit Leaves(decltype(test_child)& test) : test(test) {}
+            void Process(const btDbvtNode* leaf) override { test(leaf->dataAsInt); }
+            decltype(test_child)& test;
+        } leaves(test_child);
+        const btTransform inverse = pose.inverse();
+        btDbvt::rayTest(tree->m_root, inverse * from, inverse * to, leaves);
+    }
+
+    // Bullet's compound rays name the child as a "triangle index", part -1.
+    void report(const btCollisionObject& object, int child, const RayTest::Hit& hit) {
+        if (!(hit.fraction < results.m_closestHitFraction)) return;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult result(&object, child >= 0 ? &info : nullptr, hit.normal,
+                                                hit.fraction);
+        results.addSingleResult(result, true);
+    }
+
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& results;
+};
+
+}  // namespace
+
+std::optional<RayTest::Hit> RayTest::against_box(const btVector3& from, const btVector3& to,
+                                                 const btTransform& pose,
+                                                 const btVector3& half_extents) {
+    // In the box's own frame, the slabs between its faces.
+    const btVector3 origin = pose.invXform(from);
+    const btVector3 direction = pose.getBasis().transpose() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar o = origin[axis], d = direction[axis], h = half_extents[axis];
+        if (std::abs(d) < btScalar(1e-12)) {
+            if (o < -h || o > h) return std::nullopt;
+            continue;
+        }
+        btScalar near = (-h - o) / d, far = (h - o) / d;
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            face = axis;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return std::nullopt;
+    }
+    // Starting inside (no face crossed on the way in) or beyond the segment: no hit.
+    if (face < 0 || enter < 0 || enter > 1) return std::nullopt;
+    btVector3 normal(0, 0, 0);
+    normal[face] = direction[face] > 0 ? -1 : 1;
+    return Hit{enter, pose.getBasis() * normal};
+}
+
+std::optional<RayTest::Hit> RayTest::against_sphere(const btVector3& from, const btVector3& to,
+                                                    const btVector3& centre, btScalar radius) {
+    const btVector3 d = to - from;
+    const btVector3 o = from - centre;
+    const btScalar a = d.dot(d);
+    const btScalar c = o.dot(o) - radius * radius;
+    if (!(a > 0) || c < 0) return std::nullopt;  // no segment, or starting inside
+    const btScalar b = o.dot(d);
+    const btScalar discriminant = b * b - a * c;
+    if (discriminant < 0) return std::nullopt;
+    const btScalar t = (-b - std::sqrt(discriminant)) / a;
+    if (t < 0 || t > 1) return std::nullopt;
+    btVector3 normal = o + d * t;
+    normal.normalize();
+    return Hit{t, normal};
+}
+
+void RayTest::run(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& results) {
+    BroadphaseWalk walk(from, to, results);
+    world.getBroadphase()->rayTest(from, to, walk);
+}
+
+}  // namespace engine
