@@ -2,8 +2,8 @@
 // Rays through the physics world, as Bullet's own ray test but with boxes and spheres (alone
 // or in compounds) met exactly and at once; other shapes go to Bullet's test. Bullet casts a
 // point against a convex shape by iteration, which costs a city full of boxes dear and stops
-// a few centimetres short on large ones. As in the game's engine of reference, a ray that
-// starts inside a shape does not meet it.
+// a few centimetres short on large ones. A ray that starts inside a shape does not meet it,
+// as the game's queries expect.
 
 #include <optional>
 
