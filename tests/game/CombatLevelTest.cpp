@@ -18,6 +18,7 @@
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/PlayerAircraftController.hpp"
 #include "engine/Button.hpp"
+#include "game/PlayedLevelKit.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Text.hpp"
 #include "engine/Time.hpp"
@@ -35,49 +36,10 @@
 namespace velmaro {
 namespace {
 
-class CombatLevelTest : public ::testing::Test {
+class CombatLevelTest : public played_level::PlayedLevel {
 protected:
-    void SetUp() override {
-        engine::Time::reset();
-        GameConstants::reset();
-        AdsUtility::reset();
-        platform::Services::reset();
-        platform::Services::use_headless_defaults();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("velmaro-combat-level-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::Services::reset();
-        std::filesystem::remove_all(dir_);
-    }
-    void start_level(int level, int unlocked) {
-        GameOptions options;
-        options.data_dir = dir_;
-        options.content_dir = ContentLoader::default_directory();
-        options.level = level;
-        game_ = std::make_unique<Game>(options);
-        game_->preferences().set_int("LevelsUnlocked", unlocked);
-        game_->start();
-    }
-    void wait(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) game_->frame(1 / 60.0f);
-    }
-    engine::Scene& scene() { return *game_->engine().scene(); }
-    engine::Button* pressable(const std::string& binding) {
-        for (engine::Button* b : scene().find_components<engine::Button>()) {
-            if (b->pressable() && b->has_binding(binding)) return b;
-        }
-        return nullptr;
-    }
-    bool dialog_open(const std::string& name) {
-        for (ScreenMarker* m : scene().find_components<ScreenMarker>()) {
-            if (m->kind == ScreenMarker::Kind::Dialog && m->name == name) return true;
-        }
-        return false;
-    }
+    CombatLevelTest() { frame_ = 1.0f / 60.0f; }
+
     std::vector<CharacterDamage*> enemies_of(int level) {
         std::vector<CharacterDamage*> out;
         engine::GameObject* group =
@@ -91,9 +53,6 @@ protected:
         return out;
     }
     std::string counter() { return GpUiManager::instance->criminalCount->text; }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<Game> game_;
 };
 
 TEST_F(CombatLevelTest, TheBankJobIsWonByItsKills) {
@@ -111,11 +70,11 @@ TEST_F(CombatLevelTest, TheBankJobIsWonByItsKills) {
     std::vector<CharacterDamage*> enemies = enemies_of(3);
     ASSERT_EQ(static_cast<int>(enemies.size()), game_->content().levels[3].criminalCount);
     ASSERT_TRUE(dialog_open("objective"));
-    pressable("ObjectiveDialogueHandler.OkButtonClicked")->click();
+    click("ObjectiveDialogueHandler.OkButtonClicked");
     wait(2.0f);  // the robot's controls come up 12 s into the level
 
     // The rocket control: spent at once, a missile out on the next frame.
-    engine::Button* rocket = pressable("GpUiManager.rocketFireButtonPressed");
+    engine::Button* rocket = pressable_button("GpUiManager.rocketFireButtonPressed");
     ASSERT_NE(rocket, nullptr);
     rocket->click();
     EXPECT_FALSE(rocket->interactable);
@@ -158,9 +117,9 @@ TEST_F(CombatLevelTest, TheSkyPatrolIsWonByTheJetShootingDownItsRaiders) {
 
     wait(10.1f);
     ASSERT_TRUE(dialog_open("objective"));
-    pressable("ObjectiveDialogueHandler.OkButtonClicked")->click();
+    click("ObjectiveDialogueHandler.OkButtonClicked");
     wait(2.0f);
-    engine::Button* take_off = pressable("GpUiManager.FlyingCarPressed");
+    engine::Button* take_off = pressable_button("GpUiManager.FlyingCarPressed");
     ASSERT_NE(take_off, nullptr);
     take_off->click();
     wait(game_->content().tuning.timeToTransform + 0.5f);

@@ -11,6 +11,7 @@
 
 #include "combat/CharacterDamage.hpp"
 #include "engine/Button.hpp"
+#include "game/PlayedLevelKit.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
@@ -27,62 +28,16 @@
 namespace velmaro {
 namespace {
 
-class LevelEndingsTest : public ::testing::Test {
+class LevelEndingsTest : public played_level::PlayedLevel {
 protected:
+    LevelEndingsTest() { frame_ = 1.0f / 60.0f; }
     void SetUp() override {
-        engine::Time::reset();
-        GameConstants::reset();
-        AdsUtility::reset();
-        platform::Services::reset();
-        platform::Services::use_headless_defaults();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("velmaro-endings-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        PlayedLevel::SetUp();
         log_ = engine::Log::Written.subscribe([lines = lines_](const std::string& l) {
             lines->push_back(l);
         });
     }
-    void TearDown() override {
-        game_.reset();
-        platform::Services::reset();
-        std::filesystem::remove_all(dir_);
-    }
 
-    void start_level(int level, int unlocked) {
-        GameOptions options;
-        options.data_dir = dir_;
-        options.content_dir = ContentLoader::default_directory();
-        options.level = level;
-        game_ = std::make_unique<Game>(options);
-        game_->preferences().set_int("LevelsUnlocked", unlocked);
-        game_->start();
-    }
-    void wait(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) game_->frame(1 / 60.0f);
-    }
-    engine::Scene& scene() { return *game_->engine().scene(); }
-    void click(const std::string& binding) {
-        for (engine::Button* b : scene().find_components<engine::Button>()) {
-            if (b->pressable() && b->has_binding(binding)) {
-                b->click();
-                return;
-            }
-        }
-        FAIL() << "no pressable button " << binding;
-    }
-    bool dialog_open(const std::string& name) {
-        for (ScreenMarker* m : scene().find_components<ScreenMarker>()) {
-            if (m->kind == ScreenMarker::Kind::Dialog && m->name == name) return true;
-        }
-        return false;
-    }
-    bool screen_is(const std::string& name) {
-        for (ScreenMarker* m : scene().find_components<ScreenMarker>()) {
-            if (m->kind == ScreenMarker::Kind::Screen && m->name == name) return true;
-        }
-        return false;
-    }
     bool logged(const std::string& text) const {
         return std::any_of(lines_->begin(), lines_->end(),
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -96,8 +51,6 @@ protected:
     }
     int pref(const char* key, int fallback) { return engine::Prefs::get_int(key, fallback); }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<Game> game_;
     std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
     engine::Subscription log_;
 };

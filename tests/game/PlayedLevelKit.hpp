@@ -1,12 +1,14 @@
 #pragma once
 // A level played through the real main scene, as the command line's --level starts it:
-// frames of one physics step each, buttons pressed through their bindings, objects looked up
-// by their scene paths.
+// frames of one physics step each (a fixture may set another length), buttons pressed
+// through their bindings, objects looked up by their scene paths, the screen and dialog
+// markers.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/Game.hpp"
+#include "scenes/ScreenMarker.hpp"
 #include "services/AdsUtility.hpp"
 #include "state/GameConstants.hpp"
 
@@ -35,9 +38,9 @@ protected:
         AdsUtility::reset();
         platform::Services::reset();
         platform::Services::use_headless_defaults();
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("velmaro-player-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("velmaro-") + test->test_suite_name() + "-" + test->name());
         std::filesystem::remove_all(dir_);
     }
     void TearDown() override {
@@ -48,18 +51,20 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    void start_level(int level) {
+    // `unlocked`: the saved "LevelsUnlocked" to start from.
+    void start_level(int level, std::optional<int> unlocked = std::nullopt) {
         GameOptions options;
         options.data_dir = dir_;
         options.content_dir = ContentLoader::default_directory();
         options.level = level;
         game_ = std::make_unique<Game>(options);
+        if (unlocked) game_->preferences().set_int("LevelsUnlocked", *unlocked);
         game_->start();
     }
     void frames(int count) {
-        for (int i = 0; i < count; ++i) game_->frame(kFrame);
+        for (int i = 0; i < count; ++i) game_->frame(frame_);
     }
-    void wait(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    void wait(float seconds) { frames(static_cast<int>(seconds / frame_ + 0.5f)); }
 
     engine::Scene& scene() const { return *game_->engine().scene(); }
     const Content& content() const { return game_->content(); }
@@ -75,21 +80,24 @@ protected:
         return o != nullptr && o->active_in_hierarchy();
     }
 
-    // Presses a visible, interactable button, as a player would.
-    void click(const std::string& binding, const std::string& arg = {}) {
+    // A visible, interactable button with the binding, or none.
+    engine::Button* pressable_button(const std::string& binding,
+                                     const std::string& arg = {}) const {
         for (engine::Button* b : scene().find_components<engine::Button>()) {
-            if (b->pressable() && b->has_binding(binding, arg)) {
-                b->click();
-                return;
-            }
+            if (b->pressable() && b->has_binding(binding, arg)) return b;
         }
-        FAIL() << "no pressable button " << binding << " " << arg;
+        return nullptr;
     }
     bool pressable(const std::string& binding, const std::string& arg = {}) const {
-        for (engine::Button* b : scene().find_components<engine::Button>()) {
-            if (b->pressable() && b->has_binding(binding, arg)) return true;
+        return pressable_button(binding, arg) != nullptr;
+    }
+    // Presses a visible, interactable button, as a player would.
+    void click(const std::string& binding, const std::string& arg = {}) {
+        engine::Button* b = pressable_button(binding, arg);
+        if (b == nullptr) {
+            FAIL() << "no pressable button " << binding << " " << arg;
         }
-        return false;
+        b->click();
     }
     engine::Button& button(const std::string& binding, const std::string& arg = {}) const {
         for (engine::Button* b : scene().find_components<engine::Button>(true)) {
@@ -98,6 +106,20 @@ protected:
         throw std::runtime_error("no button " + binding);
     }
 
+    bool marked(ScreenMarker::Kind kind, const std::string& name) const {
+        for (ScreenMarker* m : scene().find_components<ScreenMarker>()) {
+            if (m->kind == kind && m->name == name) return true;
+        }
+        return false;
+    }
+    bool dialog_open(const std::string& name) const {
+        return marked(ScreenMarker::Kind::Dialog, name);
+    }
+    bool screen_is(const std::string& name) const {
+        return marked(ScreenMarker::Kind::Screen, name);
+    }
+
+    float frame_ = kFrame;  // game time a frame
     std::filesystem::path dir_;
     std::unique_ptr<Game> game_;
 };
