@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,15 +16,12 @@
 #include "combat/EnemyController.hpp"
 #include "combat/LauncherMechanics_Handler.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
-#include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
-#include "platform/Services.hpp"
 #include "scenes/CombatAssembly.hpp"
-#include "scenes/ContentLoader.hpp"
-#include "scenes/Game.hpp"
-#include "state/GameConstants.hpp"
+
+#include "HeadlessLevel.hpp"
 
 namespace {
 
@@ -41,27 +37,13 @@ long resident_kib() {
 }
 
 struct Fight {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmaro-bench-fight";
-    std::unique_ptr<velmaro::Game> game;
+    HeadlessLevel level{"fight", 3};
     velmaro::GamePlayManager* coordinator = nullptr;
     int frame = 0;
 
     Fight() {
-        engine::Log::set_stream(nullptr);
-        std::filesystem::remove_all(dir);
-        engine::Time::reset();
-        velmaro::GameConstants::reset();
-        platform::Services::reset();
-        platform::Services::set_data_directory(dir);
-        platform::Services::use_headless_defaults();
-        velmaro::GameOptions options;
-        options.data_dir = dir;
-        options.content_dir = velmaro::ContentLoader::default_directory();
-        options.level = 3;
-        game = std::make_unique<velmaro::Game>(options);
-        game->start();
-        for (int i = 0; i < 60 * 12; ++i) game->frame(kFrame);  // the level's group is up
-        engine::Scene& scene = *game->engine().scene();
+        for (int i = 0; i < 60 * 12; ++i) level.game().frame(kFrame);  // the level's group is up
+        engine::Scene& scene = level.scene();
         coordinator = scene.find_component<velmaro::GamePlayManager>(true);
         // The robot in the middle of downtown's crossing, its gun out, tireless.
         engine::GameObject& robot = *coordinator->myPlayer.get();
@@ -71,7 +53,7 @@ struct Fight {
             hero->ShowWeaponary();
         }
         // The level's own eight and more of their kind, round the robot, none of them mortal.
-        const velmaro::Content& content = game->content();
+        const velmaro::Content& content = level.game().content();
         const auto streets = velmaro::CombatAssembly::street_map(content.city);
         const auto kind = *content.combat.find_enemy("criminal");
         engine::GameObject* group = scene.find("LevelHandler/Level3/Enemies");
@@ -86,17 +68,12 @@ struct Fight {
         for (auto* e : scene.find_components<velmaro::EnemyController>()) e->Alert();
         coordinator->OnFirePressed(true);
     }
-    ~Fight() {
-        game.reset();
-        platform::Services::reset();
-        std::filesystem::remove_all(dir);
-    }
     void step() {
         if (frame++ % 60 == 0) {
             if (auto* launcher = coordinator->rocketLauncherHandler.get())
                 launcher->rocketLauncher_Clicked();
         }
-        game->frame(kFrame);
+        level.game().frame(kFrame);
     }
 };
 
@@ -114,7 +91,7 @@ void busy_fight_frame(benchmark::State& state) {
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p95_ms"] = times[times.size() * 95 / 100];
-    engine::Scene& scene = *fight.game->engine().scene();
+    engine::Scene& scene = fight.level.scene();
     state.counters["objects"] = static_cast<double>(scene.object_count());
     state.counters["enemies"] = static_cast<double>(scene.count_with_tag("Enemy"));
 }
@@ -124,12 +101,12 @@ void ten_minutes_of_fight(benchmark::State& state) {
     for (auto _ : state) {
         Fight fight;
         for (int i = 0; i < 60 * 60; ++i) fight.step();
-        const auto objects_1 = fight.game->engine().scene()->object_count();
+        const auto objects_1 = fight.level.scene().object_count();
         const long rss_1 = resident_kib();
         for (int i = 0; i < 60 * 60 * 9; ++i) fight.step();
         state.counters["objects_1min"] = static_cast<double>(objects_1);
         state.counters["objects_10min"] =
-            static_cast<double>(fight.game->engine().scene()->object_count());
+            static_cast<double>(fight.level.scene().object_count());
         state.counters["rss_kib_1min"] = static_cast<double>(rss_1);
         state.counters["rss_kib_10min"] = static_cast<double>(resident_kib());
     }

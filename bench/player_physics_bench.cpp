@@ -3,21 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/BoxCollider.hpp"
 #include "engine/Input.hpp"
-#include "engine/Log.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/RigidBody.hpp"
 #include "engine/Time.hpp"
-#include "platform/Services.hpp"
-#include "scenes/ContentLoader.hpp"
-#include "scenes/Game.hpp"
 #include "scenes/PlayerAssembly.hpp"
-#include "state/GameConstants.hpp"
+
+#include "HeadlessLevel.hpp"
 
 namespace {
 
@@ -25,25 +21,10 @@ constexpr int kProps = 200;
 constexpr float kStep = engine::Time::kFixedDeltaTime;
 
 struct Level {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmaro-bench-physics";
-    std::unique_ptr<velmaro::Game> game;
+    HeadlessLevel level{"physics", 3};
     std::vector<engine::RigidBody*> props;
 
     Level() {
-        engine::Log::set_stream(nullptr);
-        std::filesystem::remove_all(dir);
-        engine::Time::reset();
-        engine::Input::reset();
-        velmaro::GameConstants::reset();
-        platform::Services::reset();
-        platform::Services::set_data_directory(dir);
-        platform::Services::use_headless_defaults();
-        velmaro::GameOptions options;
-        options.data_dir = dir;
-        options.content_dir = velmaro::ContentLoader::default_directory();
-        options.level = 3;
-        game = std::make_unique<velmaro::Game>(options);
-        game->start();
         engine::Scene& s = scene();
         // The robot's car out on the street next to the robot, both in the world at once.
         s.find(velmaro::PlayerAssembly::Paths::robotCarParent)->set_active(true);
@@ -61,15 +42,9 @@ struct Level {
             props.push_back(&body);
         }
         engine::Input::set_axis("Vertical", 0.6f);
-        for (int i = 0; i < 300; ++i) game->frame(kStep);  // settle
+        for (int i = 0; i < 300; ++i) level.game().frame(kStep);  // settle
     }
-    ~Level() {
-        game.reset();
-        platform::Services::reset();
-        engine::Input::reset();
-        std::filesystem::remove_all(dir);
-    }
-    engine::Scene& scene() { return *game->engine().scene(); }
+    engine::Scene& scene() { return level.scene(); }
 
     // What the frame does for one physics step: the components' step, then the world's.
     void step() {

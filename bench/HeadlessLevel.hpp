@@ -1,0 +1,51 @@
+#pragma once
+// A level started headless as `velmaro --level N` does, in a scratch data directory of its
+// own, for the benchmarks that play one; gone with its directory when destroyed.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/Time.hpp"
+#include "platform/Services.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "scenes/Game.hpp"
+#include "state/GameConstants.hpp"
+
+class HeadlessLevel {
+public:
+    HeadlessLevel(const std::string& name, int level)
+        : dir_(std::filesystem::temp_directory_path() / ("velmaro-bench-" + name)) {
+        engine::Log::set_stream(nullptr);
+        std::filesystem::remove_all(dir_);
+        engine::Time::reset();
+        engine::Input::reset();
+        velmaro::GameConstants::reset();
+        platform::Services::reset();
+        platform::Services::set_data_directory(dir_);
+        platform::Services::use_headless_defaults();
+        velmaro::GameOptions options;
+        options.data_dir = dir_;
+        options.content_dir = velmaro::ContentLoader::default_directory();
+        options.level = level;
+        game_ = std::make_unique<velmaro::Game>(options);
+        game_->start();
+    }
+    ~HeadlessLevel() {
+        game_.reset();
+        platform::Services::reset();
+        engine::Input::reset();
+        std::filesystem::remove_all(dir_);
+    }
+    HeadlessLevel(const HeadlessLevel&) = delete;
+    HeadlessLevel& operator=(const HeadlessLevel&) = delete;
+
+    velmaro::Game& game() { return *game_; }
+    engine::Scene& scene() { return *game_->engine().scene(); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<velmaro::Game> game_;
+};
