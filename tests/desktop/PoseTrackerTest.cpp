@@ -10,6 +10,7 @@
 #include "engine/AnimationController.hpp"
 #include "engine/AnimationPlayer.hpp"
 #include "engine/Engine.hpp"
+#include "engine/EngineTestKit.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/Time.hpp"
 
@@ -19,14 +20,12 @@ using velmaro::desktop::ModelLibrary;
 using velmaro::desktop::PoseInput;
 using velmaro::desktop::PoseTracker;
 
-class PoseTrackerTest : public ::testing::Test {
+class PoseTrackerTest : public engine_test::EngineTest {
 protected:
     void SetUp() override {
-        engine::Time::reset();
-        eng.register_scene("T", [](engine::Scene&) {});
-        eng.load_scene_now("T");
+        EngineTest::SetUp();
+        load([](engine::Scene&) {});
     }
-    engine::Scene& scene() { return *eng.scene(); }
     // The robot as the game builds it: the controller on the character, the mesh on a child.
     engine::MeshRenderer& robot(engine::AnimationController** controller = nullptr) {
         auto& root = scene().create_object("Robot");
@@ -50,7 +49,6 @@ protected:
         }
         return in;
     }
-    engine::Engine eng;
 };
 
 TEST_F(PoseTrackerTest, AnimationSetsAndParametersChooseThePose) {
@@ -120,7 +118,7 @@ TEST_F(PoseTrackerTest, ClipsReachTheRigAndStateGoesWithItsRenderer) {
     auto& mesh = car.add_component<engine::MeshRenderer>(
         "car_jet_morph", std::vector<std::shared_ptr<engine::Material>>{});
     ASSERT_TRUE(player.play("startfly"));
-    eng.frame(1.0f);  // half way through
+    eng().frame(1.0f);  // half way through
     PoseTracker tracker;
     const PoseInput in = tracker.input_for(mesh, ModelLibrary::get("car_jet_morph"), 0.0f);
     EXPECT_EQ(in.clip, "startfly");

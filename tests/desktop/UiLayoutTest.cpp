@@ -10,6 +10,7 @@
 #include "engine/Button.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/Engine.hpp"
+#include "engine/EngineTestKit.hpp"
 #include "engine/Image.hpp"
 #include "engine/Text.hpp"
 #include "engine/Time.hpp"
@@ -18,15 +19,12 @@ namespace {
 
 using velmaro::desktop::UiLayout;
 
-class UiLayoutTest : public ::testing::Test {
+class UiLayoutTest : public engine_test::EngineTest {
 protected:
     void SetUp() override {
-        engine::Time::reset();
-        eng.register_scene("T", [](engine::Scene&) {});
-        eng.load_scene_now("T");
+        EngineTest::SetUp();
+        load([](engine::Scene&) {});
     }
-    engine::Scene& scene() { return *eng.scene(); }
-    engine::Engine eng;
 };
 
 float area(const std::vector<glm::vec2>& fan) {
