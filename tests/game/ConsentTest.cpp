@@ -12,6 +12,7 @@
 #include "engine/Application.hpp"
 #include "engine/Text.hpp"
 #include "platform/LocalHttpServer.hpp"
+#include "platform/PlatformTestKit.hpp"
 #include "platform/web/CurlWebService.hpp"
 #include "services/Consent.hpp"
 
@@ -56,7 +57,7 @@ protected:
     // Harkelby lines in the order written, without the prefix.
     std::vector<std::string> consent_lines() const {
         std::vector<std::string> out;
-        for (const auto& l : lines_) {
+        for (const auto& l : log_.lines()) {
             if (l.rfind("Harkelby : ", 0) == 0 && l.find("Analytics") == std::string::npos)
                 out.push_back(l.substr(11));
         }
@@ -88,12 +89,9 @@ protected:
         platform::Services::reset();
         Consent::firstRunOnly = true;
         engine::Log::set_stream(nullptr);
-        log_ =
-            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override {
         engine_.reset();
-        log_.reset();
         engine::Log::set_stream(stderr);
         platform::Services::reset();
         engine::Prefs::attach(nullptr);
@@ -131,13 +129,12 @@ protected:
         return engine_->scene()->find("Dialog/Body")->get_component<engine::Text>()->text;
     }
     int there_was() const {
-        return static_cast<int>(std::count(lines_.begin(), lines_.end(), "Harkelby : There was"));
+        return static_cast<int>(std::count(log_.lines().begin(), log_.lines().end(), "Harkelby : There was"));
     }
 
     engine::PreferenceStore prefs_;
     std::unique_ptr<engine::Engine> engine_;
-    std::vector<std::string> lines_;
-    engine::Subscription log_;
+    platform_test::LogCapture log_;
 };
 
 TEST_F(ConsentFetch, TheFetchedTextIsShownOnlyWhenItIsPlainText) {
@@ -162,7 +159,7 @@ TEST_F(ConsentFetch, TheFetchedTextIsShownOnlyWhenItIsPlainText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Consent::firstRunOnly = true;
-        lines_.clear();
+        log_.clear();
         auto web = std::make_shared<platform::HeadlessWebService>();
         web->set_reachable(true);
         if (c.answer) web->set_text(kPolicyAddress, *c.answer);
@@ -208,7 +205,7 @@ TEST_F(ConsentFetch, TheFetchGoesOverHttpToALocalServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         Consent::firstRunOnly = true;
-        lines_.clear();
+        log_.clear();
         load(c.url);
         // Polls as the frame loop does; the bound only keeps a broken build from hanging.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -234,7 +231,7 @@ TEST_F(ConsentFetch, WithoutANetworkTheBuiltInTextComesAtOnce) {
 
 TEST_F(ConsentTest, AcceptingStoresTwoStartsTheAdsWithConsentAndLoadsTheFirstVideo) {
     load();
-    lines_.clear();
+    log_.clear();
     click("Consent.ConsentAccepted");
     EXPECT_EQ(prefs_.get_int("ConsentValue", 0), 2);
     EXPECT_FALSE(dialog_open());

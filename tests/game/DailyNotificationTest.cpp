@@ -13,6 +13,7 @@
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
 #include "platform/DeviceClock.hpp"
+#include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "platform/notifications/FileNotifications.hpp"
 #include "platform/notifications/RecordingNotifications.hpp"
@@ -34,12 +35,9 @@ protected:
         engine::Application::set_identity("com.brindlewick.velmaro", "Velmaro");
         platform::DeviceClock::start_at(kStart);
         engine::Log::set_stream(nullptr);
-        log_ =
-            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override {
         engine_.reset();
-        log_.reset();
         engine::Log::set_stream(stderr);
         platform::DeviceClock::use_real_time();
         platform::Services::reset();
@@ -59,15 +57,14 @@ protected:
     }
     std::vector<std::string> notification_lines() const {
         std::vector<std::string> out;
-        for (const auto& l : lines_) {
+        for (const auto& l : log_.lines()) {
             if (l.rfind("Notification: ", 0) == 0) out.push_back(l);
         }
         return out;
     }
 
     std::unique_ptr<engine::Engine> engine_;
-    std::vector<std::string> lines_;
-    engine::Subscription log_;
+    platform_test::LogCapture log_;
 };
 
 TEST_F(DailyNotificationTest, SchedulesOneReminderWithEveryParameter) {
@@ -135,7 +132,7 @@ TEST_F(DailyNotificationTest, FailuresAreLoggedAndTheGameGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lines_.clear();
+        log_.clear();
         auto notifications = std::make_shared<platform::RecordingNotifications>();
         platform::Services::set_notifications(notifications);
         if (c.fail_cancel) {

@@ -175,7 +175,7 @@ TEST_F(DailyRewardTest, TheNextStartCountsTheTimeAwayAndMarksEveryTwentyFourHour
         restart_application();
         for (const char* key : {"sysString", "differnce", "dailyAwardPending", "coins"})
             prefs_.delete_key(key);
-        lines_.clear();
+        log_.clear();
         load();
         play_for(c.played);
         restart_application();
@@ -287,7 +287,7 @@ TEST_F(DailyRewardTest, UnreadableStoredValuesCountAsAbsentWithOneLogLine) {
         prefs_.delete_key("differnce");
         if (c.sys) prefs_.set_string("sysString", c.sys);
         if (c.diff) prefs_.set_string("differnce", c.diff);
-        lines_.clear();
+        log_.clear();
         load();
         EXPECT_EQ(lines_with("Daily reward: "), c.problem_lines);
         EXPECT_THAT(GameConstants::difference, About(c.expected));

@@ -21,6 +21,7 @@
 #include "level/LevelEndHandler.hpp"
 #include "level/ObjectiveDialogueHandler.hpp"
 #include "level/PauseHandler.hpp"
+#include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "platform/ads/SimulatedAdNetwork.hpp"
 #include "scenes/Content.hpp"
@@ -101,8 +102,6 @@ protected:
         platform::Services::set_simulated_ads(ads_);
         ads_->start(true);
         ads_->poll();
-        log_ =
-            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
         engine_->register_scene("GamePlay", [this](engine::Scene& s) { build(s); });
     }
     void TearDown() override {
@@ -222,9 +221,7 @@ protected:
     }
 
     int count_lines(const std::string& part) const {
-        return static_cast<int>(
-            std::count_if(lines_.begin(), lines_.end(),
-                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+        return static_cast<int>(log_.count_containing(part));
     }
     int interstitial_requests() const {
         return count_lines("Showing Normal Ad from Mediation.") + count_lines("Showing CP");
@@ -233,8 +230,7 @@ protected:
     engine::PreferenceStore prefs_;
     Content content_ = test_content();
     std::shared_ptr<platform::SimulatedAdNetwork> ads_;
-    std::vector<std::string> lines_;
-    engine::Subscription log_;
+    platform_test::LogCapture log_;
     std::unique_ptr<engine::Engine> engine_ = std::make_unique<engine::Engine>();
 };
 

@@ -65,7 +65,7 @@ TEST_F(LevelEndTest, CompletionUnlocksOnlyFromTheHighestLevelAndAlwaysPays) {
         EXPECT_TRUE(GameConstants::levelComplete);
         EXPECT_TRUE(active(HudAssembly::Paths::levelCompleteDialogue));
         EXPECT_TRUE(h.isGamePaused);
-        lines_.clear();
+        log_.clear();
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(LevelEndTest, TheFirstEndingWins) {
 TEST_F(LevelEndTest, FailureSilencesTheLevelAndReportsStoryLevelsOnly) {
     for (int level : {3, 11, 12, 17}) {
         SCOPED_TRACE(level);
-        lines_.clear();
+        log_.clear();
         GpUiManager& h = start_level(level);
         confirm_objective();
         GameConstants::isShowingWarning = true;

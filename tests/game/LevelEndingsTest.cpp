@@ -11,13 +11,14 @@
 
 #include "combat/CharacterDamage.hpp"
 #include "engine/Button.hpp"
-#include "game/PlayedLevelKit.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "game/PlayedLevelKit.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/PlayerDead.hpp"
 #include "missions/FinalSpotHandler.hpp"
+#include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/Game.hpp"
@@ -31,16 +32,9 @@ namespace {
 class LevelEndingsTest : public played_level::PlayedLevel {
 protected:
     LevelEndingsTest() { frame_ = 1.0f / 60.0f; }
-    void SetUp() override {
-        PlayedLevel::SetUp();
-        log_ = engine::Log::Written.subscribe([lines = lines_](const std::string& l) {
-            lines->push_back(l);
-        });
-    }
 
     bool logged(const std::string& text) const {
-        return std::any_of(lines_->begin(), lines_->end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return log_.count_containing(text) > 0;
     }
     // Past the objective at 10 s: confirming it starts the level timer.
     void confirm_objective() {
@@ -51,8 +45,7 @@ protected:
     }
     int pref(const char* key, int fallback) { return engine::Prefs::get_int(key, fallback); }
 
-    std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
-    engine::Subscription log_;
+    platform_test::LogCapture log_;
 };
 
 TEST_F(LevelEndingsTest, AShootingLevelCompletedByKillsUnlocksPaysAndNextOpensTheSelection) {

@@ -155,7 +155,7 @@ TEST_F(MainMenuTest, BackKeyHeldRunsOneExitSequenceAtATimeAndTheNextRightAfter) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lines_.clear();
+        log_.clear();
         load();
         auto* handler = find("MainMenu").get_component<MainMenuHandler>();
         std::size_t most_running = 0;

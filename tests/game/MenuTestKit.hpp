@@ -21,6 +21,7 @@
 #include "engine/Time.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "platform/DeviceClock.hpp"
+#include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "platform/ads/SimulatedAdNetwork.hpp"
 #include "platform/analytics/RecordingAnalytics.hpp"
@@ -69,15 +70,12 @@ protected:
         platform::Services::set_notifications(notifications_);
         platform::DeviceClock::start_at(start_moment());
         engine::Log::set_stream(nullptr);
-        log_ =
-            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
         engine_ = std::make_unique<engine::Engine>();
         engine_->register_scene("GamePlay", [](engine::Scene& s) { build(s); });
     }
 
     void TearDown() override {
         engine_.reset();
-        log_.reset();
         engine::Log::set_stream(stderr);
         platform::DeviceClock::use_real_time();
         AdsUtility::reset();
@@ -178,9 +176,7 @@ protected:
         return static_cast<int>(std::count(names.begin(), names.end(), name));
     }
     int lines_with(const std::string& text) const {
-        return static_cast<int>(
-            std::count_if(lines_.begin(), lines_.end(),
-                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+        return static_cast<int>(log_.count_containing(text));
     }
     int coins() const { return prefs_.get_int("coins", 0); }
 
@@ -203,8 +199,7 @@ protected:
     std::shared_ptr<platform::HeadlessWebService> web_;
     std::shared_ptr<platform::RecordingAnalytics> analytics_;
     std::shared_ptr<platform::RecordingNotifications> notifications_;
-    std::vector<std::string> lines_;
-    engine::Subscription log_;
+    platform_test::LogCapture log_;
 };
 
 }  // namespace velmaro::menu_test

@@ -11,6 +11,7 @@
 #include "engine/PreferenceStore.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
+#include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "platform/analytics/RecordingAnalytics.hpp"
 #include "platform/web/HeadlessWebService.hpp"
@@ -29,9 +30,6 @@ protected:
         platform::Services::set_analytics(analytics_);
         platform::Services::set_simulated_ads(ads_);
         AdsUtility::reset();
-        log_ = engine::Log::Written.subscribe([lines = lines_](const std::string& l) {
-            lines->push_back(l);
-        });
     }
     void TearDown() override {
         AdsUtility::reset();
@@ -49,8 +47,7 @@ protected:
         std::make_shared<platform::RecordingAnalytics>();
     std::shared_ptr<platform::SimulatedAdNetwork> ads_ =
         std::make_shared<platform::SimulatedAdNetwork>();
-    std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
-    engine::Subscription log_;
+    platform_test::LogCapture log_;
 };
 
 using AnalyticsTest = FacadeTest;
@@ -80,16 +77,16 @@ TEST_F(AnalyticsTest, EachOperationSendsItsEventAndWritesItsLine) {
         "Harkelby : Analytics: level_failed__7",
         "Harkelby : Analytics: level_completed_7",
     };
-    EXPECT_EQ(*lines_, written);
+    EXPECT_EQ(log_.lines(), written);
 }
 
 TEST_F(AnalyticsTest, AFailureBecomesOneLineAndTheCallerGoesOn) {
     analytics_->fail_next("service not ready");
     CustomAnalytics::logDesignEvent("TestEvent");
     CustomAnalytics::logDesignEvent("AdShown");
-    ASSERT_EQ(lines_->size(), 2u);
-    EXPECT_EQ((*lines_)[0], "Harkelby : Analytics: Error in Analytics: service not ready");
-    EXPECT_EQ((*lines_)[1], "Harkelby : Analytics: AdShown");
+    ASSERT_EQ(log_.lines().size(), 2u);
+    EXPECT_EQ(log_.lines()[0], "Harkelby : Analytics: Error in Analytics: service not ready");
+    EXPECT_EQ(log_.lines()[1], "Harkelby : Analytics: AdShown");
     EXPECT_EQ(analytics_->names(), std::vector<std::string>{"AdShown"});
 }
 
@@ -134,7 +131,7 @@ protected:
         poll();
     }
     bool logged(const std::string& line) const {
-        return std::find(lines_->begin(), lines_->end(), line) != lines_->end();
+        return std::find(log_.lines().begin(), log_.lines().end(), line) != log_.lines().end();
     }
     void watch(engine::Component* caller) {
         AdsUtility::showRewardedVideo(caller);
@@ -159,7 +156,7 @@ TEST_F(RewardedTest, NoVideoMeansAToastAndNoChangeOfListener) {
     watch(a_);
     ads_->set_rewarded_ready(false);
     poll();
-    lines_->clear();
+    log_.clear();
     AdsUtility::showRewardedVideo(b_);
     EXPECT_FALSE(ads_->showing().has_value());
     EXPECT_EQ(AdsUtility::RewardedcallbackObj.get(), a_);
@@ -183,7 +180,7 @@ TEST_F(RewardedTest, AClosedVideoRewardsNothingAndAGoneScreenIsNeverCalled) {
     EXPECT_TRUE(logged("Harkelby : Call Back Object is Null, Cant Reward Users. Needs a Fix in Code."));
     ads_->load_rewarded_video(4);  // no reward, so the facade loaded none
     poll();
-    lines_->clear();
+    log_.clear();
     AdsUtility::showRewardedVideo(b_);
     engine_.load_scene_now("S");  // the screen dies with the scene before the video ends
     ads_->finish();
@@ -210,10 +207,10 @@ TEST_F(AdsTest, LargeBannerLayoutAndConsentExtra) {
         ASSERT_EQ(banners.size(), 1u);  // a second banner replaces the first
         EXPECT_EQ(banners[0].frame, (platform::BannerFrame{320, 245, 592, 163}));
         EXPECT_EQ(banners[0].request.extras.contains("npa"), c.npa);
-        EXPECT_NE(std::find(lines_->begin(), lines_->end(),
+        EXPECT_NE(std::find(log_.lines().begin(), log_.lines().end(),
                             "Harkelby : Call Sent to Show BigBanner with :960 Height Is: 540  "
                             "320X245:::592::163"),
-                  lines_->end());
+                  log_.lines().end());
     }
     AdsUtility::showBigBanner(BigBannerPosition::Left);
     EXPECT_EQ(ads_->large_banners().at(0).frame, (platform::BannerFrame{320, 245, 48, 163}));

@@ -46,6 +46,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
     std::size_t count_containing(const std::string& text) const {
         std::size_t n = 0;
         for (const auto& l : lines_) n += l.find(text) != std::string::npos;
