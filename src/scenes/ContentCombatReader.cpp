@@ -30,6 +30,17 @@ void stand_check(const ContentReader& r, const City& city, const glm::vec3& p, c
     const std::string problem = city.placement_problem(p);
     if (!problem.empty()) r.fail(std::string(what) + " at " + where(p) + ": " + problem);
 }
+
+// The hit points and guns both kinds of aircraft have.
+template <class Aircraft>
+void read_guns(const ContentReader& r, Aircraft& a) {
+    a.hitPoints = r.field("hitPoints").positive_number(100000.0f);
+    a.gunDamage = r.field("gunDamage").positive_number(10000.0f);
+    a.gunInterval = r.field("gunInterval").positive_number(10.0f);
+    a.gunRange = r.field("gunRange").positive_number(2000.0f);
+    a.gunSpread = r.field("gunSpread").number_in(0.0f, 20.0f);
+}
+
 }  // namespace
 
 CombatContent ContentCombatReader::read(const ContentReader& root, const City& city,
@@ -96,22 +107,14 @@ AircraftTuning ContentCombatReader::read_aircraft(const ContentReader& r) {
     const ContentReader jet = r.field("jet");
     jet.allow_only({"hitPoints", "gunDamage", "gunInterval", "gunRange", "gunSpread",
                     "rocketDamage", "rocketInterval", "rocketSpeed"});
-    t.jet.hitPoints = jet.field("hitPoints").positive_number(100000.0f);
-    t.jet.gunDamage = jet.field("gunDamage").positive_number(10000.0f);
-    t.jet.gunInterval = jet.field("gunInterval").positive_number(10.0f);
-    t.jet.gunRange = jet.field("gunRange").positive_number(2000.0f);
-    t.jet.gunSpread = jet.field("gunSpread").number_in(0.0f, 20.0f);
+    read_guns(jet, t.jet);
     t.jet.rocketDamage = jet.field("rocketDamage").positive_number(10000.0f);
     t.jet.rocketInterval = jet.field("rocketInterval").positive_number(60.0f);
     t.jet.rocketSpeed = jet.field("rocketSpeed").positive_number(500.0f);
     const ContentReader enemy = r.field("enemy");
     enemy.allow_only({"hitPoints", "gunDamage", "gunInterval", "gunRange", "gunSpread",
                       "cruiseSpeed", "attackSpeed", "turnRate", "minAltitude", "maxAltitude"});
-    t.enemy.hitPoints = enemy.field("hitPoints").positive_number(100000.0f);
-    t.enemy.gunDamage = enemy.field("gunDamage").positive_number(10000.0f);
-    t.enemy.gunInterval = enemy.field("gunInterval").positive_number(10.0f);
-    t.enemy.gunRange = enemy.field("gunRange").positive_number(2000.0f);
-    t.enemy.gunSpread = enemy.field("gunSpread").number_in(0.0f, 20.0f);
+    read_guns(enemy, t.enemy);
     t.enemy.cruiseSpeed = enemy.field("cruiseSpeed").positive_number(300.0f);
     t.enemy.attackSpeed = enemy.field("attackSpeed").positive_number(300.0f);
     t.enemy.turnRate = enemy.field("turnRate").positive_number(360.0f);
