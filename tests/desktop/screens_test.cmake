@@ -40,16 +40,12 @@ else()
   set(ENV{SDL_VIDEODRIVER} offscreen)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts/script_args.cmake)
+
 # A script's "#! args: ..." lines are extra options; the scripts share one data directory.
 function(play name)
   set(script ${SCRIPTS}/${name}.vms)
-  file(STRINGS ${script} arg_lines REGEX "^#! args: ")
-  set(extra)
-  foreach(l IN LISTS arg_lines)
-    string(REGEX REPLACE "^#! args: " "" a "${l}")
-    separate_arguments(a UNIX_COMMAND "${a}")
-    list(APPEND extra ${a})
-  endforeach()
+  script_args(${script} extra)
   execute_process(
     COMMAND ${display} ${VELMARO} --script ${script} --data-dir ${WORK}/data
             --width ${WIDTH} --height ${HEIGHT} ${extra}

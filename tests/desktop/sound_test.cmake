@@ -57,8 +57,9 @@ endforeach()
 
 # The recordings side by side, each as fast as its game runs.
 set(script ${SCRIPTS}/sound_minigun.vms)
-file(STRINGS ${script} arg_lines REGEX "^#! args: ")
-string(REGEX REPLACE "^#! args: " "" extra "${arg_lines}")
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts/script_args.cmake)
+script_args(${script} extra)
+list(JOIN extra " " extra)
 set(jobs)
 foreach(t IN LISTS takes)
   string(APPEND jobs "('${VELMARO}' --script '${script}' ${extra} --data-dir '${WORK}/data_${t}' "

@@ -4,14 +4,10 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
+include(${CMAKE_CURRENT_LIST_DIR}/script_args.cmake)
+
 function(play script)
-  file(STRINGS ${script} arg_lines REGEX "^#! args: ")
-  set(extra)
-  foreach(l IN LISTS arg_lines)
-    string(REGEX REPLACE "^#! args: " "" a "${l}")
-    separate_arguments(a UNIX_COMMAND "${a}")
-    list(APPEND extra ${a})
-  endforeach()
+  script_args(${script} extra)
   execute_process(COMMAND ${VELMARO} --headless --script ${script} --data-dir ${WORK}/data ${extra}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   get_filename_component(played ${script} NAME)
