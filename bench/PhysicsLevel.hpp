@@ -31,9 +31,9 @@ struct Level {
         // Crates stacked loosely along the street the robot stands on.
         for (int i = 0; i < kProps; ++i) {
             engine::GameObject& crate = s.create_object("Crate");
-            crate.transform().local_position = {-4.0f + static_cast<float>(i % 8),
+            crate.transform().set_local_position({-4.0f + static_cast<float>(i % 8),
                                                 0.6f + static_cast<float>(i / 100),
-                                                -60.0f + static_cast<float>((i / 8) % 12) * 1.5f};
+                                                -60.0f + static_cast<float>((i / 8) % 12) * 1.5f});
             auto& body = crate.add_component<engine::RigidBody>();
             body.set_mass(20.0f);
             crate.add_component<engine::BoxCollider>(glm::vec3(0.8f));

@@ -99,6 +99,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_ != nullptr) parent_->remove_child(this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    transform_.parent_changed();
     if (keep_world) {
         transform_.set_position(world_pos);
         transform_.set_rotation(world_rot);

@@ -67,8 +67,8 @@ void copy_local_placement(const GamePlayManager::Group& from, const GamePlayMana
     const engine::GameObject* f = from.get();
     engine::GameObject* t = to.get();
     if (f == nullptr || t == nullptr) return;
-    t->transform().local_position = f->transform().local_position;
-    t->transform().local_rotation = f->transform().local_rotation;
+    t->transform().set_local_position(f->transform().local_position());
+    t->transform().set_local_rotation(f->transform().local_rotation());
 }
 
 void play_clip(const engine::Ref<engine::AnimationPlayer>& player, const char* clip) {

@@ -83,7 +83,7 @@ std::shared_ptr<engine::Material> paint(const std::string& name, glm::vec4 colou
 GameObject& child(Scene& scene, GameObject& parent, const char* name, vec3 at = vec3(0.0f),
                   bool active = true) {
     GameObject& o = scene.create_object(name, &parent);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     o.set_active(active);
     return o;
 }
@@ -143,12 +143,12 @@ engine::Template corpse(const EnemyKind& kind) {
                     body.add_component<engine::MeshRenderer>(
                         "robot_wreck", Materials{paint("EnemyWreck", kind.colour)});
                 } else {
-                    body.transform().local_position = {0.0f, 0.15f, 0.0f};
-                    body.transform().local_scale = {0.55f, 0.3f, 1.8f};
+                    body.transform().set_local_position({0.0f, 0.15f, 0.0f});
+                    body.transform().set_local_scale({0.55f, 0.3f, 1.8f});
                     body.add_component<engine::MeshRenderer>(
                         engine::MeshKind::box, paint("DeadEnemy", kind.colour * 0.6f));
                 }
-                o.transform().local_scale = vec3(kind.scale);
+                o.transform().set_local_scale(vec3(kind.scale));
                 return o;
             }};
 }
@@ -169,7 +169,7 @@ void ragdoll(Scene& s, GameObject& o, const EnemyKind& kind, CharacterDamage& da
         GameObject& limb = child(s, o, l.name, l.at);
         limb.set_layer(kNoLineTests);
         GameObject& look = child(s, limb, "Look");
-        look.transform().local_scale = l.size;
+        look.transform().set_local_scale(l.size);
         look.add_component<engine::MeshRenderer>(engine::MeshKind::box, skin);
         auto& body = limb.add_component<engine::RigidBody>();
         body.set_mass(l.mass);
@@ -251,7 +251,7 @@ engine::Template CombatAssembly::enemy(const EnemyKind& kind,
     return {kind.id, [kind, streets](Scene& s) -> GameObject& {
                 GameObject& o = s.create_object(kind.id);
                 o.set_tag("Enemy");
-                o.transform().local_scale = vec3(kind.scale);
+                o.transform().set_local_scale(vec3(kind.scale));
                 const bool flying = kind.hoverHeight > 0.0f;
                 // First child: the chest, where the player's guns and missiles aim.
                 child(s, o, "Chest", {0.0f, flying ? 0.4f : 1.2f, 0.0f});
@@ -581,11 +581,11 @@ void CombatAssembly::arm_robot(Scene& scene, GamePlayManager& coordinator, const
         GameObject& aim = child(scene, barrel, "Aim");
         GameObject& front = child(scene, aim, "FrontSideRotator", {0.0f, 0.0f, 0.35f});
         GameObject& front_model = child(scene, front, "FrontModel");
-        front_model.transform().local_scale = {0.09f, 0.09f, 0.25f};
+        front_model.transform().set_local_scale({0.09f, 0.09f, 0.25f});
         front_model.add_component<engine::MeshRenderer>(
             engine::MeshKind::cylinder, paint("GunMetal", glm::vec4(0.2f, 0.2f, 0.22f, 1.0f)));
         GameObject& eject = child(scene, barrel, "ShellEject", {x * 1.8f, 0.05f, 0.1f});
-        eject.transform().local_rotation = yaw(side == 0 ? -90.0f : 90.0f);
+        eject.transform().set_local_rotation(yaw(side == 0 ? -90.0f : 90.0f));
         GameObject& tracer = child(scene, barrel, "Tracer", {0.0f, 0.0f, kBarrelTip + 0.05f});
         effect(tracer, "tracer", true, 1.0f, true).emission_enabled = false;
 

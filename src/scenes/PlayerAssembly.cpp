@@ -71,8 +71,8 @@ GameObject* slot(const GamePlayGroups& groups, std::size_t index) {
 }
 
 void place(GameObject& o, const Marker& at) {
-    o.transform().local_position = at.position;
-    o.transform().local_rotation = glm::angleAxis(glm::radians(at.yaw), vec3(0.0f, 1.0f, 0.0f));
+    o.transform().set_local_position(at.position);
+    o.transform().set_local_rotation(glm::angleAxis(glm::radians(at.yaw), vec3(0.0f, 1.0f, 0.0f)));
 }
 
 // Where the player starts the level being built; the level's start broadcast moves it there
@@ -118,7 +118,7 @@ engine::SoundPlayer& boost_sound(engine::Scene& scene, GameObject& parent) {
 engine::ParticleSystem& effect(engine::Scene& scene, GameObject& parent, const char* name,
                                const char* kind, vec3 at, bool active) {
     GameObject& o = child(scene, parent, name, active);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     return o.add_component<engine::ParticleSystem>(kind);
 }
 
@@ -171,11 +171,11 @@ struct Builder {
         animation_events(clips, extension);
 
         GameObject& gun = child(scene, o, "Gun", false);
-        gun.transform().local_position = {0.55f, 1.45f, 0.25f};
+        gun.transform().set_local_position({0.55f, 1.45f, 0.25f});
         gun.add_component<engine::MeshRenderer>("minigun",
                                                 std::vector<std::shared_ptr<engine::Material>>{});
         extension.miniGun = gun;
-        child(scene, o, "CarryPoint").transform().local_position = {0.0f, 1.35f, 0.55f};
+        child(scene, o, "CarryPoint").transform().set_local_position({0.0f, 1.35f, 0.55f});
         for (float side : {-1.0f, 1.0f}) {
             auto& flame = effect(scene, o, side < 0.0f ? "FlyFlameLeft" : "FlyFlameRight",
                                  "fly_flame", {0.22f * side, 0.15f, -0.1f}, false);
@@ -296,16 +296,15 @@ struct Builder {
         effect(scene, o, "BoostParticles", "boost_flame", {0.0f, 0.62f, -2.6f}, false);
         effect(scene, o, "ThrusterLeft", "fly_flame", {-0.45f, 0.62f, -2.4f}, true);
         effect(scene, o, "ThrusterRight", "fly_flame", {0.45f, 0.62f, -2.4f}, true);
-        child(scene, o, "GunMuzzle").transform().local_position = {0.0f, 0.5f, 2.4f};
-        child(scene, o, "RocketMuzzle").transform().local_position = {0.0f, 0.3f, 1.8f};
-        child(scene, o, "WingLightLeft").transform().local_position = {-2.2f, 0.62f, -0.15f};
-        child(scene, o, "WingLightRight").transform().local_position = {2.2f, 0.62f, -0.15f};
-        child(scene, o, "TailLight").transform().local_position = {0.0f, 1.2f, -2.2f};
+        child(scene, o, "GunMuzzle").transform().set_local_position({0.0f, 0.5f, 2.4f});
+        child(scene, o, "RocketMuzzle").transform().set_local_position({0.0f, 0.3f, 1.8f});
+        child(scene, o, "WingLightLeft").transform().set_local_position({-2.2f, 0.62f, -0.15f});
+        child(scene, o, "WingLightRight").transform().set_local_position({2.2f, 0.62f, -0.15f});
+        child(scene, o, "TailLight").transform().set_local_position({0.0f, 1.2f, -2.2f});
         GameObject& end = child(scene, o, "EndCamera", false);
-        end.transform().local_position = {6.0f, 2.5f, 9.0f};
-        end.transform().local_rotation =
-            glm::angleAxis(glm::radians(212.0f), vec3(0.0f, 1.0f, 0.0f)) *
-            glm::angleAxis(glm::radians(8.0f), vec3(1.0f, 0.0f, 0.0f));
+        end.transform().set_local_position({6.0f, 2.5f, 9.0f});
+        end.transform().set_local_rotation(glm::angleAxis(glm::radians(212.0f), vec3(0.0f, 1.0f, 0.0f)) *
+            glm::angleAxis(glm::radians(8.0f), vec3(1.0f, 0.0f, 0.0f)));
         camera(end);
 
         GameObject& cam = child(scene, parent, "JetCam", false);
@@ -324,8 +323,8 @@ struct Builder {
         for (const ConversionZone& z : content.city.conversion_zones) {
             GameObject& o = child(scene, zones, z.id);
             o.set_tag(JetToRobotConversionTriger::kZoneTag);
-            o.transform().local_position = {(z.area.min_x + z.area.max_x) / 2.0f, z.height / 2.0f,
-                                            (z.area.min_z + z.area.max_z) / 2.0f};
+            o.transform().set_local_position({(z.area.min_x + z.area.max_x) / 2.0f, z.height / 2.0f,
+                                            (z.area.min_z + z.area.max_z) / 2.0f});
             const vec3 size{z.area.max_x - z.area.min_x, z.height, z.area.max_z - z.area.min_z};
             o.add_component<engine::BoxCollider>(size).set_trigger(true);
         }
@@ -336,8 +335,7 @@ struct Builder {
         rig.add_component<MiniMap>();
         // The map turns with the view, as the player drags it round.
         rig.add_component<screenRotation>();
-        child(scene, rig, "View").transform().local_rotation =
-            glm::angleAxis(glm::radians(90.0f), vec3(1.0f, 0.0f, 0.0f));
+        child(scene, rig, "View").transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), vec3(1.0f, 0.0f, 0.0f)));
     }
 };
 

@@ -495,7 +495,7 @@ engine::Template crate_template() {
     return {"crate", [](engine::Scene& s) -> engine::GameObject& {
                 auto& root = s.create_object("crate");
                 auto& lid = s.create_object("lid", &root);
-                lid.transform().local_position = {0.0f, 1.0f, 0.0f};
+                lid.transform().set_local_position({0.0f, 1.0f, 0.0f});
                 lid.add_component<Placed>();
                 root.add_component<Placed>().link = lid;
                 return root;
@@ -504,7 +504,7 @@ engine::Template crate_template() {
 
 TEST_F(LifecycleTest, InstantiateWakesTheTemplateOncePlacedAndWired) {
     load([](engine::Scene& s) {
-        s.create_object("shelf").transform().local_position = {10, 0, 0};
+        s.create_object("shelf").transform().set_local_position({10, 0, 0});
     });
     const glm::vec3 at{1.0f, 2.0f, 3.0f};
     engine::GameObject& crate =
@@ -518,7 +518,7 @@ TEST_F(LifecycleTest, InstantiateWakesTheTemplateOncePlacedAndWired) {
                             at + glm::vec3(0.0f, 1.0f, 0.0f)),
               1e-5f);
     EXPECT_EQ(crate.parent(), scene().find("shelf"));
-    EXPECT_LT(glm::distance(crate.transform().local_position, glm::vec3(-9.0f, 2.0f, 3.0f)), 1e-5f);
+    EXPECT_LT(glm::distance(crate.transform().local_position(), glm::vec3(-9.0f, 2.0f, 3.0f)), 1e-5f);
     frames(1);
     EXPECT_THAT(take(), ElementsAre("crate.start", "lid.start"));
 }

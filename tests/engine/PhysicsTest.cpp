@@ -73,7 +73,7 @@ protected:
     static GameObject& place(Scene& s, const std::string& name, const glm::vec3& position,
                              GameObject* parent = nullptr) {
         auto& o = s.create_object(name, parent);
-        o.transform().local_position = position;
+        o.transform().set_local_position(position);
         return o;
     }
     static GameObject& wall(Scene& s, const std::string& name, const glm::vec3& position,
@@ -136,7 +136,7 @@ TEST_F(PhysicsTest, EveryShapeComesToRestOnAStaticBox) {
          1.0f},
         {"scaled box",
          [](GameObject& o) {
-             o.transform().local_scale = glm::vec3(2.0f);
+             o.transform().set_local_scale(glm::vec3(2.0f));
              o.add_component<BoxCollider>(glm::vec3(1.0f));
          },
          1.0f},
@@ -255,7 +255,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
         other_target = &ball(s, "other target", {0.0f, 0.0f, 5.0f}, false);
     });
     for (int i = 1; i <= 40; ++i) {
-        pusher->transform().local_position.x = -2.0f + 0.05f * static_cast<float>(i);
+        pusher->transform().set_local_position({-2.0f + 0.05f * static_cast<float>(i), pusher->transform().local_position().y, pusher->transform().local_position().z});
         body(*mover).move_position({-2.0f + 0.05f * static_cast<float>(i), 0.0f, 5.0f});
         steps(1);
     }
@@ -497,10 +497,10 @@ TEST_F(PhysicsTest, RaysMeetLargeBoxesAndTheirPartsExactly) {
         crate.add_component<BoxCollider>(glm::vec3(1.0f));
         crate.add_component<RigidBody>().set_use_gravity(false);
         GameObject& knob = s.create_object("knob", &crate);
-        knob.transform().local_position = {0.0f, 1.0f, 0.0f};
+        knob.transform().set_local_position({0.0f, 1.0f, 0.0f});
         knob.add_component<SphereCollider>(0.25f);
         GameObject& ramp = place(s, "ramp", {-10.0f, 0.0f, 0.0f});
-        ramp.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+        ramp.transform().set_local_rotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
         ramp.add_component<BoxCollider>(glm::vec3(4.0f, 0.2f, 4.0f));
     });
     struct Case {
@@ -682,7 +682,7 @@ TEST_F(PhysicsTest, TransformsMovedByTheGameReachTheWorld) {
     ASSERT_TRUE(body(*sleeper).is_sleeping());
 
     // Queries see the world of the last step until the next one, or an explicit sync.
-    door->transform().local_position.x = 8.0f;
+    door->transform().set_local_position({8.0f, door->transform().local_position().y, door->transform().local_position().z});
     EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0})->distance, 4.5f, 1e-3f);
     world().sync_transforms();
     EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0})->distance, 7.5f, 1e-3f);
@@ -695,7 +695,7 @@ TEST_F(PhysicsTest, TransformsMovedByTheGameReachTheWorld) {
     EXPECT_NEAR(rider->transform().position().z, kStep, 1e-5f);
 
     // A sleeping body wakes and falls when its support is moved away or removed.
-    shelf->transform().local_position.x = 5.0f;
+    shelf->transform().set_local_position({5.0f, shelf->transform().local_position().y, shelf->transform().local_position().z});
     steps(30);
     EXPECT_LT(sleeper->transform().position().y, 0.0f);
 }
