@@ -71,6 +71,7 @@ private:
     friend class Scene;
     friend class SequenceRunner;
     friend class PhysicsDispatch;
+    friend class SceneIndex;
 
     GameObject* object_ = nullptr;
     std::uint64_t order_ = 0;  // creation order within the scene

@@ -11,6 +11,13 @@ GameObject::GameObject(Scene& scene, std::string name, std::uint64_t order)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    scene_->index_.tag_removed(*this);
+    tag_ = std::move(tag);
+    if (!destroy_pending_) scene_->index_.tag_added(*this);
+}
+
 bool GameObject::active_in_hierarchy() const {
     for (const GameObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_) return false;
@@ -125,6 +132,7 @@ void GameObject::attach(std::unique_ptr<Component> component, std::uint8_t hooks
     c.hooks_ = hooks;
     c.order_ = scene_->next_component_order_++;
     components_.push_back(std::move(component));
+    scene_->index_.component_added(c);
     if (built_ && !destroy_pending_ && !scene_->unloading_ && active_in_hierarchy()) {
         c.awoken_ = true;
         c.awake();

@@ -40,6 +40,7 @@ constexpr float kMaxRayDistance = 1e5f;
 constexpr float kSleepLinearSpeed = 0.1f;
 constexpr float kSleepAngularSpeed = 0.1f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
 
 // Unity's drag scales the velocity by 1 / (1 + drag * dt) each step; Bullet scales it by
 // (1 - damping)^dt.
@@ -115,6 +116,8 @@ struct PhysicsWorld::Impl {
         // The world matrix (standalone) or the matrix relative to the host (compound) that
         // the Bullet side was last built or placed from.
         glm::mat4 synced{0.0f};
+        // The transform version `synced` was taken at; an unchanged version skips the compare.
+        std::uint64_t synced_version = kNeverSynced;
         glm::vec3 built_scale{1.0f};
         std::size_t first_child = 0;
         std::size_t child_count = 0;
@@ -136,6 +139,8 @@ struct PhysicsWorld::Impl {
         bool in_bullet = false;
         bool kinematic_applied = false;
         glm::vec3 synced_position{0.0f};
+        std::uint64_t synced_version = kNeverSynced;    // of the body's transform
+        std::uint64_t compound_version = kNeverSynced;  // the body's, when its children were placed
         glm::quat synced_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         btVector3 velocity_before{0.0f, 0.0f, 0.0f};
 
@@ -358,6 +363,7 @@ struct PhysicsWorld::Impl {
         e.pieces.clear();
         e.collider->build_shapes(pose.scale, e.pieces);
         e.synced = world_matrix;
+        e.synced_version = e.object->transform().version();
         e.built_scale = pose.scale;
         if (e.pieces.empty()) return;
         btCollisionShape* shape = nullptr;
@@ -508,6 +514,7 @@ struct PhysicsWorld::Impl {
         b.child_owner = std::move(owners);
         b.members = members;
         b.layers = layers;
+        b.compound_version = kNeverSynced;
         apply_settings(b);
         world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
         b.in_bullet = true;
@@ -627,6 +634,8 @@ struct PhysicsWorld::Impl {
         if (c.has_move_position_) t.set_position(c.move_position_);
         if (c.has_move_rotation_) t.set_rotation(c.move_rotation_);
         c.has_move_position_ = c.has_move_rotation_ = false;
+        if (t.version() == b.synced_version) return;
+        b.synced_version = t.version();
         glm::vec3 position = t.position();
         glm::quat rotation = t.rotation();
         if (position == b.synced_position && rotation == b.synced_rotation) return;
@@ -648,13 +657,23 @@ struct PhysicsWorld::Impl {
         for (auto& [id, b] : bodies) pull_body(*b);
     }
 
+    // Whether the body or a collider riding it moved since its children were last placed.
+    static bool members_moved(const Body& b) {
+        if (b.object->transform().version() != b.compound_version) return true;
+        return std::any_of(b.members.begin(), b.members.end(), [](const Entry* e) {
+            return e->object->transform().version() != e->synced_version;
+        });
+    }
+
     void pull_compound_children() {
         bool rebuild = false;
         for (auto& [id, b] : bodies) {
-            if (b->members.empty()) continue;
+            if (b->members.empty() || !members_moved(*b)) continue;
+            b->compound_version = b->object->transform().version();
             glm::mat4 inverse = body_inverse(*b);
             bool moved = false;
             for (Entry* e : b->members) {
+                e->synced_version = e->object->transform().version();
                 glm::mat4 rel = relative_matrix(*e, *b, inverse);
                 if (rel == e->synced) continue;
                 Pose pose = decompose(rel);
@@ -688,7 +707,10 @@ struct PhysicsWorld::Impl {
         for (auto& [id, entry] : entries) {
             Entry& e = *entry;
             if (e.place != Entry::Place::Standalone || (riders_only && e.host == nullptr)) continue;
+            const std::uint64_t version = e.object->transform().version();
+            if (version == e.synced_version) continue;
             glm::mat4 world_matrix = e.object->transform().world_matrix();
+            e.synced_version = version;
             if (world_matrix == e.synced) continue;
             Pose pose = decompose(world_matrix);
             if (e.bt) wake_touching(e.bt.get());  // what rests on it may lose its support
@@ -731,6 +753,7 @@ struct PhysicsWorld::Impl {
             // What the transform now answers, so that only the game's own moves teleport.
             b->synced_position = t.position();
             b->synced_rotation = t.rotation();
+            b->synced_version = t.version();
             if (b->body->isActive()) world.updateSingleAabb(b->body.get());
         }
     }
