@@ -5,6 +5,8 @@
 // hooks. A collider is in the physics world while it is enabled on an active object.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -25,6 +27,12 @@ public:
     // the collider is static.
     RigidBody* attached_body() const;
 
+    // The tags of the objects this collider's hooks react to; empty: every tag. Contacts
+    // with anything else are not tracked unless the other side wants them, and a trigger's
+    // pairs that no side wants are not even made.
+    const std::vector<std::string>& heard_tags() const { return heard_tags_; }
+    void set_heard_tags(std::vector<std::string> tags) { heard_tags_ = std::move(tags); }
+
     void awake() override;
     void on_enable() override;
     void on_disable() override;
@@ -43,6 +51,7 @@ private:
     virtual bool is_concave() const { return false; }
 
     bool trigger_ = false;
+    std::vector<std::string> heard_tags_;
     std::uint64_t physics_id_ = 0;  // the world's entry while registered, 0 otherwise
 };
 

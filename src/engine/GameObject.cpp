@@ -18,6 +18,12 @@ void GameObject::set_tag(std::string tag) {
     if (!destroy_pending_) scene_->index_.tag_added(*this);
 }
 
+bool GameObject::hears_contacts() const {
+    return std::any_of(components_.begin(), components_.end(), [](const auto& c) {
+        return (c->hooks_ & kHookContact) != 0 && !c->destroyed_;
+    });
+}
+
 bool GameObject::active_in_hierarchy() const {
     for (const GameObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_) return false;

@@ -93,6 +93,8 @@ public:
         for (GameObject* c : children_) c->get_components_in_children<T>(out, include_inactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a component of this object has a trigger or collision hook.
+    bool hears_contacts() const;
 
 private:
     friend class Scene;

@@ -41,6 +41,9 @@ constexpr float kSleepLinearSpeed = 0.1f;
 constexpr float kSleepAngularSpeed = 0.1f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
+constexpr std::uint64_t kAllTags = ~std::uint64_t{0};
+// Tags past the 63rd share the last bit, which then stands for all of them.
+constexpr int kLastTagBit = 63;
 
 // Unity's drag scales the velocity by 1 / (1 + drag * dt) each step; Bullet scales it by
 // (1 - damping)^dt.
@@ -103,6 +106,10 @@ struct PhysicsWorld::Impl {
         GameObject* object = nullptr;
         int layer = 0;
         bool trigger = false;
+        // Its object's tag as a bit, and the tags that the hooks of its object and its body's
+        // object hear (0 when they have no contact hooks).
+        std::uint64_t tag_bit = kAllTags;
+        std::uint64_t hears = kAllTags;
         Body* host = nullptr;  // the body it moves with
         Place place = Place::None;
         bool dirty = true;
@@ -135,6 +142,8 @@ struct PhysicsWorld::Impl {
         std::vector<Entry*> members;      // colliders in the compound
         std::unique_ptr<btRigidBody> body;
         std::uint32_t layers = 0;
+        std::uint64_t tag_bits = kAllTags;  // its colliders' tags and hearing, together
+        std::uint64_t hears = kAllTags;
         bool dirty = true;
         bool in_bullet = false;
         bool kinematic_applied = false;
@@ -154,6 +163,8 @@ struct PhysicsWorld::Impl {
         std::uint32_t layers = 0;
         bool trigger = false;
         bool dynamic = false;
+        std::uint64_t tags = kAllTags;
+        std::uint64_t hears = kAllTags;
     };
 
     struct PairFilter : btOverlapFilterCallback {
@@ -276,11 +287,11 @@ struct PhysicsWorld::Impl {
     static Side side_of(const btCollisionObject* o) {
         if (o->getUserIndex() == kBodyPart) {
             auto* b = static_cast<Body*>(o->getUserPointer());
-            return {true, b, b->layers, false, b->dynamic()};
+            return {true, b, b->layers, false, b->dynamic(), b->tag_bits, b->hears};
         }
         if (o->getUserIndex() == kColliderPart) {
             auto* e = static_cast<Entry*>(o->getUserPointer());
-            return {true, e->host, layer_mask(e->layer), e->trigger, false};
+            return {true, e->host, layer_mask(e->layer), e->trigger, false, e->tag_bit, e->hears};
         }
         return {};
     }
@@ -306,7 +317,11 @@ struct PhysicsWorld::Impl {
         if (!sa.ours || !sb.ours) return true;
         if (sa.host != nullptr && sa.host == sb.host) return false;
         if (!layers_overlap(sa.layers, sb.layers)) return false;
-        if (sa.trigger || sb.trigger) return sa.host != nullptr || sb.host != nullptr;
+        if (sa.trigger || sb.trigger) {
+            // Triggers push nothing: a pair that no side's hooks hear is not worth making.
+            if (sa.host == nullptr && sb.host == nullptr) return false;
+            return (sa.hears & sb.tags) != 0 || (sb.hears & sa.tags) != 0;
+        }
         return sa.dynamic || sb.dynamic;
     }
 
@@ -316,6 +331,58 @@ struct PhysicsWorld::Impl {
     }
 
     // --- structure ------------------------------------------------------------------------
+
+    std::uint64_t tag_bit(const std::string& tag) {
+        auto it = tag_bits.find(tag);
+        if (it == tag_bits.end()) {
+            int bit = std::min(static_cast<int>(tag_bits.size()), kLastTagBit);
+            it = tag_bits.emplace(tag, bit).first;
+        }
+        return std::uint64_t{1} << it->second;
+    }
+
+    // What the entry's receivers hear: nothing without a contact hook, else its heard tags.
+    std::uint64_t hears_of(const Entry& e) {
+        GameObject* body_object = e.host ? e.host->object : nullptr;
+        if (!e.object->hears_contacts() && (body_object == nullptr || !body_object->hears_contacts()))
+            return 0;
+        const std::vector<std::string>& heard = e.collider->heard_tags();
+        if (heard.empty()) return kAllTags;
+        std::uint64_t mask = 0;
+        for (const std::string& tag : heard) mask |= tag_bit(tag);
+        return mask;
+    }
+
+    // Refreshes the entry's tag and hearing; true when they changed.
+    bool update_hearing(Entry& e) {
+        std::uint64_t bit = tag_bit(e.object->tag());
+        std::uint64_t hears = hears_of(e);
+        if (bit == e.tag_bit && hears == e.hears) return false;
+        e.tag_bit = bit;
+        e.hears = hears;
+        return true;
+    }
+
+    void update_body_hearing(Body& b) {
+        b.tag_bits = 0;
+        b.hears = 0;
+        for (const Entry* e : b.members) {
+            b.tag_bits |= e->tag_bit;
+            b.hears |= e->hears;
+        }
+    }
+
+    // The broadphase filter only runs when a pair is made: an object whose hearing changed
+    // goes through it again.
+    void refilter(btCollisionObject& o) {
+        if (auto* body = btRigidBody::upcast(&o)) {
+            world.removeRigidBody(body);
+            world.addRigidBody(body, kAllGroups, kAllGroups);
+        } else {
+            world.removeCollisionObject(&o);
+            world.addCollisionObject(&o, kAllGroups, kAllGroups);
+        }
+    }
 
     Body* host_of(GameObject* object) const {
         for (GameObject* o = object; o != nullptr; o = o->parent()) {
@@ -514,6 +581,7 @@ struct PhysicsWorld::Impl {
         b.child_owner = std::move(owners);
         b.members = members;
         b.layers = layers;
+        update_body_hearing(b);
         b.compound_version = kNeverSynced;
         apply_settings(b);
         world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
@@ -536,6 +604,7 @@ struct PhysicsWorld::Impl {
             e.layer = layer;
             e.trigger = e.collider->is_trigger();
             e.dirty = false;
+            update_hearing(e);
             bool concave = e.collider->is_concave();
             if (host != nullptr && !e.trigger && !concave) {
                 e.place = Entry::Place::Compound;
@@ -621,6 +690,13 @@ struct PhysicsWorld::Impl {
             if (host_of(e->object) != e->host || (e->object->layer() & 31) != e->layer) {
                 e->dirty = true;
                 dirty = true;
+                continue;
+            }
+            if (e->place == Entry::Place::None || !update_hearing(*e)) continue;
+            if (e->place == Entry::Place::Standalone && e->bt) refilter(*e->bt);
+            if (e->place == Entry::Place::Compound && e->host->in_bullet) {
+                update_body_hearing(*e->host);
+                refilter(*e->host->body);
             }
         }
     }
@@ -802,6 +878,7 @@ struct PhysicsWorld::Impl {
                 float distance = p.getDistance();
                 if (trigger ? distance >= 0.0f : distance > kTouchSlop) continue;
                 if (!reports(*a, *b, trigger)) continue;
+                if ((a->hears & b->tag_bit) == 0 && (b->hears & a->tag_bit) == 0) continue;
                 glm::vec3 normal = to_glm(p.m_normalWorldOnB);  // from b towards a
                 if (a->id > b->id) {
                     std::swap(a, b);
@@ -879,6 +956,7 @@ struct PhysicsWorld::Impl {
     std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
     std::map<std::uint64_t, std::unique_ptr<Body>> bodies;
     std::unordered_map<const GameObject*, Body*> body_of_object;
+    std::map<std::string, int, std::less<>> tag_bits;
     ContactTracker tracker;
     std::vector<std::pair<int, Body*>> by_depth;
     std::uint64_t next_id = 1;
