@@ -103,7 +103,7 @@ const engine::ClipSynth& synth() {
 }
 
 std::shared_ptr<const engine::AudioClip> missile_blast_clip() {
-    return engine::ClipCache::get("fx.missile_blast", [] {
+    return engine::ClipCache::get_deferred("fx.missile_blast", [] {
         using Wave = engine::ClipSynth::Wave;
         auto b = synth().noise(0.9f, 0.9f, {0.002f, 0.1f, 0.35f, 0.5f}, 0.45f, 13);
         synth().mix(b, synth().sweep(140.0f, 45.0f, 0.8f, Wave::sine, 0.6f));
@@ -113,14 +113,14 @@ std::shared_ptr<const engine::AudioClip> missile_blast_clip() {
 }
 
 std::shared_ptr<const engine::AudioClip> enemy_death_clip() {
-    return engine::ClipCache::get("fx.enemy_death", [] {
+    return engine::ClipCache::get_deferred("fx.enemy_death", [] {
         return synth().make("fx.enemy_death",
                             synth().sweep(420.0f, 90.0f, 0.4f, engine::ClipSynth::Wave::saw, 0.4f));
     });
 }
 
 std::shared_ptr<const engine::AudioClip> aircraft_gun_clip() {
-    return engine::ClipCache::get("fx.aircraft_gun", [] {
+    return engine::ClipCache::get_deferred("fx.aircraft_gun", [] {
         return synth().make("fx.aircraft_gun",
                             synth().noise(0.09f, 0.6f, {0.001f, 0.02f, 0.4f, 0.05f}, 0.7f, 21));
     });

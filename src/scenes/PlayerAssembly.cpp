@@ -93,7 +93,8 @@ const engine::ClipSynth& synth() {
 engine::SoundPlayer& sound(engine::Scene& scene, GameObject& parent, const char* name,
                            const char* clip_name,
                            const std::function<engine::ClipSynth::Samples()>& make) {
-    auto clip = engine::ClipCache::get(clip_name, [&] { return synth().make(clip_name, make()); });
+    auto clip = engine::ClipCache::get_deferred(
+        clip_name, [clip_name, make] { return synth().make(clip_name, make()); });
     return child(scene, parent, name).add_component<engine::SoundPlayer>(clip);
 }
 

@@ -53,7 +53,6 @@ struct Recipe {
 };
 
 std::vector<Recipe> recipes() {
-    const ClipSynth& s = synth();
     return {
         {&SoundManager::gp, "music.gameplay",
          [] { return music("E4:0.25 G4:0.25 A4:0.25 G4:0.25 E4:0.25 D4:0.25 E4:0.5",
@@ -65,15 +64,15 @@ std::vector<Recipe> recipes() {
          [] { return music("A4:0.25 C5:0.25 E5:0.5 D5:0.25 C5:0.25 B4:0.5",
                            "A2:1.0 F2:1.0", 4, 0.6f); }, true},
         {&SoundManager::buttonClickSound, "fx.click",
-         [&s] { return s.tone(1400.0f, 0.04f, Wave::square, 0.4f, {0.001f, 0.02f, 0.2f, 0.01f}); }},
+         [] { return synth().tone(1400.0f, 0.04f, Wave::square, 0.4f, {0.001f, 0.02f, 0.2f, 0.01f}); }},
         {&SoundManager::blastSound, "fx.blast", [] { return blast(1.2f, 0.35f); }},
         {&SoundManager::enemyDieSound, "fx.enemy_die",
-         [&s] { return s.sweep(600.0f, 90.0f, 0.5f, Wave::saw, 0.5f); }},
+         [] { return synth().sweep(600.0f, 90.0f, 0.5f, Wave::saw, 0.5f); }},
         {&SoundManager::stampSound, "fx.stamp",
-         [&s] { return s.noise(0.18f, 0.8f, {0.001f, 0.05f, 0.2f, 0.08f}, 0.2f, 3); }},
+         [] { return synth().noise(0.18f, 0.8f, {0.001f, 0.05f, 0.2f, 0.08f}, 0.2f, 3); }},
         {&SoundManager::coinSound, "fx.coin", [] { return chime("B5:0.06 E6:0.18", Wave::square); }},
         {&SoundManager::robotDeath, "fx.robot_death",
-         [&s] { return s.sweep(300.0f, 40.0f, 1.5f, Wave::saw, 0.6f, {0.01f, 0.2f, 0.7f, 0.5f}); }},
+         [] { return synth().sweep(300.0f, 40.0f, 1.5f, Wave::saw, 0.6f, {0.01f, 0.2f, 0.7f, 0.5f}); }},
         {&SoundManager::carCrash, "fx.car_crash", [] { return blast(0.9f, 0.8f); }},
         {&SoundManager::dialogueBox, "fx.dialog", [] { return chime("G5:0.07 D6:0.12"); }},
         {&SoundManager::levelComplete, "fx.level_complete",
@@ -81,15 +80,16 @@ std::vector<Recipe> recipes() {
         {&SoundManager::levelFail, "fx.level_fail",
          [] { return chime("G4:0.25 F#4:0.25 F4:0.25 E4:0.7", Wave::saw); }},
         {&SoundManager::ouch, "fx.ouch",
-         [&s] { return s.sweep(520.0f, 260.0f, 0.25f, Wave::triangle, 0.6f); }},
+         [] { return synth().sweep(520.0f, 260.0f, 0.25f, Wave::triangle, 0.6f); }},
         {&SoundManager::flyTakeOff, "fx.take_off",
-         [&s] { return s.sweep(150.0f, 900.0f, 0.8f, Wave::saw, 0.4f, {0.05f, 0.2f, 0.6f, 0.3f}); }},
+         [] { return synth().sweep(150.0f, 900.0f, 0.8f, Wave::saw, 0.4f, {0.05f, 0.2f, 0.6f, 0.3f}); }},
         {&SoundManager::claimReward, "fx.claim_reward",
          [] { return chime("E5:0.1 G5:0.1 B5:0.1 E6:0.4", Wave::square); }},
         {&SoundManager::scrollSound, "fx.scroll",
-         [&s] { return s.noise(0.12f, 0.3f, {0.01f, 0.05f, 0.3f, 0.04f}, 0.6f, 5); }},
+         [] { return synth().noise(0.12f, 0.3f, {0.01f, 0.05f, 0.3f, 0.04f}, 0.6f, 5); }},
         {&SoundManager::miniGunFireSound, "fx.minigun",
-         [&s] {
+         [] {
+             const ClipSynth& s = synth();
              Samples burst;
              for (int i = 0; i < 12; ++i) {
                  ClipSynth::append(burst, s.noise(0.035f, 0.7f, {0.001f, 0.01f, 0.2f, 0.01f}, 0.7f, 11 + i));
@@ -98,9 +98,10 @@ std::vector<Recipe> recipes() {
              return burst;
          }, true},
         {&SoundManager::rocketFireSound, "fx.rocket",
-         [&s] { return s.noise(1.0f, 0.7f, {0.02f, 0.3f, 0.5f, 0.4f}, 0.45f, 13); }},
+         [] { return synth().noise(1.0f, 0.7f, {0.02f, 0.3f, 0.5f, 0.4f}, 0.45f, 13); }},
         {&SoundManager::ignitionFailure, "fx.ignition_failure",
-         [&s] {
+         [] {
+             const ClipSynth& s = synth();
              Samples crank;
              for (int i = 0; i < 4; ++i) {
                  ClipSynth::append(crank, s.sweep(90.0f, 60.0f, 0.22f, Wave::saw, 0.5f));
@@ -109,19 +110,20 @@ std::vector<Recipe> recipes() {
              return crank;
          }, true},
         {&SoundManager::carEngine, "fx.car_engine",
-         [&s] { return s.tone(55.0f, 2.0f, Wave::saw, 0.35f, {0.0f, 0.0f, 1.0f, 0.0f}); }, true},
+         [] { return synth().tone(55.0f, 2.0f, Wave::saw, 0.35f, {0.0f, 0.0f, 1.0f, 0.0f}); }, true},
         {&SoundManager::warningBeep, "fx.warning_beep",
-         [&s] {
+         [] {
+             const ClipSynth& s = synth();
              Samples beep = s.tone(880.0f, 0.15f, Wave::square, 0.35f);
              ClipSynth::append(beep, s.silence(0.35f));
              return beep;
          }, true},
         {&SoundManager::spark, "fx.spark",
-         [&s] { return s.noise(0.6f, 0.5f, {0.001f, 0.05f, 0.2f, 0.2f}, 1.0f, 17); }, true},
+         [] { return synth().noise(0.6f, 0.5f, {0.001f, 0.05f, 0.2f, 0.2f}, 1.0f, 17); }, true},
         {&SoundManager::robotOff, "fx.robot_off",
-         [&s] { return s.sweep(440.0f, 55.0f, 1.2f, Wave::square, 0.35f); }},
+         [] { return synth().sweep(440.0f, 55.0f, 1.2f, Wave::square, 0.35f); }},
         {&SoundManager::enemyFireSound, "fx.enemy_fire",
-         [&s] { return s.noise(0.12f, 0.8f, {0.001f, 0.03f, 0.3f, 0.05f}, 0.55f, 19); }},
+         [] { return synth().noise(0.12f, 0.8f, {0.001f, 0.03f, 0.3f, 0.05f}, 0.55f, 19); }},
     };
 }
 
@@ -130,7 +132,8 @@ std::vector<Recipe> recipes() {
 void SoundAssembly::build(engine::GameObject& root) {
     auto& manager = root.add_component<SoundManager>();
     for (const Recipe& r : recipes()) {
-        auto clip = engine::ClipCache::get(r.clip, [&r] { return synth().make(r.clip, r.make()); });
+        auto clip = engine::ClipCache::get_deferred(
+            r.clip, [name = r.clip, make = r.make] { return synth().make(name, make()); });
         engine::GameObject& o = root.scene().create_object(r.clip, &root);
         auto& player = o.add_component<engine::SoundPlayer>(clip);
         player.set_loop(r.loop);
