@@ -1,6 +1,6 @@
 // Loading and unloading the main scene, as every screen change does: with the cached
 // resources already built, the first load of a fresh process (everything built on the way,
-// up to the end of the first frame), and a level in a city eight times as wide.
+// up to the end of the first frame of the bank job), and a level in a city eight times as wide.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +65,8 @@ void BM_GamePlayFirstLoadFreshProcess(benchmark::State& state) {
         const pid_t child = fork();
         if (child == 0) {
             close(channel[0]);
+            velmaro::GameConstants::PlayLevel = true;
+            velmaro::GameConstants::currentLevel = 3;
             Fixture f;
             const auto begin = std::chrono::steady_clock::now();
             f.engine.load_scene_now("GamePlay");
@@ -90,8 +92,9 @@ void BM_GamePlayFirstLoadFreshProcess(benchmark::State& state) {
 
 }  // namespace
 
+// First, before anything in this process has built a resource.
+BENCHMARK(BM_GamePlayFirstLoadFreshProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayLoadMainMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayLoadLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GamePlayLoadLevelCity4800)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GamePlayFirstLoadFreshProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
