@@ -169,7 +169,7 @@ GameObject& spot(Scene& scene, GameObject& parent, const std::string& name, vec3
     GameObject& point = object(scene, o, "MapPoint", at);
     point.set_tag(MissionAssembly::kMapPointTag);
     GameObject& marker = object(scene, o, "Marker", at);
-    marker.transform().local_scale = vec3(radius / MissionAssembly::kSpotRadius);
+    marker.transform().set_local_scale(vec3(radius / MissionAssembly::kSpotRadius));
     marker.add_component<engine::MeshRenderer>(marker_model, Materials{});
     return o;
 }
@@ -324,7 +324,7 @@ struct Builder {
         GameObject& held = hands != nullptr ? scene.create_object(name, hands)
                                             : scene.create_object(name);
         held.set_active(false);
-        held.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1));
+        held.transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1)));
         held.add_component<engine::MeshRenderer>("person", Materials{});
         looping_clip(held, kCarriedClip);
         return held;
@@ -412,7 +412,7 @@ struct Builder {
         for (const vec3 at : {vec3(-0.85f, 0.35f, 1.4f), vec3(0.85f, 0.35f, 1.4f),
                               vec3(-0.85f, 0.35f, -1.4f), vec3(0.85f, 0.35f, -1.4f)}) {
             GameObject& wheel = scene.create_object("Wheel", &car);
-            wheel.transform().local_position = at;
+            wheel.transform().set_local_position(at);
             auto& spin = looping_clip(wheel, "spin");
             accident.wheelAnims.emplace_back(spin);
         }
