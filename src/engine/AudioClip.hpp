@@ -34,6 +34,8 @@ public:
     float length() const {
         return static_cast<float>(static_cast<double>(samples().size()) / sample_rate());
     }
+    // Makes a deferred clip now; players call it when they start one.
+    void prepare() const { ready(); }
     // Whether the samples exist yet (always, unless deferred and never used).
     bool made() const { return pending_ == nullptr || pending_->done; }
 

@@ -91,6 +91,58 @@ bool child_shapes_collide(const btCollisionShape* a, const btCollisionShape* b) 
     return ((r[a->getUserIndex() & 31] >> (b->getUserIndex() & 31)) & 1u) != 0;
 }
 
+// The solver visits contacts in the order of the dispatcher's manifolds, which is the order in
+// which pairs happened to be made and dropped. Put in a fixed order (by the ids of the two
+// objects, then by the parts touching) before each solve, the same world steps the same
+// however many unrelated pairs (triggers, queries) came and went in between.
+class OrderedWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        order_manifolds();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+private:
+    using Key = std::array<long long, 6>;
+
+    static long long id_of(const btCollisionObject* o) {
+        return o->getUserIndex2() >= 0 ? o->getUserIndex2()
+                                       : (1ll << 40) + o->getBroadphaseHandle()->m_uniqueId;
+    }
+
+    static Key key_of(const btPersistentManifold* m) {
+        long long a = id_of(m->getBody0()), b = id_of(m->getBody1());
+        Key key{std::min(a, b), std::max(a, b), -1, -1, -1, -1};
+        if (m->getNumContacts() > 0) {
+            const btManifoldPoint& p = m->getContactPoint(0);
+            key[2] = a < b ? p.m_index0 : p.m_index1;
+            key[3] = a < b ? p.m_index1 : p.m_index0;
+            key[4] = a < b ? p.m_partId0 : p.m_partId1;
+            key[5] = a < b ? p.m_partId1 : p.m_partId0;
+        }
+        return key;
+    }
+
+    void order_manifolds() {
+        btDispatcher& d = *getDispatcher();
+        const int count = d.getNumManifolds();
+        if (count < 2) return;
+        btPersistentManifold** manifolds = d.getInternalManifoldPointer();
+        keyed_.clear();
+        for (int i = 0; i < count; ++i) keyed_.emplace_back(key_of(manifolds[i]), manifolds[i]);
+        std::stable_sort(keyed_.begin(), keyed_.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (int i = 0; i < count; ++i) {
+            manifolds[i] = keyed_[static_cast<std::size_t>(i)].second;
+            manifolds[i]->m_index1a = i;  // where the dispatcher looks for it when it goes
+        }
+    }
+
+    std::vector<std::pair<Key, btPersistentManifold*>> keyed_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -460,6 +512,7 @@ struct PhysicsWorld::Impl {
         }
         object->setCollisionFlags(flags);
         object->setUserIndex(kColliderPart);
+        object->setUserIndex2(static_cast<int>(e.id));
         object->setUserPointer(&e);
         world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
         e.bt = std::move(object);
@@ -951,7 +1004,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
-    btDiscreteDynamicsWorld world;
+    OrderedWorld world;
 
     std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
     std::map<std::uint64_t, std::unique_ptr<Body>> bodies;
@@ -1240,6 +1293,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
     b->body->setUserIndex(kBodyPart);
+    b->body->setUserIndex2(static_cast<int>(b->id));
     b->body->setUserPointer(b.get());
     impl_->apply_settings(*b);
     if (!body.kinematic_) {

@@ -270,9 +270,10 @@ engine::Template CombatAssembly::enemy(const EnemyKind& kind,
 
                 // Clear of the street: a trigger resting on the ground would meet it every step.
                 GameObject& area = child(s, o, "RocketArea");
-                area.add_component<engine::SphereCollider>(kEnemyArea,
-                                                           vec3(0.0f, kEnemyArea + 0.1f, 0.0f))
-                    .set_trigger(true);
+                auto& sphere = area.add_component<engine::SphereCollider>(
+                    kEnemyArea, vec3(0.0f, kEnemyArea + 0.1f, 0.0f));
+                sphere.set_trigger(true);
+                sphere.set_heard_tags(RocketDamage_AreaHandler::kHeardTags);
                 area.add_component<RocketDamage_AreaHandler>().isEnemy = true;
 
                 GameObject& muzzle = child(
@@ -388,7 +389,9 @@ engine::Template CombatAssembly::traffic_car(std::vector<vec3> route, float spee
                     wheels.emplace_back(spin);
                 }
                 GameObject& stop = child(s, o, "StopZone", {0.0f, 1.1f, kCarLength / 2.0f + 2.0f});
-                stop.add_component<engine::BoxCollider>(vec3(3.0f, 1.8f, 4.0f)).set_trigger(true);
+                auto& zone = stop.add_component<engine::BoxCollider>(vec3(3.0f, 1.8f, 4.0f));
+                zone.set_trigger(true);
+                zone.set_heard_tags(TrafficController::kHeardTags);
                 auto& controller = stop.add_component<TrafficController>();
                 controller.car = mover;
                 controller.wheelAnims = std::move(wheels);
@@ -501,7 +504,9 @@ void CombatAssembly::build_level(Scene& scene, GameObject& level, const LevelCom
     if (const auto& zone = combat.meteorZone) {
         GameObject& o = child(scene, group, "MeteorZone");
         o.transform().set_position(zone->center);
-        o.add_component<engine::BoxCollider>(zone->size).set_trigger(true);
+        auto& box = o.add_component<engine::BoxCollider>(zone->size);
+        box.set_trigger(true);
+        box.set_heard_tags(spwanMeteor::kHeardTags);
         GameObject& source = child(scene, o, "MeteorSource");
         source.transform().set_position(zone->spawnPoint);
         auto& trigger = o.add_component<spwanMeteor>();

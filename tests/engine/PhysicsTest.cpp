@@ -325,6 +325,40 @@ TEST_F(PhysicsTest, TriggersRideTheirBodyAndReportToItsObject) {
     EXPECT_NEAR(body(*jet).velocity().x, 5.0f, 1e-4f) << "a trigger pushes nothing";
 }
 
+// A trigger meets only what some hook hears: its own heard tags, the other side's hooks, and
+// a listener that arrives later brings the pair in from then on.
+TEST_F(PhysicsTest, TriggersMeetOnlyWhatSomeHookHears) {
+    GameObject *area = nullptr, *quiet = nullptr, *late = nullptr;
+    load([&](Scene& s) {
+        area = &place(s, "area", {0.0f, 0.0f, 0.0f});
+        area->add_component<RigidBody>().set_kinematic(true);
+        auto& sphere = area->add_component<SphereCollider>(2.0f);
+        sphere.set_trigger(true);
+        sphere.set_heard_tags({"Rocket"});
+        area->add_component<ContactLog>();
+        wall(s, "rocket", {1.0f, 0.0f, 0.0f}, glm::vec3(0.5f)).set_tag("Rocket");
+        wall(s, "robot", {-1.0f, 0.0f, 0.0f}, glm::vec3(0.5f)).set_tag("Player");
+        // Two quiet triggers on bodies, overlapping: nobody listens to either.
+        quiet = &place(s, "quiet", {10.0f, 0.0f, 0.0f});
+        quiet->add_component<RigidBody>().set_kinematic(true);
+        quiet->add_component<SphereCollider>(1.0f).set_trigger(true);
+        late = &place(s, "late", {10.5f, 0.0f, 0.0f});
+        late->add_component<RigidBody>().set_kinematic(true);
+        late->add_component<SphereCollider>(1.0f).set_trigger(true);
+    });
+    steps(3);
+    EXPECT_EQ(lines_with("enter"), (Lines{"area.enter:rocket"})) << "the robot is not heard";
+    EXPECT_EQ(lines_with("quiet").size(), 0u);
+
+    // The robot starts listening itself: the pair is made, and both sides hear of it.
+    scene().find("robot")->add_component<ContactLog>();
+    late->add_component<ContactLog>();
+    hook_log.clear();
+    steps(2);
+    EXPECT_EQ(lines_with("enter"),
+              (Lines{"area.enter:robot", "robot.enter:area", "late.enter:quiet"}));
+}
+
 TEST_F(PhysicsTest, TriggerEnterStayExitFollowTheShapesNotTheirBoxes) {
     GameObject *player = nullptr, *enemy = nullptr;
     load([&](Scene& s) {

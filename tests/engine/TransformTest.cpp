@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
@@ -147,6 +148,38 @@ TEST_F(TransformTest, AChildReadBeforeItsParentsMoveSeesTheMove) {
     other.transform().set_local_position({0, -5, 0});
     hand.set_parent(&other, false);
     EXPECT_TRUE(near(hand.transform().position(), {0, -4, 0}));
+}
+
+// The version the physics compares: reads and writes of the same value leave it, any change
+// at or above an object (a move, a new parent) advances it for the whole subtree below.
+TEST_F(TransformTest, TheVersionAdvancesForEveryChangeAtOrAboveAndOnlyThen) {
+    auto& base = make("base");
+    auto& arm = make("arm", &base);
+    auto& hand = make("hand", &arm);
+    auto& other = make("other");
+    auto versions = [&] {
+        std::vector<std::uint64_t> v;
+        for (auto* o : {&base, &arm, &hand, &other}) v.push_back(o->transform().version());
+        return v;
+    };
+    hand.transform().position();
+    const auto before = versions();
+    hand.transform().set_local_position(hand.transform().local_position());  // the same value
+    base.transform().position();
+    EXPECT_EQ(versions(), before);
+
+    base.transform().set_local_position({1, 0, 0});  // twice before any read: still advances
+    base.transform().set_local_position({2, 0, 0});
+    auto after = versions();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(after[i], before[i]) << i;
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_TRUE(near(hand.transform().position(), {2, 0, 0}));
+
+    const auto read = versions();
+    hand.set_parent(&other, false);
+    EXPECT_NE(hand.transform().version(), read[2]);
+    EXPECT_EQ(arm.transform().version(), read[1]);
+    EXPECT_TRUE(near(hand.transform().position(), {0, 0, 0}));
 }
 
 TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
