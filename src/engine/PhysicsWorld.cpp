@@ -104,6 +104,29 @@ public:
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
 
+    // As Bullet's, but each island is named after its first object rather than after whichever
+    // object the order of the pairs made its root: the island's id decides where its contacts
+    // come in the solver's sort.
+    void calculateSimulationIslands() override {
+        btSimulationIslandManager& islands = *getSimulationIslandManager();
+        islands.updateActivationState(getCollisionWorld(), getCollisionWorld()->getDispatcher());
+        btUnionFind& sets = islands.getUnionFind();
+        auto joins = [&](const btCollisionObject* a, const btCollisionObject* b) {
+            if (a != nullptr && b != nullptr && !a->isStaticOrKinematicObject() &&
+                !b->isStaticOrKinematicObject())
+                sets.unite(a->getIslandTag(), b->getIslandTag());
+        };
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            joins(m_predictiveManifolds[i]->getBody0(), m_predictiveManifolds[i]->getBody1());
+        }
+        for (int i = 0; i < m_constraints.size(); ++i) {
+            btTypedConstraint* c = m_constraints[i];
+            if (c->isEnabled()) joins(&c->getRigidBodyA(), &c->getRigidBodyB());
+        }
+        name_islands_after_first(sets);
+        islands.storeIslandActivationState(getCollisionWorld());
+    }
+
 private:
     using Key = std::array<long long, 6>;
 
@@ -137,6 +160,20 @@ private:
         for (int i = 0; i < count; ++i) {
             manifolds[i] = keyed_[static_cast<std::size_t>(i)].second;
             manifolds[i]->m_index1a = i;  // where the dispatcher looks for it when it goes
+        }
+    }
+
+    static void name_islands_after_first(btUnionFind& sets) {
+        const int n = sets.getNumElements();
+        std::vector<int> root(static_cast<std::size_t>(n));
+        std::vector<int> first(static_cast<std::size_t>(n), n);
+        for (int i = 0; i < n; ++i) {
+            root[static_cast<std::size_t>(i)] = sets.find(i);
+            int& f = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+            f = std::min(f, i);
+        }
+        for (int i = 0; i < n; ++i) {
+            sets.getElement(i).m_id = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
         }
     }
 

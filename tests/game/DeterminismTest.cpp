@@ -1,14 +1,13 @@
-// The same (default) seed plays the same level: a scripted run of a shooting level and of the vehicle
-// level records, at fixed frames, where the player and every enemy are, their health, the
-// kill count and the size of the scene, and compares it with the recording kept next to
-// this file. The recordings were made before the simulation was made faster; a change that
-// alters the game's behaviour shows up here as the first frame that differs.
+// The same (default) seed plays the same level: a scripted run of a shooting level and of the
+// vehicle level records, at fixed frames, where the player and every enemy are, their health,
+// the kill count and the size of the scene, and compares it, bit for bit, with the recording
+// kept next to this file. The recordings were made before the simulation was made faster; a
+// change that alters the game's behaviour shows up here as the first sample that differs.
 //
 // VELMARO_RECORD_REFERENCE=1 writes the recordings anew instead of comparing.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,14 +28,11 @@
 namespace velmaro {
 namespace {
 
-// Positions may differ by float rounding of a changed order of operations, nothing more.
-constexpr double kPositionTolerance = 1e-3;
 constexpr int kSampleEvery = 30;
 
 struct Sample {
-    std::string key;             // "frame what index"
-    std::vector<double> values;  // positions are compared with tolerance, the rest exactly
-    bool exact = false;
+    std::string key;  // "frame what index"
+    std::vector<float> values;  // as the game holds them; counts are small enough
 };
 
 std::filesystem::path reference_path(const std::string& name) {
@@ -47,10 +43,10 @@ void write(const std::filesystem::path& path, const std::vector<Sample>& samples
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path);
     for (const Sample& s : samples) {
-        out << (s.exact ? "= " : "~ ") << s.key;
-        for (double v : s.values) {
+        out << s.key;
+        for (float v : s.values) {
             char text[32];
-            std::snprintf(text, sizeof text, " %.9g", v);
+            std::snprintf(text, sizeof text, " %.9g", static_cast<double>(v));  // reads back the same
             out << text;
         }
         out << '\n';
@@ -62,12 +58,11 @@ std::vector<Sample> read(const std::filesystem::path& path) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
-        std::string mark, frame, what, index;
-        words >> mark >> frame >> what >> index;
+        std::string frame, what, index;
+        words >> frame >> what >> index;
         Sample s;
-        s.exact = mark == "=";
         s.key = frame + " " + what + " " + index;
-        for (double v; words >> v;) s.values.push_back(v);
+        for (float v; words >> v;) s.values.push_back(v);
         samples.push_back(std::move(s));
     }
     return samples;
@@ -82,10 +77,10 @@ protected:
         auto position = [&](const std::string& what, std::size_t index,
                             const engine::GameObject& o) {
             const glm::vec3 p = o.transform().position();
-            samples_.push_back({at + what + " " + std::to_string(index), {p.x, p.y, p.z}, false});
+            samples_.push_back({at + what + " " + std::to_string(index), {p.x, p.y, p.z}});
         };
-        auto count = [&](const std::string& what, double value) {
-            samples_.push_back({at + what + " 0", {value}, true});
+        auto count = [&](const std::string& what, std::size_t value) {
+            samples_.push_back({at + what + " 0", {static_cast<float>(value)}});
         };
         GamePlayManager& c = coordinator();
         if (engine::GameObject* player = c.myPlayer.get()) position("player", 0, *player);
@@ -94,14 +89,14 @@ protected:
         const std::vector<engine::GameObject*> enemies = scene().find_with_tag("Enemy");
         for (std::size_t i = 0; i < enemies.size(); ++i) {
             position("enemy", i, *enemies[i]);
-            double health = -1.0;
+            float health = -1.0f;
             if (auto* d = enemies[i]->get_component<CharacterDamage>()) health = d->hitPoints;
             if (auto* d = enemies[i]->get_component<DamageManager>()) health = d->HP;
-            samples_.push_back({at + "health " + std::to_string(i), {health}, false});
+            samples_.push_back({at + "health " + std::to_string(i), {health}});
         }
-        count("enemies", static_cast<double>(enemies.size()));
-        count("kills", c.enemiesKilledSoFar);
-        count("objects", static_cast<double>(scene().object_count()));
+        count("enemies", enemies.size());
+        count("kills", static_cast<std::size_t>(c.enemiesKilledSoFar));
+        count("objects", scene().object_count());
     }
 
     // Plays `seconds` of the level, `input` deciding what the player does each frame.
@@ -127,14 +122,7 @@ protected:
             const Sample& want = expected[i];
             const Sample& got = samples_[i];
             ASSERT_EQ(got.key, want.key) << "the run took another course at sample " << i;
-            ASSERT_EQ(got.values.size(), want.values.size()) << got.key;
-            for (std::size_t k = 0; k < want.values.size(); ++k) {
-                if (want.exact) {
-                    ASSERT_EQ(got.values[k], want.values[k]) << got.key;
-                } else {
-                    ASSERT_NEAR(got.values[k], want.values[k], kPositionTolerance) << got.key;
-                }
-            }
+            ASSERT_EQ(got.values, want.values) << got.key;
         }
         EXPECT_EQ(samples_.size(), expected.size());
     }
