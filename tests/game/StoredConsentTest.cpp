@@ -18,7 +18,8 @@ namespace {
 
 class StoredConsentTest : public played_level::PlayedLevel {
 protected:
-    void start_level_with_consent(int level, std::optional<int> consent) {
+    // `level` none: from the splash, as a plain start of the game.
+    void start_level_with_consent(std::optional<int> level, std::optional<int> consent) {
         GameOptions options;
         options.data_dir = dir_;
         options.content_dir = ContentLoader::default_directory();
@@ -55,6 +56,25 @@ TEST_F(StoredConsentTest, AStoredAnswerStartsTheAdsInALevelEnteredDirectly) {
         EXPECT_EQ(video_ready(), c.consent.has_value());
         EXPECT_EQ(log_.count_containing("Harkelby : InitEveryThingAfterConsent"),
                   c.consent ? 1u : 0u);
+    }
+}
+
+// Through the main menu the dialog keeps its own rule: an accepted answer starts the ads once,
+// not once more from the stored answer; a declined one asks again, with the ads started.
+TEST_F(StoredConsentTest, OnTheMainMenuTheAdsStartOnce) {
+    for (const int stored : {2, 1}) {
+        SCOPED_TRACE(stored);
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+        platform::Services::reset();
+        platform::Services::use_headless_defaults();
+        log_.clear();
+        start_level_with_consent(std::nullopt, stored);
+        wait(1.0f);
+        ASSERT_TRUE(screen_is("main-menu"));
+        EXPECT_EQ(dialog_open("consent"), stored == 1);
+        EXPECT_EQ(log_.count_containing("Harkelby : InitEveryThingAfterConsent"), 1u);
+        EXPECT_EQ(ads().user_consent(), stored == 2);
     }
 }
 
