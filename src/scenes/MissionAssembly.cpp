@@ -24,6 +24,7 @@
 #include "level/CutScene5Script.hpp"
 #include "level/CutSceneHandler.hpp"
 #include "level/GpUiManager.hpp"
+#include "level/HudGroups.hpp"
 #include "level/LoadingOverlay.hpp"
 #include "level/RobotBattleCutSceneHandler.hpp"
 #include "level/cutscene6Script.hpp"
@@ -193,6 +194,7 @@ struct Builder {
     Ref destination;
     std::vector<Ref> lyingPersons;
     bool spotRevealed = false;  // the opening shows the spot and the person itself
+    Ref gangCarried;
 
     bool vehicle() const { return record->form == LevelForm::Vehicle; }
     bool rescue() const { return record->pickingPosition.has_value(); }
@@ -267,8 +269,17 @@ struct Builder {
         GameObject& s = spot(scene, *level, name, at.position, radius, "pickup_spot", active);
         auto& handler = s.add_component<PickUpHandler>();
         handler.mapPoint = *s.child(0);
-        // The vehicles take the person aboard as they arrive: there is no pick-up clip.
-        if (vehicle()) {
+        // The robot picks the person up with its control, shown only once it is here; the
+        // vehicles take the person aboard as they arrive: there is no pick-up clip.
+        if (!vehicle()) {
+            GpUiManager* hud = coordinator->gpUiManager.get();
+            if (hud != nullptr && !hud->rescueControls.empty()) {
+                handler.reached.push_back({"GpUiManager.rescueControls", "true",
+                                           [control = hud->rescueControls[0]] {
+                                               hud::set_active(control, true);
+                                           }});
+            }
+        } else {
             handler.reached.push_back({"PersonSwitchingHandler.SwitchPersons", "",
                                        engine::weak_call(switcher, [](PersonSwitchingHandler& p) {
                                            p.SwitchPersons();
@@ -282,15 +293,22 @@ struct Builder {
         const PersonSwitchingHandler::Row* row = PersonSwitchingHandler::row_of(record->index);
         if (row == nullptr) return;
         switcher.*(row->lying[0]) = lyingPersons[0];
-        GameObject& carried = carried_person();
+        // The gang levels share one carried model, so the drop marker's hand-over (which hides
+        // the first of them) hides it whichever of the three is played.
+        const bool gang = mission->opening == Opening::gangShooting;
+        if (gang && gangCarried.alive()) {
+            switcher.*(row->inHand) = gangCarried;
+            return;
+        }
+        GameObject& carried = carried_person(gang ? "PersonInHandGang" : "PersonInHand" + std::to_string(record->index));
         switcher.*(row->inHand) = carried;
-        // The gang levels share one carried model, so the drop marker's hand-over hides it
-        // whichever of the three is played.
-        if (record->index >= 14 && record->index <= 16) switcher.level14PersonInHand = carried;
+        if (gang) {
+            gangCarried = carried;
+            switcher.level14PersonInHand = carried;
+        }
     }
 
-    GameObject& carried_person() {
-        const std::string name = "PersonInHand" + std::to_string(record->index);
+    GameObject& carried_person(const std::string& name) {
         if (vehicle()) {
             GameObject& seat = scene.create_object(name);
             seat.set_active(false);
@@ -794,7 +812,7 @@ void MissionAssembly::build(Scene& scene, const GamePlayGroups& groups, const Co
         engine::Log::write("MissionAssembly: no level configuration or coordinator, no missions");
         return;
     }
-    GameObject& switcher_object = scene.create_object("PersonSwitcher", levels);
+    GameObject& switcher_object = scene.create_object("PersonSwitcher");
     auto& switcher = switcher_object.add_component<PersonSwitchingHandler>();
     Builder b{scene, content, coordinator, switcher, CombatAssembly::street_map(content.city)};
     for (const LevelRecord& record : content.levels) {
