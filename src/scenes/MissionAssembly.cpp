@@ -137,8 +137,7 @@ engine::ParticleSystem& effect(GameObject& o, const char* kind, bool loop) {
     return p;
 }
 
-GameObject& blaze(Scene& scene, GameObject& parent, const std::string& name, vec3 at,
-                  bool active) {
+GameObject& blaze(Scene& scene, GameObject& parent, const std::string& name, vec3 at, bool active) {
     GameObject& o = object(scene, parent, name, at, active);
     effect(o, "fire", true);
     effect(object(scene, o, "Smoke", at + vec3(0.0f, 3.0f, 0.0f)), "smoke", true);
@@ -244,9 +243,10 @@ struct Builder {
         const Marker& pick = *record->pickingPosition;
         const Marker& goal = *record->destination;
         const float radius = at_hospital(goal) ? content.city.hospital_pad.radius
-                                               : (vehicle() ? MissionAssembly::kVehicleSpotRadius : MissionAssembly::kSpotRadius);
-        GameObject& dest = spot(scene, *level, "Destination", goal.position, radius, "destination",
-                                false);
+                                               : (vehicle() ? MissionAssembly::kVehicleSpotRadius
+                                                            : MissionAssembly::kSpotRadius);
+        GameObject& dest =
+            spot(scene, *level, "Destination", goal.position, radius, "destination", false);
         dest.add_component<FinalSpotHandler>();
         destination = dest;
         if (!at_hospital(goal)) {
@@ -257,7 +257,8 @@ struct Builder {
         GameObject& pick_spot = pick_up_spot("PickUpSpot", pick, !spotRevealed);
         pickUpSpot = pick_spot;
         const bool gang = mission->opening == Opening::gangShooting;
-        GameObject& lying = person(scene, *level, "LyingPerson", {ahead(pick, MissionAssembly::kPersonAhead), pick.yaw},
+        GameObject& lying = person(scene, *level, "LyingPerson",
+                                   {ahead(pick, MissionAssembly::kPersonAhead), pick.yaw},
                                    kLyingClip, !spotRevealed);
         lyingPersons.emplace_back(lying);
         if (!gang) pick_spot.get_component<PickUpHandler>()->finalSpot = dest;
@@ -265,7 +266,8 @@ struct Builder {
     }
 
     GameObject& pick_up_spot(const std::string& name, const Marker& at, bool active) {
-        const float radius = vehicle() ? MissionAssembly::kVehicleSpotRadius : MissionAssembly::kSpotRadius;
+        const float radius =
+            vehicle() ? MissionAssembly::kVehicleSpotRadius : MissionAssembly::kSpotRadius;
         GameObject& s = spot(scene, *level, name, at.position, radius, "pickup_spot", active);
         auto& handler = s.add_component<PickUpHandler>();
         handler.mapPoint = *s.child(0);
@@ -274,10 +276,9 @@ struct Builder {
         if (!vehicle()) {
             GpUiManager* hud = coordinator->gpUiManager.get();
             if (hud != nullptr && !hud->rescueControls.empty()) {
-                handler.reached.push_back({"GpUiManager.rescueControls", "true",
-                                           [control = hud->rescueControls[0]] {
-                                               hud::set_active(control, true);
-                                           }});
+                handler.reached.push_back(
+                    {"GpUiManager.rescueControls", "true",
+                     [control = hud->rescueControls[0]] { hud::set_active(control, true); }});
             }
         } else {
             handler.reached.push_back({"PersonSwitchingHandler.SwitchPersons", "",
@@ -300,7 +301,8 @@ struct Builder {
             switcher.*(row->inHand) = gangCarried;
             return;
         }
-        GameObject& carried = carried_person(gang ? "PersonInHandGang" : "PersonInHand" + std::to_string(record->index));
+        GameObject& carried = carried_person(gang ? "PersonInHandGang"
+                                                  : "PersonInHand" + std::to_string(record->index));
         switcher.*(row->inHand) = carried;
         if (gang) {
             gangCarried = carried;
@@ -321,8 +323,8 @@ struct Builder {
         }
         GameObject* robot = coordinator->myPlayer.get();
         GameObject* hands = robot != nullptr ? robot->find("CarryPoint") : nullptr;
-        GameObject& held = hands != nullptr ? scene.create_object(name, hands)
-                                            : scene.create_object(name);
+        GameObject& held =
+            hands != nullptr ? scene.create_object(name, hands) : scene.create_object(name);
         held.set_active(false);
         held.transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1)));
         held.add_component<engine::MeshRenderer>("person", Materials{});
@@ -334,20 +336,34 @@ struct Builder {
 
     void build_opening() {
         switch (mission->opening) {
-            case Opening::none: return;
-            case Opening::carToFlyingCar: return car_to_flying_car();
-            case Opening::tutorial: return tutorial();
-            case Opening::streetAccident: return street_accident();
-            case Opening::robbery: return robbery();
-            case Opening::ambulanceBreakdown: return ambulance_breakdown();
-            case Opening::carCrash: return car_crash();
-            case Opening::pumpBlast: return pump_blast();
-            case Opening::carToRobot: return car_to_robot();
-            case Opening::jetToRobot: return jet_to_robot();
-            case Opening::buildingFire: return building_fire();
-            case Opening::fire: return fire();
-            case Opening::gangShooting: return gang_shooting();
-            case Opening::robotBattle: return robot_battle();
+            case Opening::none:
+                return;
+            case Opening::carToFlyingCar:
+                return car_to_flying_car();
+            case Opening::tutorial:
+                return tutorial();
+            case Opening::streetAccident:
+                return street_accident();
+            case Opening::robbery:
+                return robbery();
+            case Opening::ambulanceBreakdown:
+                return ambulance_breakdown();
+            case Opening::carCrash:
+                return car_crash();
+            case Opening::pumpBlast:
+                return pump_blast();
+            case Opening::carToRobot:
+                return car_to_robot();
+            case Opening::jetToRobot:
+                return jet_to_robot();
+            case Opening::buildingFire:
+                return building_fire();
+            case Opening::fire:
+                return fire();
+            case Opening::gangShooting:
+                return gang_shooting();
+            case Opening::robotBattle:
+                return robot_battle();
         }
     }
 
@@ -368,7 +384,8 @@ struct Builder {
         auto& cut = o.add_component<CutScene5Script>();
         cut.car_dummy = prop(scene, o, "CarDummy", "car", at);
         GameObject& morph = prop(scene, o, "CarAnimated", "car_jet_morph", at, false);
-        morph.add_component<engine::AnimationPlayer>().add_clip("car_to_jet", CutScene5Script::kMorph);
+        morph.add_component<engine::AnimationPlayer>().add_clip("car_to_jet",
+                                                                CutScene5Script::kMorph);
         auto& clips = *morph.get_component<engine::AnimationPlayer>();
         clips.default_clip = "car_to_jet";
         clips.play_automatically = true;
@@ -419,8 +436,8 @@ struct Builder {
         accident.walkingPerson = walker;
         accident.pickingSpot = pickUpSpot;
         accident.realInjuredPerson = lyingPersons[0];
-        accident.trafficCar = prop(scene, *level, "ParkedTrafficCar", "traffic_car",
-                                   mission->place("trafficCar"));
+        accident.trafficCar =
+            prop(scene, *level, "ParkedTrafficCar", "traffic_car", mission->place("trafficCar"));
         accident.cutSceneCam = film(scene, o, *mission->camera, true);
         accident.walkingDelay = mission->time("walkingDelay");
         accident.hitDelay = mission->time("hitDelay");
@@ -441,8 +458,8 @@ struct Builder {
         breakdown.ambulance = mover(moving, route, true);
         // The parked one stands where the moving one gives up: 5 s, two stalls of 0.2 s.
         const float driven = route.speed * (AmbulanceHandler::kDrivesFor + 0.4f);
-        breakdown.dummyAmbulance = prop(scene, *level, "ParkedAmbulance", "ambulance",
-                                        along(route, driven), false);
+        breakdown.dummyAmbulance =
+            prop(scene, *level, "ParkedAmbulance", "ambulance", along(route, driven), false);
         breakdown.ambulanceDriver =
             person(scene, *level, "AmbulanceDriver", mission->place("driver"), kIdleClip, false);
         breakdown.patient = lyingPersons[0];
@@ -547,16 +564,22 @@ struct Builder {
         auto& fire = o.add_component<RoofTopFireHandler>();
         const float delay = mission->time("delay");
         fire.delay = delay;
-        fire.dummyAmbulance = arriving(o, "DummyAmbulance", "ambulance", mission->place("ambulance"), delay);
-        fire.dummyFireCar = arriving(o, "DummyFireEngine", "fire_engine", mission->place("fireEngine"), delay);
-        fire.realAmbulance = prop(scene, *level, "Ambulance", "ambulance", mission->place("ambulance"), false);
-        fire.realFireCar = prop(scene, *level, "FireEngine", "fire_engine", mission->place("fireEngine"), false);
-        GameObject& crew = object(scene, *level, "Characters", mission->place("fireEngine").position, false);
+        fire.dummyAmbulance =
+            arriving(o, "DummyAmbulance", "ambulance", mission->place("ambulance"), delay);
+        fire.dummyFireCar =
+            arriving(o, "DummyFireEngine", "fire_engine", mission->place("fireEngine"), delay);
+        fire.realAmbulance =
+            prop(scene, *level, "Ambulance", "ambulance", mission->place("ambulance"), false);
+        fire.realFireCar =
+            prop(scene, *level, "FireEngine", "fire_engine", mission->place("fireEngine"), false);
+        GameObject& crew =
+            object(scene, *level, "Characters", mission->place("fireEngine").position, false);
         const Marker& engine_at = mission->place("fireEngine");
-        person(scene, crew, "Firefighter", {ahead(engine_at, -4.0f) + vec3(2.5f, 0, 0), engine_at.yaw},
+        person(scene, crew, "Firefighter",
+               {ahead(engine_at, -4.0f) + vec3(2.5f, 0, 0), engine_at.yaw}, kIdleClip, true);
+        person(scene, crew, "Paramedic",
+               {ahead(mission->place("ambulance"), -4.0f) + vec3(2.5f, 0, 0), engine_at.yaw},
                kIdleClip, true);
-        person(scene, crew, "Paramedic", {ahead(mission->place("ambulance"), -4.0f) + vec3(2.5f, 0, 0),
-                                          engine_at.yaw}, kIdleClip, true);
         // The trapped person waits on the roof with the spot.
         if (GameObject* trapped = lyingPersons.empty() ? nullptr : lyingPersons[0].get()) {
             trapped->set_parent(&crew);
@@ -568,8 +591,8 @@ struct Builder {
     }
 
     // A vehicle that drives the last stretch to where it parks, arriving at `seconds`.
-    GameObject& arriving(GameObject& parent, const char* name, const char* model, const Marker& park,
-                         float seconds) {
+    GameObject& arriving(GameObject& parent, const char* name, const char* model,
+                         const Marker& park, float seconds) {
         const MoverRoute route{{ahead(park, -kDummyDriveIn), park.position},
                                kDummyDriveIn / std::max(seconds, 0.5f)};
         GameObject& o = prop(scene, parent, name, model, start_of(route));
@@ -590,7 +613,8 @@ struct Builder {
         auto& gang = o.add_component<TriosLevelHandler>();
         gang.cutSceneCam = film(scene, o, *mission->camera, false);
 
-        GameObject& criminals = object(scene, o, "DummyCriminals", record->startPosition.position, false);
+        GameObject& criminals =
+            object(scene, o, "DummyCriminals", record->startPosition.position, false);
         for (const char* name : {"criminal1", "criminal2"}) {
             const MoverRoute& route = mission->route(name);
             GameObject& c = prop(scene, criminals, name, "criminal", start_of(route));
@@ -601,7 +625,8 @@ struct Builder {
         gang.dummyCriminals = criminals;
         GameObject& civilians = object(scene, o, "DummyCivilians", record->startPosition.position);
         GameObject& shot = prop(scene, civilians, "Civilian", "person", mission->place("civilian"));
-        shot.add_component<engine::AnimationPlayer>().add_clip(TriosLevelHandler::kGotShotClip, 1.0f);
+        shot.add_component<engine::AnimationPlayer>().add_clip(TriosLevelHandler::kGotShotClip,
+                                                               1.0f);
         gang.dummyCivilians = civilians;
 
         gang.pickingPosition1 = pickUpSpot;
@@ -617,8 +642,9 @@ struct Builder {
         GameObject& spot2 = pick_up_spot("PickUpSpot2", second, false);
         spot2.get_component<PickUpHandler>()->finalSpot = destination;
         gang.pickingPosition2 = spot2;
-        GameObject& lying2 = person(scene, *level, "LyingPerson2", {ahead(second, MissionAssembly::kPersonAhead), second.yaw},
-                                    kLyingClip, false);
+        GameObject& lying2 =
+            person(scene, *level, "LyingPerson2",
+                   {ahead(second, MissionAssembly::kPersonAhead), second.yaw}, kLyingClip, false);
         gang.realCivilian2 = lying2;
         if (const auto* row = PersonSwitchingHandler::row_of(record->index)) {
             switcher.*(row->lying[1]) = lying2;
@@ -629,30 +655,33 @@ struct Builder {
     // The ambulance that takes the first civilian: the hand-over, the fade, the second one.
     void drop_marker(TriosLevelHandler& gang) {
         const Marker& at = mission->place("dropMarker");
-        GameObject& drop = spot(scene, *level, "DropMarker", at.position, MissionAssembly::kSpotRadius, "destination", false);
+        GameObject& drop = spot(scene, *level, "DropMarker", at.position,
+                                MissionAssembly::kSpotRadius, "destination", false);
         prop(scene, *level, "DropAmbulance", "ambulance",
-             {at.position + yaw_of(at.yaw) * vec3(MissionAssembly::kSpotRadius + 3.0f, 0.0f, 0.0f), at.yaw});
+             {at.position + yaw_of(at.yaw) * vec3(MissionAssembly::kSpotRadius + 3.0f, 0.0f, 0.0f),
+              at.yaw});
         auto& handler = drop.add_component<DropPerson>();
         handler.mapPoint = *drop.child(0);
-        if (PickUpHandler* first = pickUpSpot.get() ? pickUpSpot->get_component<PickUpHandler>() : nullptr) {
+        if (PickUpHandler* first =
+                pickUpSpot.get() ? pickUpSpot->get_component<PickUpHandler>() : nullptr) {
             first->finalSpot = drop;
         }
         if (GameObject* robot = coordinator->myPlayer.get()) {
             if (auto* hero = robot->get_component<HeroCtrl>()) {
-                handler.reached.push_back({"HeroCtrl.GotoNormalMode", "",
-                                           engine::weak_call(*hero, [](HeroCtrl& h) { h.GotoNormalMode(); })});
+                handler.reached.push_back(
+                    {"HeroCtrl.GotoNormalMode", "",
+                     engine::weak_call(*hero, [](HeroCtrl& h) { h.GotoNormalMode(); })});
             }
         }
-        handler.reached.push_back({"PersonSwitchingHandler.HidePersonInHand", "",
-                                   engine::weak_call(switcher, [](PersonSwitchingHandler& p) {
-                                       p.HidePersonInHand();
-                                   })});
-        handler.reached.push_back({"TriosLevelHandler.ShowCriminals", "",
-                                   engine::weak_call(gang, [](TriosLevelHandler& t) { t.ShowCriminals(); })});
-        handler.reached.push_back({"TriosLevelHandler.ShowPickingPosition", "",
-                                   engine::weak_call(gang, [](TriosLevelHandler& t) {
-                                       t.ShowPickingPosition();
-                                   })});
+        handler.reached.push_back(
+            {"PersonSwitchingHandler.HidePersonInHand", "",
+             engine::weak_call(switcher, [](PersonSwitchingHandler& p) { p.HidePersonInHand(); })});
+        handler.reached.push_back(
+            {"TriosLevelHandler.ShowCriminals", "",
+             engine::weak_call(gang, [](TriosLevelHandler& t) { t.ShowCriminals(); })});
+        handler.reached.push_back(
+            {"TriosLevelHandler.ShowPickingPosition", "",
+             engine::weak_call(gang, [](TriosLevelHandler& t) { t.ShowPickingPosition(); })});
         // The gang comes back for the second rescue.
         if (GameObject* g = combat_group()) {
             handler.reached.push_back({"Gang.SetActive", "true", [ref = Ref(*g)] {
@@ -707,14 +736,16 @@ struct Builder {
         GameObject& crowd = object(scene, *level, "ArenaCrowd", record->startPosition.position);
         for (int i = 0; i < 6; ++i) {
             const float a = glm::radians(60.0f * static_cast<float>(i) + 15.0f);
-            person(scene, crowd, "Spectator", {record->startPosition.position + vec3(std::sin(a), 0, std::cos(a)) * 62.0f,
-                                               60.0f * static_cast<float>(i) + 195.0f},
+            person(scene, crowd, "Spectator",
+                   {record->startPosition.position + vec3(std::sin(a), 0, std::cos(a)) * 62.0f,
+                    60.0f * static_cast<float>(i) + 195.0f},
                    kIdleClip, true);
         }
         battle.liveEnvironment = crowd;
 
         const Marker& exit = mission->place("exitPad");
-        GameObject& pad = spot(scene, *level, "ExitPad", exit.position, MissionAssembly::kSpotRadius, "destination", false);
+        GameObject& pad = spot(scene, *level, "ExitPad", exit.position,
+                               MissionAssembly::kSpotRadius, "destination", false);
         pad.add_component<FinalSpotHandler>();
         auto& keeper = o.add_component<ArenaWaveKeeper>();
         keeper.battle = battle;
@@ -759,12 +790,13 @@ struct Builder {
         t.tutorialHeading = heading;
         GameObject& look = K::child(scene, canvas, "TouchPadHint", false);
         K::panel(scene, look, "Area", K::kRight, {-60, -40}, {420, 300}, {1.0f, 1.0f, 1.0f, 0.12f});
-        K::label(scene, look, "Text", "DRAG HERE TO LOOK AROUND", K::kRight, {-90, -40}, {360, 40}, 20, true);
+        K::label(scene, look, "Text", "DRAG HERE TO LOOK AROUND", K::kRight, {-90, -40}, {360, 40},
+                 20, true);
         GameObject& swipe = K::child(scene, canvas, "SwipeHint", false);
         K::label(scene, swipe, "Text", "<  SWIPE  >", K::kRight, {-150, 40}, {240, 40}, 24, true);
         t.touchDetails = {look, swipe};
-        auto& fly = K::button(scene, canvas, "TutorialFlyButton", "FLY", K::kBottomRight, {-40, -40},
-                              {120, 120}, K::kConfirm, false);
+        auto& fly = K::button(scene, canvas, "TutorialFlyButton", "FLY", K::kBottomRight,
+                              {-40, -40}, {120, 120}, K::kConfirm, false);
         GpUiManager* hud = coordinator->gpUiManager.get();
         if (hud != nullptr) {
             fly.add_binding("GpUiManager.flyButtonPressed", "",
@@ -774,10 +806,12 @@ struct Builder {
                         engine::weak_call(t, [](TutorialHandler& h) { h.FlyButtonClicked(); }));
         t.FlyButton = fly.game_object();
         GameObject& pointer = K::child(scene, canvas, "PointerToFly", false);
-        K::label(scene, pointer, "Arrow", "FLY  >>", K::kBottomRight, {-176, -80}, {150, 44}, 26, true);
+        K::label(scene, pointer, "Arrow", "FLY  >>", K::kBottomRight, {-176, -80}, {150, 44}, 26,
+                 true);
         t.pointerToFly = pointer;
         GameObject& stick = K::child(scene, canvas, "JoyStick", false);
-        K::panel(scene, stick, "Pad", K::kBottomLeft, {40, -40}, {180, 180}, {1.0f, 1.0f, 1.0f, 0.18f});
+        K::panel(scene, stick, "Pad", K::kBottomLeft, {40, -40}, {180, 180},
+                 {1.0f, 1.0f, 1.0f, 0.18f});
         K::label(scene, stick, "Text", "MOVE", K::kBottomLeft, {40, -110}, {180, 40}, 22, true);
         t.joyStickButton = stick;
         t.blackImage = fade_image("TutorialFade");
@@ -785,7 +819,8 @@ struct Builder {
         const Marker walk{mission->place("walkPoint")};
         GameObject& first = walk_point(o, "WalkPoint", walk.position, false, t);
         t.playerPoint = first;
-        GameObject& last = walk_point(*level, "FinalPoint", mission->place("finalPoint").position, true, t);
+        GameObject& last =
+            walk_point(*level, "FinalPoint", mission->place("finalPoint").position, true, t);
         last.set_active(false);
         t.secondPosition = last;
         t.mapData = *last.child(0);
@@ -793,7 +828,8 @@ struct Builder {
 
     GameObject& walk_point(GameObject& parent, const char* name, vec3 at, bool final_point,
                            TutorialHandler& handler) {
-        GameObject& p = spot(scene, parent, name, at, MissionAssembly::kSpotRadius / 1.5f, "marker", true);
+        GameObject& p =
+            spot(scene, parent, name, at, MissionAssembly::kSpotRadius / 1.5f, "marker", true);
         auto& point = p.add_component<TutorialWalkPoint>();
         point.tutorialHandler = handler;
         point.isLevelComplete = final_point;
@@ -823,10 +859,9 @@ void MissionAssembly::build(Scene& scene, const GamePlayGroups& groups, const Co
     // The grab moment of the pick-up clip hands the person over.
     if (GameObject* robot = coordinator->myPlayer.get()) {
         if (auto* clips = robot->get_component<engine::AnimationPlayer>()) {
-            clips->add_event(HeroCtrl::kPickUpClip, kGrabMoment, "PersonSwitchingHandler.SwitchPersons",
-                             engine::weak_call(switcher, [](PersonSwitchingHandler& p) {
-                                 p.SwitchPersons();
-                             }));
+            clips->add_event(
+                HeroCtrl::kPickUpClip, kGrabMoment, "PersonSwitchingHandler.SwitchPersons",
+                engine::weak_call(switcher, [](PersonSwitchingHandler& p) { p.SwitchPersons(); }));
         }
     }
 }
