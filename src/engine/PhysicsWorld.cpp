@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -948,15 +949,18 @@ struct PhysicsWorld::Impl {
         return dynamic(a) || dynamic(b);
     }
 
+    struct Touch {
+        Entry* a = nullptr;  // the lower id
+        Entry* b = nullptr;
+        float distance = 0.0f;
+        std::size_t sequence = 0;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal_into_a{0.0f};
+    };
+
+    // The deepest point of each pair of colliders, the first of equals.
     void collect_contacts() {
-        struct Touch {
-            Entry* a = nullptr;
-            Entry* b = nullptr;
-            float distance = 0.0f;
-            glm::vec3 point{0.0f};
-            glm::vec3 normal_into_a{0.0f};
-        };
-        std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> touches;
+        touches.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -974,16 +978,19 @@ struct PhysicsWorld::Impl {
                     std::swap(a, b);
                     normal = -normal;
                 }
-                auto [it, fresh] = touches.try_emplace({a->id, b->id});
-                if (fresh || distance < it->second.distance) {
-                    it->second = {
-                        a, b, distance,
-                        0.5f * (to_glm(p.getPositionWorldOnA()) + to_glm(p.getPositionWorldOnB())),
-                        normal};
-                }
+                touches.push_back(
+                    {a, b, distance, touches.size(),
+                     0.5f * (to_glm(p.getPositionWorldOnA()) + to_glm(p.getPositionWorldOnB())),
+                     normal});
             }
         }
-        for (const auto& [key, t] : touches) {
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return std::tie(x.a->id, x.b->id, x.distance, x.sequence) <
+                   std::tie(y.a->id, y.b->id, y.distance, y.sequence);
+        });
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            const Touch& t = touches[i];
+            if (i > 0 && touches[i - 1].a == t.a && touches[i - 1].b == t.b) continue;
             auto kind = t.a->trigger || t.b->trigger ? ContactTracker::Kind::Trigger
                                                      : ContactTracker::Kind::Collision;
             report(kind, *t.a, *t.b, t.point, t.normal_into_a);
@@ -1015,8 +1022,7 @@ struct PhysicsWorld::Impl {
         push_bodies();
         pull_standalone(true);
         collect_contacts();
-        std::vector<ContactEvent> events = tracker.finish_step();
-        PhysicsDispatch::deliver(events);
+        PhysicsDispatch::deliver(tracker.finish_step(), delivery_targets);
     }
 
     // Layer rules changed: every object meets the broadphase filter again.
@@ -1048,6 +1054,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const GameObject*, Body*> body_of_object;
     std::map<std::string, int, std::less<>> tag_bits;
     ContactTracker tracker;
+    std::vector<Touch> touches;  // reused each step
+    std::vector<Ref<Component>> delivery_targets;
     std::vector<std::pair<int, Body*>> by_depth;
     std::uint64_t next_id = 1;
     bool dirty = false;
