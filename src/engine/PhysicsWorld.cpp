@@ -273,6 +273,9 @@ struct PhysicsWorld::Impl {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(to_bt(owner.gravity_));
+        // New pairs are looked for once per step, tree against tree, rather than at every box
+        // that moves.
+        broadphase.m_deferedcollide = true;
         // Sleeping static colliders keep their boxes; only what moves is refreshed.
         world.setForceUpdateAllAabbs(false);
         gCompoundChildShapePairCallback = &child_shapes_collide;
