@@ -5,6 +5,7 @@
 // hooks. A collider is in the physics world while it is enabled on an active object.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.hpp"
+
+class btCollisionShape;
 
 namespace engine {
 
@@ -49,6 +52,11 @@ private:
     virtual void build_shapes(const glm::vec3& scale, std::vector<ShapePiece>& out) const = 0;
     // Triangle soups: static, or riding a kinematic body, never part of a dynamic body.
     virtual bool is_concave() const { return false; }
+    // A whole shape for the collider when it stands alone (not in a body's compound), made
+    // once and shared across scene loads; null: the world builds one from build_shapes.
+    virtual std::shared_ptr<btCollisionShape> standalone_shape(const glm::vec3& /*scale*/) const {
+        return nullptr;
+    }
 
     bool trigger_ = false;
     std::vector<std::string> heard_tags_;

@@ -208,6 +208,7 @@ struct PhysicsWorld::Impl {
         // Standalone: its own collision object.
         std::vector<ShapePiece> pieces;
         std::unique_ptr<btCompoundShape> group;
+        std::shared_ptr<btCollisionShape> shared;  // instead of pieces: the collider's own shape
         btTransform offset = btTransform::getIdentity();
         std::unique_ptr<btCollisionObject> bt;
         // The world matrix (standalone) or the matrix relative to the host (compound) that
@@ -286,6 +287,7 @@ struct PhysicsWorld::Impl {
         for (auto& [id, e] : entries) {
             if (Collider* c = e->ref.get()) c->physics_id_ = 0;
             if (e->bt) world.removeCollisionObject(e->bt.get());
+            release_shared(*e);
         }
         for (auto& [id, b] : bodies) {
             if (RigidBody* r = b->ref.get()) {
@@ -423,6 +425,27 @@ struct PhysicsWorld::Impl {
         shape.setUserIndex(layer);
     }
 
+    // A shared compound is tagged by the world that placed it last.
+    void tag_children(btCollisionShape& shape, int layer) {
+        if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
+        auto& compound = static_cast<btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) tag(*compound.getChildShape(i), layer);
+    }
+
+    // ...and untagged when that world lets go of it, so that no tag outlives its world.
+    void release_shared(Entry& e) {
+        if (!e.shared) return;
+        auto untag = [this](btCollisionShape& shape) {
+            if (shape.getUserPointer() == &rows) shape.setUserPointer(nullptr);
+        };
+        untag(*e.shared);
+        if (e.shared->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto& compound = static_cast<btCompoundShape&>(*e.shared);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) untag(*compound.getChildShape(i));
+        }
+        e.shared.reset();
+    }
+
     // --- structure ------------------------------------------------------------------------
 
     std::uint64_t tag_bit(const std::string& tag) {
@@ -497,11 +520,12 @@ struct PhysicsWorld::Impl {
 
     void remove_standalone(Entry& e) {
         if (e.bt) {
-            wake_touching(e.bt.get());
+            if (!owner.scene_.unloading()) wake_touching(e.bt.get());  // nothing stays to wake
             world.removeCollisionObject(e.bt.get());
         }
         e.bt.reset();
         e.group.reset();
+        release_shared(e);
         e.pieces.clear();
     }
 
@@ -521,13 +545,18 @@ struct PhysicsWorld::Impl {
         glm::mat4 world_matrix = e.object->transform().world_matrix();
         Pose pose = decompose(world_matrix);
         e.pieces.clear();
-        e.collider->build_shapes(pose.scale, e.pieces);
+        e.shared = e.collider->standalone_shape(pose.scale);
+        if (!e.shared) e.collider->build_shapes(pose.scale, e.pieces);
         e.synced = world_matrix;
         e.synced_version = e.object->transform().version();
         e.built_scale = pose.scale;
-        if (e.pieces.empty()) return;
+        if (e.pieces.empty() && !e.shared) return;
         btCollisionShape* shape = nullptr;
-        if (e.pieces.size() == 1) {
+        if (e.shared) {
+            shape = e.shared.get();
+            tag_children(*shape, e.layer);
+            e.offset = btTransform::getIdentity();
+        } else if (e.pieces.size() == 1) {
             shape = e.pieces.front().shape.get();
             e.offset = e.pieces.front().local;
         } else {

@@ -796,9 +796,12 @@ TEST_F(PhysicsTest, MeshAndBoxSetGroundsForTheCity) {
     GameObject *on_mesh = nullptr, *on_blocks = nullptr;
     auto build = [&](Scene& s) {
         place(s, "city", {0.0f, 0.0f, 0.0f}).add_component<engine::MeshCollider>(quad);
-        auto& blocks = place(s, "blocks", {30.0f, 0.0f, 0.0f});
-        blocks.add_component<engine::CompoundCollider>(std::vector<engine::ColliderBox>{
-            {{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}}, {{3.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}}});
+        // The same blocks twice: one set of Bullet boxes, built once, serves both and both loads.
+        for (float x : {30.0f, 60.0f}) {
+            auto& blocks = place(s, x < 40.0f ? "blocks" : "blocks again", {x, 0.0f, 0.0f});
+            blocks.add_component<engine::CompoundCollider>(std::vector<engine::ColliderBox>{
+                {{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}}, {{3.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}}});
+        }
         on_mesh = &ball(s, "on mesh", {0.0f, 2.0f, 0.0f});
         on_blocks = &ball(s, "on blocks", {33.0f, 4.0f, 0.0f});
         auto& odd = ball(s, "odd", {50.0f, 0.0f, 0.0f}, false);
@@ -819,6 +822,10 @@ TEST_F(PhysicsTest, MeshAndBoxSetGroundsForTheCity) {
         ASSERT_TRUE(block.has_value());
         EXPECT_EQ(block->game_object()->name(), "blocks");
         EXPECT_NEAR(block->point.y, 1.0f, 1e-3f);
+        auto again = world().raycast({63.0f, 5.0f, 0.0f}, {0, -1, 0});
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->game_object()->name(), "blocks again");
+        EXPECT_NEAR(again->point.y, 2.0f, 1e-3f);
         // A dynamic body cannot carry a triangle soup: it says so and ignores it.
         EXPECT_EQ(
             log,
