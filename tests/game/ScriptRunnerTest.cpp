@@ -99,7 +99,10 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     const Bad bad[] = {
         {{"velmaro", "--level", "18"}, "--level takes a whole number from 0 to 17"},
         {{"velmaro", "--robot"}, "--robot needs a value"},
-        {{"velmaro", "--now", "tomorrow"}, "--now takes a date-time"},
+        {{"velmaro", "--now", "tomorrow"}, "--now takes a real date-time of the years 1970 to 9999"},
+        {{"velmaro", "--now", "9999-12-31T23:59:60Z"}, "--now takes a real date-time"},
+        {{"velmaro", "--now", "2026-02-30T10:00:00"}, "--now takes a real date-time"},
+        {{"velmaro", "--now", "1677-01-01T00:00:00Z"}, "--now takes a real date-time"},
         {{"velmaro", "--warp"}, "unknown option '--warp'"},
         {{"velmaro", "--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
     };
