@@ -85,11 +85,7 @@ int DesktopApp::run() {
     const int fps = std::max(options_.fps, 1);
     const float step = 1.0f / static_cast<float>(fps);
     std::ifstream script;
-    if (scripted) {
-        script.open(*options_.script);
-        if (!script)
-            throw std::runtime_error("cannot read the script " + options_.script->string());
-    }
+    if (scripted) script = ScriptRunner::open(*options_.script);
     if (scripted && options_.screenshot) {
         engine::Log::write("Desktop: a script takes its pictures with `screenshot FILE`; " +
                            options_.screenshot->string() + " is not written");

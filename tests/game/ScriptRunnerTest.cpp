@@ -61,6 +61,17 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheRunAndIsNamed) {
         {"key hyperdrive down\n", "test.vms:1: unknown key 'hyperdrive'"},
         {"expect inactive No/Such/Object\n", "test.vms:1: there is no object No/Such/Object"},
         {"print everything\n", "test.vms:1: cannot print 'everything'"},
+        {"wait 1\nwait 1e300\n", "test.vms:2: SECONDS must be at most 86400 (one simulated day)"},
+        {"wait 1e17\n", "test.vms:1: SECONDS must be at most 86400"},
+        {"wait 86400.5\n", "test.vms:1: SECONDS must be at most 86400"},
+        {"wait -0.5\n", "test.vms:1: SECONDS must not be negative"},
+        {"wait nan\n", "test.vms:1: SECONDS must be a number, not 'nan'"},
+        {"wait -inf\n", "test.vms:1: SECONDS must be a number, not '-inf'"},
+        {"frames 10000001\n", "test.vms:1: N must be at most 10000000"},
+        {"frames 1e19\n", "test.vms:1: N must be at most 10000000"},
+        {"frames -3\n", "test.vms:1: N must be a whole number"},
+        {"frames inf\n", "test.vms:1: N must be a number, not 'inf'"},
+        {"wait 1\nquit now\n", "test.vms:2: quit takes no arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -79,6 +90,22 @@ TEST_F(ScriptRunnerTest, PrintsAndExpectsWhatTheGameHolds) {
               1);
     EXPECT_NE(out.find("screen splash\nscreen main-menu\n"), std::string::npos) << out;
     EXPECT_NE(out.find("test.vms:7:"), std::string::npos) << out;
+}
+
+TEST_F(ScriptRunnerTest, AScriptMustBeAFileThatCanBeRead) {
+    std::filesystem::create_directories(dir_ / "scripts.vms");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir_ / "scripts.vms", "the script " + (dir_ / "scripts.vms").string() + " is a folder"},
+        {dir_ / "missing.vms", "cannot read the script " + (dir_ / "missing.vms").string()},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            ScriptRunner::open(path);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
