@@ -638,7 +638,8 @@ const Model& ModelLibrary::get(std::string_view name, bool* known) {
 
     const std::string key = normalize(name);
     auto hit = resolved.find(key);
-    if (hit == resolved.end()) hit = resolved.emplace(key, ModelNames::resolve(key).value_or("")).first;
+    if (hit == resolved.end())
+        hit = resolved.emplace(key, ModelNames::resolve(key).value_or("")).first;
     if (known != nullptr) *known = !hit->second.empty();
     const std::string& model_name = hit->second.empty() ? std::string("crate") : hit->second;
     auto it = built.find(model_name);

@@ -340,7 +340,8 @@ void PreferenceStore::open() {
     if (exists && problem.cause == Problem::Cause::Forbidden) {
         stop_saving("the save file cannot be read");
         Log::write("Preferences: cannot read " + path_.string() + " (" +
-                   printable(problem.message) + "); left as it is, playing from defaults without saving");
+                   printable(problem.message) +
+                   "); left as it is, playing from defaults without saving");
         return;
     }
     Log::write("Preferences: cannot open " + path_.string() + " (" + printable(problem.message) +

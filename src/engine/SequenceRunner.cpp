@@ -47,7 +47,8 @@ SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence, std::s
     const char* refusal = nullptr;
     if (owner.destroyed_) {
         refusal = " is being destroyed";
-    } else if (!owner.game_object().active_in_hierarchy() || owner.game_object().destroy_pending()) {
+    } else if (!owner.game_object().active_in_hierarchy() ||
+               owner.game_object().destroy_pending()) {
         refusal = " is inactive";
     }
     if (refusal != nullptr) {

@@ -12,8 +12,8 @@ namespace velmaro {
 
 namespace {
 
-constexpr std::string_view kCommands[] = {"wait",   "frames", "click", "press", "release",
-                                          "axis",   "key",    "slider", "ads",  "print",
+constexpr std::string_view kCommands[] = {"wait",   "frames",     "click",  "press", "release",
+                                          "axis",   "key",        "slider", "ads",   "print",
                                           "expect", "screenshot", "quit"};
 
 std::vector<std::string> split(const std::string& line) {

@@ -4,10 +4,10 @@
 // what to log.
 
 #include <chrono>
-
-#include "platform/DeviceClock.hpp"
 #include <string>
 #include <vector>
+
+#include "platform/DeviceClock.hpp"
 
 namespace platform {
 

@@ -172,9 +172,10 @@ json ContentReader::parse_file(const std::filesystem::path& path) {
     // Checked before reading: a huge file would take the memory it names.
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size > kMaxFileBytes) {
-        throw ContentError(name, "", "too large: " + std::to_string(size) +
-                                         " bytes, a content file may have at most " +
-                                         std::to_string(kMaxFileBytes) + " (16 MB)");
+        throw ContentError(name, "",
+                           "too large: " + std::to_string(size) +
+                               " bytes, a content file may have at most " +
+                               std::to_string(kMaxFileBytes) + " (16 MB)");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(name, "", "cannot open " + path.string());

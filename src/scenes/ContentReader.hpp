@@ -58,8 +58,9 @@ public:
 
     glm::vec3 vec3() const;    // [x, y, z]
     glm::vec3 position_in(const City& city) const;  // [x, y, z] inside the city's space
-    glm::vec3 size_within(const City& city) const;  // [x, y, z], each side above 0 and at most the city
-    float yaw() const;                             // degrees, -360 to 360
+    glm::vec3 size_within(
+        const City& city) const;  // [x, y, z], each side above 0 and at most the city
+    float yaw() const;            // degrees, -360 to 360
     glm::vec4 colour() const;  // [red, green, blue, alpha], each 0 to 1
     Marker marker() const;     // {"position": [x, y, z], "yaw": yaw()}
     GroundRect rect() const;   // {"minX", "maxX", "minZ", "maxZ"}

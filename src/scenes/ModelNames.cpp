@@ -58,11 +58,18 @@ const std::map<std::string, std::string>& aliases() {
 }  // namespace
 
 const std::vector<std::string>& ModelNames::canonical() {
-    static const std::vector<std::string> names = {
-        "robot", "robot_car_morph", "car", "jet", "car_jet_morph", "person", "enemy",
-        "enemy_aircraft", "traffic_car", "ambulance", "fire_engine", "petrol_pump", "marker",
-        "pickup_spot", "destination", "transform_zone", "arrow", "missile", "shell", "minigun",
-        "robot_wreck", "tree", "street_lamp", "crate"};
+    static const std::vector<std::string> names = {"robot",         "robot_car_morph",
+                                                   "car",           "jet",
+                                                   "car_jet_morph", "person",
+                                                   "enemy",         "enemy_aircraft",
+                                                   "traffic_car",   "ambulance",
+                                                   "fire_engine",   "petrol_pump",
+                                                   "marker",        "pickup_spot",
+                                                   "destination",   "transform_zone",
+                                                   "arrow",         "missile",
+                                                   "shell",         "minigun",
+                                                   "robot_wreck",   "tree",
+                                                   "street_lamp",   "crate"};
     return names;
 }
 

@@ -44,8 +44,7 @@ void DailyNotification::Schedule() {
     }
 }
 
-platform::LocalNotification DailyNotification::Build(
-    platform::DeviceClock::TimePoint now) const {
+platform::LocalNotification DailyNotification::Build(platform::DeviceClock::TimePoint now) const {
     platform::LocalNotification n;
     n.id = kNotificationId;
     n.fire_at = now + std::chrono::hours(Hours);

@@ -59,7 +59,8 @@ TEST(ModelLibraryTest, EveryModelIsWellFormed) {
     EXPECT_EQ(ModelLibrary::names().size(), ModelNames::canonical().size());
     for (const std::string& name : ModelNames::canonical()) {
         EXPECT_NE(std::find(ModelLibrary::names().begin(), ModelLibrary::names().end(), name),
-                  ModelLibrary::names().end()) << name;
+                  ModelLibrary::names().end())
+            << name;
     }
     for (const std::string& name : ModelLibrary::names()) {
         SCOPED_TRACE(name);

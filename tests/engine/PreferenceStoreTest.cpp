@@ -542,9 +542,10 @@ TEST_F(PreferenceStoreDeathTest, AFileThatMayNotBeReadIsLeftWhereItIs) {
             PreferenceStore store(path_);
             store.set_int("coins", 1000);
             const bool saved = store.save();
-            const bool one_line = lines.size() == 1 &&
-                                  lines[0].find("cannot read " + path_.string()) != std::string::npos &&
-                                  lines[0].find("left as it is") != std::string::npos;
+            const bool one_line =
+                lines.size() == 1 &&
+                lines[0].find("cannot read " + path_.string()) != std::string::npos &&
+                lines[0].find("left as it is") != std::string::npos;
             std::_Exit(!saved && one_line && !store.saving_off_reason().empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
@@ -576,7 +577,8 @@ TEST_F(PreferenceStoreTest, AFrameThatChangesAValueSavesItAtItsEndAndOthersDoNot
     {
         engine::Engine engine;
         engine.register_scene("T", [](engine::Scene& s) {
-            s.create_object("E").add_component<Earner>().coins_at = {{3, 1000}, {5, 1000}, {6, 1100}};
+            s.create_object("E").add_component<Earner>().coins_at = {
+                {3, 1000}, {5, 1000}, {6, 1100}};
         });
         engine.load_scene_now("T");
         const std::uint32_t at_load = change_counter(path_);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/EngineTestKit.hpp"
-#include "platform/PlatformTestKit.hpp"
 #include "engine/Log.hpp"
 #include "engine/Ref.hpp"
 #include "engine/ScopeGuard.hpp"
 #include "engine/Sequence.hpp"
+#include "platform/PlatformTestKit.hpp"
 
 namespace engine_test {
 namespace {
@@ -471,7 +471,6 @@ TEST_F(SequenceTest, GuardsThatStopOtherSequencesWhileBeingKilledAreSafe) {
     EXPECT_EQ(second.guards, 1);
     EXPECT_EQ(scene().sequences().running_count(), 0u);
 }
-
 
 // Starts a sequence from its own on_destroy, as a component cleaning up might.
 class StartsOnDestroy : public engine::Component {

@@ -1,8 +1,6 @@
 // The content loader against any file: the first byte picks which of the shipped files the
 // rest replaces; loading either succeeds or stops with a ContentError, and nothing else.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "FuzzScratch.hpp"
 #include "engine/Log.hpp"
 #include "scenes/ContentError.hpp"
 #include "scenes/ContentLoader.hpp"
@@ -28,10 +27,11 @@ constexpr const char* kFiles[] = {
 // A copy of the shipped content that the inputs are written into, one file at a time.
 const fs::path& folder() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("velmaro-fuzz-content-" + std::to_string(::getpid()));
+        const fs::path& d = fuzz::scratch("content");
         fs::remove_all(d);
         fs::create_directories(d);
-        for (const char* name : kFiles) fs::copy_file(velmaro::ContentLoader::default_directory() / name, d / name);
+        for (const char* name : kFiles)
+            fs::copy_file(velmaro::ContentLoader::default_directory() / name, d / name);
         return d;
     }();
     return dir;

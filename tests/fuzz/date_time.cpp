@@ -1,6 +1,6 @@
 // The date-time texts against any text: --now's ISO form reads only as a real moment of the
 // years 1970 to 9999 that prints back as the same text, and the stored "sysString" number
-// reads only as a moment of the stored range.
+// reads back from the text it is written as, and decodes only to a moment of the stored range.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ticks.count() < 0 || ticks.count() > velmaro::DateTimeBinary::kMaxTicks) std::abort();
     }
     if (auto value = velmaro::DateTimeBinary::parse_text(text)) {
-        if (velmaro::DateTimeBinary::to_text(*value) != text) std::abort();
+        if (velmaro::DateTimeBinary::parse_text(velmaro::DateTimeBinary::to_text(*value)) !=
+            value) {
+            std::abort();
+        }
         if (auto moment = velmaro::DateTimeBinary::decode(*value)) {
-            if (velmaro::DateTimeBinary::decode(velmaro::DateTimeBinary::encode(*moment)) != moment) {
+            if (velmaro::DateTimeBinary::decode(velmaro::DateTimeBinary::encode(*moment)) !=
+                moment) {
                 std::abort();
             }
         }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 auto command = velmaro::ScriptParser::parse(line, fps);
                 if (!command) continue;
                 if (command->words.empty()) std::abort();
-                if (command->frames < 0 || command->frames > std::max(most_wait, velmaro::ScriptParser::kMostFrames)) {
+                if (command->frames < 0 ||
+                    command->frames > std::max(most_wait, velmaro::ScriptParser::kMostFrames)) {
                     std::abort();
                 }
             } catch (const std::invalid_argument& refused) {

@@ -53,11 +53,10 @@ TEST(DailyRewardDateTime, KnownMomentsHaveTheirStoredNumbers) {
 
 TEST(DailyRewardDateTime, MomentsRoundTripToTheTick) {
     const Clock::TimePoint base = utc(20'513, 8);
-    for (auto offset :
-         {Clock::Ticks::zero(),
-          std::chrono::duration_cast<Clock::Ticks>(std::chrono::nanoseconds(100)),
-          std::chrono::duration_cast<Clock::Ticks>(hours(24 * 365 * 30) + seconds(7)),
-          std::chrono::duration_cast<Clock::Ticks>(-hours(24 * 365 * 40))}) {
+    for (auto offset : {Clock::Ticks::zero(),
+                        std::chrono::duration_cast<Clock::Ticks>(std::chrono::nanoseconds(100)),
+                        std::chrono::duration_cast<Clock::Ticks>(hours(24 * 365 * 30) + seconds(7)),
+                        std::chrono::duration_cast<Clock::Ticks>(-hours(24 * 365 * 40))}) {
         const auto ticks = DateTimeBinary::from_time_point(base + offset);
         const std::int64_t stored = DateTimeBinary::encode(ticks);
         const auto text = DateTimeBinary::to_text(stored);

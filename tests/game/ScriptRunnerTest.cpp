@@ -54,10 +54,12 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheRunAndIsNamed) {
     };
     const Case cases[] = {
         {"wait 1\nfly away\n", "test.vms:2: unknown command 'fly'"},
-        {"# comment\n\nexpect state PlayLevel true\n", "test.vms:3: expected state PlayLevel true, found false"},
+        {"# comment\n\nexpect state PlayLevel true\n",
+         "test.vms:3: expected state PlayLevel true, found false"},
         {"wait 1\nclick Nobody.Here\n", "test.vms:2: no button is bound to Nobody.Here"},
         {"wait soon\n", "test.vms:1: SECONDS must be a number, not 'soon'"},
-        {"expect log never written\n", "test.vms:1: expected a log line containing 'never written'"},
+        {"expect log never written\n",
+         "test.vms:1: expected a log line containing 'never written'"},
         {"key hyperdrive down\n", "test.vms:1: unknown key 'hyperdrive'"},
         {"expect inactive No/Such/Object\n", "test.vms:1: there is no object No/Such/Object"},
         {"print everything\n", "test.vms:1: cannot print 'everything'"},
@@ -126,7 +128,8 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     const Bad bad[] = {
         {{"velmaro", "--level", "18"}, "--level takes a whole number from 0 to 17"},
         {{"velmaro", "--robot"}, "--robot needs a value"},
-        {{"velmaro", "--now", "tomorrow"}, "--now takes a real date-time of the years 1970 to 9999"},
+        {{"velmaro", "--now", "tomorrow"},
+         "--now takes a real date-time of the years 1970 to 9999"},
         {{"velmaro", "--now", "9999-12-31T23:59:60Z"}, "--now takes a real date-time"},
         {{"velmaro", "--now", "2026-02-30T10:00:00"}, "--now takes a real date-time"},
         {{"velmaro", "--now", "1677-01-01T00:00:00Z"}, "--now takes a real date-time"},

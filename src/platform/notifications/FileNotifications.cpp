@@ -34,9 +34,7 @@ struct Damaged : std::runtime_error {
 
 constexpr const char* kImportanceNames[] = {"low", "normal", "high", "max"};
 
-TimePoint whole_seconds(TimePoint t) {
-    return std::chrono::floor<std::chrono::seconds>(t);
-}
+TimePoint whole_seconds(TimePoint t) { return std::chrono::floor<std::chrono::seconds>(t); }
 
 std::string iso_utc(TimePoint t) {
     std::time_t seconds = DeviceClock::to_time_t(t);
