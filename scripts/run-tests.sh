@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: a normal build,
-# and one under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets. The benchmarks are built
-# (not run) so that they keep compiling.
+# and one under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets. The
+# benchmarks are built (not run) so that they keep compiling.
 source "$(dirname "$0")/common.sh"
 
 install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
