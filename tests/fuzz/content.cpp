@@ -21,7 +21,7 @@ constexpr const char* kFiles[] = {
     velmaro::ContentLoader::kCityFile,   velmaro::ContentLoader::kLevelsFile,
     velmaro::ContentLoader::kRobotsFile, velmaro::ContentLoader::kTuningFile,
     velmaro::ContentLoader::kLinksFile,  velmaro::ContentLoader::kMenusFile,
-    velmaro::ContentLoader::kCombatFile,
+    velmaro::ContentLoader::kCombatFile, velmaro::ContentLoader::kMissionsFile,
 };
 
 // A copy of the shipped content that the inputs are written into, one file at a time.

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "app/CommandLine.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "headless/HeadlessApp.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
@@ -107,6 +115,31 @@ TEST_F(ScriptRunnerTest, AScriptMustBeAFileThatCanBeRead) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
+    }
+}
+
+using ScriptRunnerDeathTest = ScriptRunnerTest;
+
+// Closing the terminal is a quit like ^C and a kill: the quit step runs, the store is saved
+// and the run ends well.
+TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        std::filesystem::remove_all(dir_);
+        EXPECT_EXIT(
+            {
+                HeadlessOptions run;
+                run.game = options_;
+                std::thread hang_up([sig] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    ::kill(::getpid(), sig);
+                });
+                hang_up.detach();
+                std::_Exit(HeadlessApp(run).run());
+            },
+            testing::ExitedWithCode(0), "");
+        engine::PreferenceStore saved(dir_ / Game::kPreferencesFile);
+        EXPECT_TRUE(saved.has_key("sysString"));  // written by the quit step
     }
 }
 
