@@ -12,17 +12,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
-    const long most_wait = static_cast<long>(velmaro::ScriptParser::kLongestWaitSeconds) * 1000;
     for (std::string line; std::getline(script, line);) {
         for (int fps : {60, 1000}) {
             try {
                 auto command = velmaro::ScriptParser::parse(line, fps);
                 if (!command) continue;
                 if (command->words.empty()) std::abort();
-                if (command->frames < 0 ||
-                    command->frames > std::max(most_wait, velmaro::ScriptParser::kMostFrames)) {
-                    std::abort();
-                }
+                const long most =
+                    command->words[0] == "wait"
+                        ? static_cast<long>(velmaro::ScriptParser::kLongestWaitSeconds) * fps
+                        : velmaro::ScriptParser::kMostFrames;
+                if (command->frames < 0 || command->frames > most) std::abort();
             } catch (const std::invalid_argument& refused) {
                 if (std::string(refused.what()).empty()) std::abort();
             }
