@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -120,6 +120,23 @@ TEST_F(ScriptRunnerTest, AScriptMustBeAFileThatCanBeRead) {
 
 using ScriptRunnerDeathTest = ScriptRunnerTest;
 
+// Whether the store on disk holds `key`, read as another program would.
+bool stored(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM prefs WHERE key = ?1", -1, &query, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(query, 1, key, -1, SQLITE_STATIC);
+            found = sqlite3_step(query) == SQLITE_ROW;
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
 // Closing the terminal is a quit like ^C and a kill: the quit step runs, the store is saved
 // and the run ends well.
 TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
@@ -130,8 +147,12 @@ TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
             {
                 HeadlessOptions run;
                 run.game = options_;
-                std::thread hang_up([sig] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // Once the main menu has counted its start (and saved it), the menu is up.
+                const std::string file = (dir_ / Game::kPreferencesFile).string();
+                std::thread hang_up([sig, file] {
+                    for (int i = 0; i < 1000 && !stored(file, "RateIt"); ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
                     ::kill(::getpid(), sig);
                 });
                 hang_up.detach();
