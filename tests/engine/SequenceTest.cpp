@@ -488,6 +488,7 @@ TEST_F(SequenceTest, APendingPredicateHoldingAHandleEndsWithTheScene) {
     EXPECT_TRUE(p.resumed.empty());
     engine_.reset();
     EXPECT_EQ(p.guards, 1);
+}
 
 // Starts a sequence from its own on_destroy, as a component cleaning up might.
 class StartsOnDestroy : public engine::Component {
