@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <numbers>
 #include <string>
 
@@ -79,6 +80,8 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     in.move_speed = s.speed;
     in.walk_phase = s.walk_phase;
     in.wheel_angle = s.wheel_angle;
+    // The carrier's up: a person in someone's hands turns with them.
+    in.up = glm::inverse(renderer.transform().local_rotation) * glm::vec3(0.0f, 1.0f, 0.0f);
 
     const engine::GameObject& object = renderer.game_object();
     if (const auto* player = nearest<engine::AnimationPlayer>(object)) {
@@ -86,7 +89,7 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
         in.clip_time = player->normalized_time();
         in.clip_playing = player->is_playing();
     }
-    float carry = 0.0f, fly = 0.0f, airborne = 0.0f;
+    float carry = 0.0f, fly = 0.0f, airborne = 0.0f, knocked = 0.0f;
     const bool morph_clip = in.clip.find("startfly") != std::string::npos ||
                             in.clip.find("endfly") != std::string::npos;
     if (in.clip.find("carry") != std::string::npos) carry = 1.0f;
@@ -103,6 +106,7 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
         const bool grounded =
             !controller->has_parameter("Grounded") || controller->get_bool("Grounded");
         if ((!grounded || flag(*controller, "Jump")) && fly == 0.0f) airborne = 1.0f;
+        if (flag(*controller, "Stumble")) knocked = 1.0f;
     }
     s.carry = fresh ? carry : ease(s.carry, carry, dt);
     s.fly = fresh ? fly : ease(s.fly, fly, dt);
@@ -110,6 +114,9 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     in.carry = s.carry;
     in.fly = s.fly;
     in.airborne = s.airborne;
+    // A knock falls fast, not eased in over the blend.
+    s.knocked = knocked > s.knocked ? std::min(knocked, s.knocked + dt * 2.5f) : knocked;
+    in.knocked = s.knocked;
     return in;
 }
 
