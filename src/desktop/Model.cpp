@@ -15,7 +15,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 struct JointPose {
     glm::vec3 offset{0.0f};
-    glm::vec3 euler{0.0f};  // radians
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};  // whole-body turns, before the euler angles
+    glm::vec3 euler{0.0f};                   // radians
     glm::vec3 scale{1.0f};
 };
 
@@ -44,13 +45,14 @@ void pose_carried(const Model& model, const PoseInput& in, std::vector<JointPose
     if (glm::length(along) < 1e-3f) along = glm::vec3(1, 0, 0) - up.x * up;
     along = glm::normalize(along);
     const glm::mat3 turn(glm::cross(along, up), along, up);
-    const glm::vec3 level = glm::eulerAngles(glm::quat_cast(turn));
+    const glm::quat level = glm::quat_cast(turn);
     for (std::size_t i = 0; i < model.joints.size(); ++i) {
         JointPose& p = poses[i];
         const float side = model.joints[i].pivot.x >= 0.0f ? 1.0f : -1.0f;
         switch (model.joints[i].role) {
             case JointRole::hips:
-                p.euler = level;
+                p.turn = level;
+                p.euler = glm::vec3(0.0f);
                 p.offset = -model.joints[i].pivot + up * kCarriedLift;
                 break;
             case JointRole::torso:
@@ -337,7 +339,8 @@ std::vector<glm::mat4> Model::pose(const PoseInput& in) const {
     for (std::size_t i = 0; i < joints.size(); ++i) {
         const JointPose& p = poses[i];
         glm::mat4 local = glm::translate(glm::mat4(1.0f), joints[i].pivot + p.offset) *
-                          rotation(p.euler) * glm::scale(glm::mat4(1.0f), p.scale);
+                          glm::mat4_cast(p.turn) * rotation(p.euler) *
+                          glm::scale(glm::mat4(1.0f), p.scale);
         out[i] =
             joints[i].parent >= 0 ? out[static_cast<std::size_t>(joints[i].parent)] * local : local;
     }
