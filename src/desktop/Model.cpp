@@ -37,7 +37,7 @@ glm::mat4 rotation(glm::vec3 radians) { return glm::mat4_cast(glm::quat(radians)
 constexpr float kCarriedLift = 2.0f;
 
 // Carried across the carrier's raised hands: level and face up in the carrier's frame however
-// the object itself is turned on it, the middle of the body on the hands, knees over one arm and the legs hanging.
+// the object itself is turned on it, the middle of the body on the hands, knees over one arm, legs and arms hanging.
 void pose_carried(const Model& model, const PoseInput& in, std::vector<JointPose>& poses) {
     const glm::vec3 up = glm::length(in.up) > 1e-4f ? glm::normalize(in.up) : glm::vec3(0, 1, 0);
     // The body's length stays as near its own axis as lying level allows.
@@ -71,11 +71,11 @@ void pose_carried(const Model& model, const PoseInput& in, std::vector<JointPose
                 break;
             case JointRole::arm_left:
             case JointRole::arm_right:
-                p.euler = {-0.5f, 0.0f, -side * 0.35f};
+                p.euler = {1.2f, 0.0f, side * 0.15f};  // limp, hanging down
                 break;
             case JointRole::forearm_left:
             case JointRole::forearm_right:
-                p.euler = {-1.1f, 0.0f, 0.0f};
+                p.euler = {-0.3f, 0.0f, 0.0f};
                 break;
             default:
                 break;

@@ -181,13 +181,15 @@ TEST(ModelLibraryTest, ACarriedPersonLiesLevelAndFaceUpOnTheRaisedHands) {
         in.up = glm::vec3(glm::inverse(c.turn) * glm::vec4(0, 1, 0, 0));
         const glm::mat4 frame = glm::translate(glm::mat4(1.0f), carry_point) * c.turn;
         const Extent body = extent_in(frame, person, in);
-        const glm::vec3 size = body.max - body.min;
-        EXPECT_LT(size.y, 0.75f);                                // level
-        EXPECT_GT(std::max(size.x, size.z), 1.2f);               // at its length
-        EXPECT_NEAR(body.min.y, hands, 0.45f);                   // on the hands
-        // Face up: the arms fold over the chest, above the torso, and the face looks up.
-        EXPECT_GT(extent_in(frame, person, in, "forearm").max.y,
+        const Extent trunk = extent_in(frame, person, in, "torso");
+        EXPECT_LT(trunk.max.y - trunk.min.y, 0.5f);                           // level
+        EXPECT_GT(std::max(body.max.x - body.min.x, body.max.z - body.min.z), 1.2f);
+        EXPECT_NEAR(trunk.min.y, hands, 0.45f);                               // on the hands
+        // Face up: the face looks up, the knees rise over the hands and the arms hang.
+        EXPECT_GT(extent_in(frame, person, in, "leg").max.y,
                   extent_in(frame, person, in, "torso").max.y);
+        EXPECT_LT(extent_in(frame, person, in, "forearm").min.y,
+                  extent_in(frame, person, in, "torso").min.y);
         const glm::mat4 head = frame * person.pose(in)[static_cast<std::size_t>(person.joint("head"))];
         EXPECT_GT(glm::vec3(head[2]).y, 0.8f);
     }
