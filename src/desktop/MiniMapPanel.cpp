@@ -66,7 +66,7 @@ void MiniMapPanel::draw(ImDrawList* list, const engine::Scene& scene,
     if (!targets.player) return;
     const float scale = window.y / 720.0f;
     const float half = kSide * 0.5f * scale;
-    const glm::vec2 middle{kInset * scale + half, window.y - kInset * scale - half};
+    const glm::vec2 middle{kInset * scale + half, kTop * scale + half};
     const glm::vec3 centre = targets.player->position;
     const glm::vec2 heading = heading_of(scene, targets);
     const float rounding = 14.0f * scale;

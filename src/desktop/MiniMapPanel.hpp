@@ -1,5 +1,6 @@
 #pragma once
-// The minimap in the HUD's lower left corner: the city's streets and the hospital pad seen
+// The minimap on the HUD's left, under the status bars (clear of the dialogs, the controls
+// and the tutorial's stick hint in the lower left corner): the city's streets and the hospital pad seen
 // from above around the form the player drives, turned with the view so that ahead is up,
 // the player's arrow in the middle and the live spots as dots in their markers' colours.
 // A spot beyond the map's reach sits on its rim, in the direction to go.
@@ -19,7 +20,8 @@ namespace velmaro::desktop {
 class MiniMapPanel {
 public:
     static constexpr float kSide = 190.0f;   // reference pixels of a 720 px high screen
-    static constexpr float kInset = 24.0f;   // from the screen's corner
+    static constexpr float kInset = 24.0f;   // from the screen's left edge
+    static constexpr float kTop = 156.0f;    // from the top, under the status bars
     static constexpr float kReach = 160.0f;  // metres from the player to the map's edge
 
     struct Spot {
