@@ -83,6 +83,41 @@ void pose_carried(const Model& model, const PoseInput& in, std::vector<JointPose
     }
 }
 
+// On a vehicle's seat: low in the low cabin, leaning back, legs stretched out ahead.
+void pose_seated(const Model& model, std::vector<JointPose>& poses) {
+    constexpr float kSeatHeight = 0.15f;  // the hips above the seat's point
+    for (std::size_t i = 0; i < model.joints.size(); ++i) {
+        JointPose& p = poses[i];
+        switch (model.joints[i].role) {
+            case JointRole::hips:
+                p.euler = glm::vec3(0.0f);
+                p.offset = {0.0f, kSeatHeight - model.joints[i].pivot.y, 0.0f};
+                break;
+            case JointRole::torso:
+                p.euler = {-0.55f, 0.0f, 0.0f};
+                break;
+            case JointRole::leg_left:
+            case JointRole::leg_right:
+                p.euler = {-1.3f, 0.0f, 0.0f};
+                break;
+            case JointRole::shin_left:
+            case JointRole::shin_right:
+                p.euler = {0.3f, 0.0f, 0.0f};
+                break;
+            case JointRole::arm_left:
+            case JointRole::arm_right:
+                p.euler = {-0.2f, 0.0f, 0.0f};
+                break;
+            case JointRole::forearm_left:
+            case JointRole::forearm_right:
+                p.euler = {-0.9f, 0.0f, 0.0f};
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 // Limbs of a walking, flying, carrying or falling character.
 void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPose>& poses) {
     const float pace = std::clamp(in.move_speed / std::max(model.stride_speed, 0.1f), 0.0f, 1.0f);
@@ -184,6 +219,7 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
         }
     }
     if (carried) pose_carried(model, in, poses);
+    if (in.seated) pose_seated(model, poses);
 }
 
 void pose_vehicle_wheels(const Model& model, const PoseInput& in, float morph,

@@ -12,6 +12,7 @@
 #include "engine/AnimationPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
+#include "missions/PassengerSeat.hpp"
 
 namespace velmaro::desktop {
 
@@ -117,6 +118,7 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     // A knock falls fast, not eased in over the blend.
     s.knocked = knocked > s.knocked ? std::min(knocked, s.knocked + dt * 2.5f) : knocked;
     in.knocked = s.knocked;
+    in.seated = object.get_component<PassengerSeat>() != nullptr;
     return in;
 }
 

@@ -201,6 +201,20 @@ TEST(ModelLibraryTest, ACarriedPersonLiesLevelAndFaceUpOnTheRaisedHands) {
                 0.05f);
 }
 
+TEST(ModelLibraryTest, APassengerSitsInsideTheCarsCabin) {
+    const Extent car = extent(ModelLibrary::get("car"), PoseInput{});
+    PoseInput seated;
+    seated.seated = true;
+    // Where the vehicle levels put the boarded person.
+    const glm::mat4 seat = glm::translate(glm::mat4(1.0f), {0.45f, 0.35f, -0.2f});
+    const Extent passenger = extent_in(seat, ModelLibrary::get("person"), seated);
+    EXPECT_LT(passenger.max.y, car.max.y + 0.05f);  // under the roof
+    EXPECT_GT(passenger.min.y, 0.0f);               // above the road
+    EXPECT_GT(passenger.min.x, car.min.x);
+    EXPECT_LT(passenger.max.x, car.max.x);
+    EXPECT_GT(extent_in(seat, ModelLibrary::get("person"), PoseInput{}).max.y, car.max.y + 0.5f);
+}
+
 TEST(ModelLibraryTest, AKnockedOverPersonEndsOnTheGround) {
     const Model& person = ModelLibrary::get("person");
     PoseInput standing;
