@@ -9,7 +9,7 @@
 #include "engine/MeshRenderer.hpp"
 #include "engine/Transform.hpp"
 #include "gameplay/MiniMap.hpp"
-#include "scenes/MissionAssembly.hpp"
+#include "scenes/MissionKit.hpp"
 
 namespace velmaro::desktop {
 
@@ -21,7 +21,7 @@ constexpr glm::vec4 kPlainColor{1.0f, 0.85f, 0.2f, 1.0f};
 
 MissionTargets MissionTargets::of(const engine::Scene& scene) {
     MissionTargets out;
-    for (const engine::GameObject* o : scene.find_with_tag(MissionAssembly::kMapPointTag)) {
+    for (const engine::GameObject* o : scene.find_with_tag(MissionKit::kMapPointTag)) {
         out.points.push_back({o->transform().position(), color_of(*o)});
     }
     if (const MiniMap* map = scene.find_component<MiniMap>()) {

@@ -23,7 +23,7 @@
 #include "engine/MeshRenderer.hpp"
 #include "engine/Transform.hpp"
 #include "gameplay/MiniMap.hpp"
-#include "scenes/MissionAssembly.hpp"
+#include "scenes/MissionKit.hpp"
 #include "scenes/ScreenMarker.hpp"
 
 namespace {
@@ -62,7 +62,7 @@ protected:
     engine::GameObject& spot(const char* name, glm::vec3 at, const char* marker_model) {
         auto& s = scene().create_object(name);
         s.transform().set_position(at);
-        scene().create_object("MapPoint", &s).set_tag(velmaro::MissionAssembly::kMapPointTag);
+        scene().create_object("MapPoint", &s).set_tag(velmaro::MissionKit::kMapPointTag);
         scene().create_object("Marker", &s).add_component<engine::MeshRenderer>(
             marker_model, std::vector<std::shared_ptr<engine::Material>>{});
         return s;
