@@ -27,14 +27,14 @@ constexpr glm::vec4 kBacking{0.02f, 0.03f, 0.05f, 0.6f};
 
 MissionPointer::Placement MissionPointer::place(glm::vec3 target, const glm::mat4& view,
                                                 const glm::mat4& projection, glm::vec2 screen,
-                                                float margin) {
+                                                glm::vec2 margin) {
     const glm::vec4 clip = projection * view * glm::vec4(target, 1.0f);
     const glm::vec2 centre = screen * 0.5f;
     if (clip.w > 1e-4f) {
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         const glm::vec2 at = centre + glm::vec2(ndc.x, -ndc.y) * centre;
-        if (at.x >= margin && at.x <= screen.x - margin && at.y >= margin &&
-            at.y <= screen.y - margin) {
+        if (at.x >= margin.x && at.x <= screen.x - margin.x && at.y >= margin.y &&
+            at.y <= screen.y - margin.y) {
             return {true, at, std::atan2(at.y - centre.y, at.x - centre.x)};
         }
     }
@@ -42,7 +42,7 @@ MissionPointer::Placement MissionPointer::place(glm::vec3 target, const glm::mat
     // it is the side to turn to (the division by a negative depth would mirror it).
     glm::vec2 way = glm::vec2(clip.x, -clip.y) * centre;
     if (glm::length(way) < 1e-6f * std::max(1.0f, std::abs(clip.w))) way = {0.0f, 1.0f};
-    const glm::vec2 band = glm::max(centre - glm::vec2(margin), glm::vec2(0.0f));
+    const glm::vec2 band = glm::max(centre - margin, glm::vec2(0.0f));
     const float reach = std::min(std::abs(way.x) > 0.0f ? band.x / std::abs(way.x)
                                                         : std::numeric_limits<float>::max(),
                                  std::abs(way.y) > 0.0f ? band.y / std::abs(way.y)

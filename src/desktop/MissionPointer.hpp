@@ -26,14 +26,17 @@ public:
 
     // The spot's marker stands this far above its minimap point, over the marker's beacon.
     static constexpr float kMarkerLift = 5.0f;
-    static constexpr float kEdgeMargin = 56.0f;  // reference pixels of a 720 px high screen
+    // The arrows' band in from the edges, in reference pixels of a 720 px high screen: clear of
+    // the status bars, the minimap and the column of controls on the right.
+    static constexpr glm::vec2 kEdgeMargin{200.0f, 110.0f};
 
     explicit MissionPointer(const UiPainter& painter) : painter_(painter) {}
 
     // Where the guide for `target` goes on a `screen`-sized view: on screen when it projects
-    // inside the band `margin` pixels in from the edges, else on that band's rim.
+    // inside the band `margin` pixels in from the edges (x at the sides, y at the top and
+    // bottom), else on that band's rim.
     static Placement place(glm::vec3 target, const glm::mat4& view, const glm::mat4& projection,
-                           glm::vec2 screen, float margin);
+                           glm::vec2 screen, glm::vec2 margin);
     // "85 m", "1.2 km".
     static std::string distance_label(float metres);
 

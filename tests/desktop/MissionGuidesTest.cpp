@@ -56,7 +56,8 @@ protected:
     }
     MissionPointer::Placement place(const engine::Camera& c, glm::vec3 target) {
         return MissionPointer::place(target, c.view_matrix(),
-                                     c.projection_matrix(kScreen.x / kScreen.y), kScreen, kMargin);
+                                     c.projection_matrix(kScreen.x / kScreen.y), kScreen,
+                                     glm::vec2(kMargin));
     }
     // A spot as the missions build it: child 0 its minimap point, child 1 its marker.
     engine::GameObject& spot(const char* name, glm::vec3 at, const char* marker_model) {
@@ -113,6 +114,16 @@ TEST_F(MissionGuidesTest, ThePointerMarksASpotInViewAndPointsFromTheEdgeAtOneOut
     }
     // The arrow on the rim points at the spot's side: ahead and right lies right of centre.
     EXPECT_GT(place(cam, {3, 0, 10}).at.x, 640.0f);
+    // The band may lie further in at the sides than at the top and bottom.
+    const auto in_band = [&](glm::vec3 target) {
+        return MissionPointer::place(target, cam.view_matrix(),
+                                     cam.projection_matrix(kScreen.x / kScreen.y), kScreen,
+                                     {200.0f, 110.0f});
+    };
+    EXPECT_NEAR(in_band({100, 0, 10}).at.x, 1080.0f, 0.5f);
+    EXPECT_NEAR(in_band({0, 0, -10}).at.y, 610.0f, 0.5f);
+    EXPECT_FALSE(in_band({9.0f, 0, 10}).on_screen);  // projects at x 1201, beyond the band
+    EXPECT_TRUE(place(cam, {9.0f, 0, 10}).on_screen);
 }
 
 TEST_F(MissionGuidesTest, ThePointerFollowsTheCameraRound) {
