@@ -20,10 +20,11 @@ ImU32 im_color(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x, 
 ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
 
 constexpr glm::vec4 kGround{0.1f, 0.14f, 0.12f, 0.78f};
-constexpr glm::vec4 kStreet{0.55f, 0.58f, 0.62f, 0.7f};
+constexpr glm::vec4 kStreet{0.5f, 0.53f, 0.58f, 0.5f};
 constexpr glm::vec4 kFrame{1.0f, 1.0f, 1.0f, 0.55f};
 constexpr glm::vec4 kOutline{0.02f, 0.03f, 0.05f, 0.9f};
 constexpr glm::vec4 kPad{0.85f, 0.15f, 0.15f, 0.9f};
+constexpr glm::vec4 kEnemy{1.0f, 0.25f, 0.2f, 0.95f};
 
 // The way ahead on the ground: the view's, else the player's, else north.
 glm::vec2 heading_of(const engine::Scene& scene, const MissionTargets& targets) {
@@ -88,6 +89,11 @@ void MiniMapPanel::draw(ImDrawList* list, const engine::Scene& scene,
     }
     list->PopClipRect();
 
+    // The enemies within reach, small and red under the spots.
+    for (const glm::vec3& e : targets.enemies) {
+        const Spot s = to_panel(e, centre, heading, kReach, middle, half);
+        if (!s.clamped) list->AddCircleFilled(im(s.at), 3.5f * scale, im_color(kEnemy), 10);
+    }
     // The spots, those out of reach a little smaller on the rim.
     const float inner = half - 7.0f * scale;
     for (const MissionTargets::Point& p : targets.points) {

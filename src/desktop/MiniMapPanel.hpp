@@ -2,7 +2,8 @@
 // The minimap on the HUD's left, under the status bars (clear of the dialogs, the controls
 // and the tutorial's stick hint in the lower left corner): the city's streets and the hospital pad seen
 // from above around the form the player drives, turned with the view so that ahead is up,
-// the player's arrow in the middle and the live spots as dots in their markers' colours.
+// the player's arrow in the middle, the enemies as small red dots and the live spots as dots
+// in their markers' colours.
 // A spot beyond the map's reach sits on its rim, in the direction to go.
 
 #include <glm/vec2.hpp>

@@ -24,6 +24,9 @@ MissionTargets MissionTargets::of(const engine::Scene& scene) {
     for (const engine::GameObject* o : scene.find_with_tag(MissionKit::kMapPointTag)) {
         out.points.push_back({o->transform().position(), color_of(*o)});
     }
+    for (const engine::GameObject* o : scene.find_with_tag(kEnemyTag)) {
+        out.enemies.push_back(o->transform().position());
+    }
     if (const MiniMap* map = scene.find_component<MiniMap>()) {
         if (const engine::GameObject* form = map->target(); form && form->active_in_hierarchy()) {
             out.player = Player{form->transform().position(), form->transform().forward()};

@@ -187,10 +187,15 @@ TEST_F(MissionGuidesTest, TargetsAreTheLiveSpotsInTheirMarkersColoursAndTheFollo
     form.transform().set_position({0, 0, 0});
     auto& rig = scene().create_object("MiniMapRig");
     rig.add_component<velmaro::MiniMap>().set_target(&form);
+    auto& enemy = scene().create_object("Gangster");
+    enemy.set_tag(MissionTargets::kEnemyTag);
+    enemy.transform().set_position({12, 0, 30});
+    scene().create_object("Fallen").transform().set_position({3, 0, 3});  // its tag dropped
     frames(1);
 
     MissionTargets t = MissionTargets::of(scene());
     ASSERT_EQ(t.points.size(), 2u);  // the inactive drop marker is not a target
+    EXPECT_EQ(t.enemies, (std::vector<glm::vec3>{{12, 0, 30}}));
     ASSERT_TRUE(t.player.has_value());
     const MissionTargets::Point* nearest = t.nearest(t.player->position);
     ASSERT_NE(nearest, nullptr);
