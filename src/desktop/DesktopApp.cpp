@@ -17,7 +17,11 @@
 
 #include "desktop/AudioBackend.hpp"
 #include "desktop/FramePacer.hpp"
+#include "desktop/HudVisibility.hpp"
 #include "desktop/InputMapper.hpp"
+#include "desktop/MiniMapPanel.hpp"
+#include "desktop/MissionPointer.hpp"
+#include "desktop/MissionTargets.hpp"
 #include "desktop/OverlayDrawer.hpp"
 #include "desktop/PointerInput.hpp"
 #include "desktop/Renderer.hpp"
@@ -118,6 +122,8 @@ int DesktopApp::run() {
     UiTextures sprites;
     UiDrawer ui(painter, sprites, keys, pointers);
     OverlayDrawer overlays(painter, keys);
+    MissionPointer pointer(painter);
+    MiniMapPanel minimap(painter, &game.content().city);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
         stats.emplace(*options_.stats, fps);
@@ -144,6 +150,13 @@ int DesktopApp::run() {
         renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
                         std::min(picture_seconds, kLongestFrame));
         picture_seconds = 0.0f;
+        // Under the widgets, so the HUD's dialogs cover the guides.
+        if (HudVisibility(scene).hud_shown()) {
+            const MissionTargets targets = MissionTargets::of(scene);
+            if (MiniMapPanel::shown(scene))
+                minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+        }
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.
