@@ -82,7 +82,7 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     in.walk_phase = s.walk_phase;
     in.wheel_angle = s.wheel_angle;
     // The carrier's up: a person in someone's hands turns with them.
-    in.up = glm::inverse(renderer.transform().local_rotation) * glm::vec3(0.0f, 1.0f, 0.0f);
+    in.up = glm::inverse(renderer.transform().local_rotation()) * glm::vec3(0.0f, 1.0f, 0.0f);
 
     const engine::GameObject& object = renderer.game_object();
     if (const auto* player = nearest<engine::AnimationPlayer>(object)) {

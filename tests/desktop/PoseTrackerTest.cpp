@@ -121,7 +121,7 @@ TEST_F(PoseTrackerTest, TheCarriersUpIsTheParentsInTheModelsSpace) {
     auto& hands = scene().create_object("CarryPoint");
     hands.transform().set_rotation(glm::angleAxis(glm::radians(35.0f), glm::vec3(1, 0, 0)));
     auto& held = scene().create_object("PersonInHand", &hands);
-    held.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    held.transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
     auto& r = held.add_component<engine::MeshRenderer>(
         "person", std::vector<std::shared_ptr<engine::Material>>{});
     PoseTracker tracker;
