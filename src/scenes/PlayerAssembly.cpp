@@ -36,6 +36,7 @@
 #include "level/GpUiManager.hpp"
 #include "platform/car/RaycastCarPhysics.hpp"
 #include "scenes/HudAssembly.hpp"
+#include "scenes/RobotPlayValues.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {
@@ -166,8 +167,9 @@ struct Builder {
         tune(controller);
         controller.animCtrl = animator;
         controller.clips = clips;
-        extension.totalHealth = content.tuning.robot.totalHealth;
-        extension.healthLeft = content.tuning.robot.healthLeft;
+        const RobotPlayValues values = played_robot();
+        extension.totalHealth = values.totalHealth;
+        extension.healthLeft = values.healthLeft;
         animation_events(clips, extension);
 
         GameObject& gun = child(scene, o, "Gun", false);
@@ -206,10 +208,15 @@ struct Builder {
         return a;
     }
 
+    RobotPlayValues played_robot() const {
+        return RobotPlayValues::of(content, GameConstants::currentRobot);
+    }
+
     void tune(HeroCtrl& c) const {
         const Tuning& t = content.tuning;
-        c.walkSpeed = t.robot.walk_speed;
-        c.runSpeed = t.robot.run_speed;
+        const RobotPlayValues values = played_robot();
+        c.walkSpeed = values.walkSpeed;
+        c.runSpeed = values.runSpeed;
         c.jumpHeight = t.robot.jump_height;
         c.flySpeed = t.flight.flySpeed;
         c.flyDrag = t.flight.flyDrag;
@@ -386,8 +393,9 @@ void PlayerAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
 }
 
 void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
-                          const Content& /*content*/, GamePlayManager& coordinator) {
+                          const Content& content, GamePlayManager& coordinator) {
     using P = Paths;
+    coordinator.damageScale = RobotPlayValues::of(content, GameConstants::currentRobot).damageScale;
     coordinator.myPlayer = object_at(scene, P::robot);
     coordinator.playerCam = object_at(scene, P::playerCam);
     coordinator.transferRobo = object_at(scene, P::transferRobo);
