@@ -22,6 +22,7 @@
 #include "engine/SoundPlayer.hpp"
 #include "engine/SphereCollider.hpp"
 #include "gameplay/ChaseCamera.hpp"
+#include "gameplay/CityEdge.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/GroundCarController.hpp"
@@ -358,6 +359,18 @@ GamePlayManager::Group object_at(const engine::Scene& scene, const std::string& 
     return scene.find(path);
 }
 
+// The wall at the city's edge, holding every form the player moves in.
+void city_edge(engine::Scene& scene, GameObject& character, const City& city) {
+    using P = PlayerAssembly::Paths;
+    auto& edge = character.add_component<CityEdge>();
+    const float half = city.ground_half_extent() - CityEdge::kWallInset;
+    edge.minX = edge.minZ = -half;
+    edge.maxX = edge.maxZ = half;
+    for (const char* path : {P::robot, P::robotCar, P::groundCar, P::jet}) {
+        if (GameObject* form = scene.find(path)) edge.forms.emplace_back(*form);
+    }
+}
+
 void dress(GameObject* o, std::vector<std::shared_ptr<engine::Material>> materials) {
     if (o == nullptr) return;
     if (auto* renderer = o->get_component<engine::MeshRenderer>())
@@ -390,6 +403,7 @@ void PlayerAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
         boost_sound(scene, *vehicle_slot);
     }
     if (GameObject* map = groups.map.get()) b.mini_map(*map);
+    if (GameObject* character = groups.character.get()) city_edge(scene, *character, content.city);
 }
 
 void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
