@@ -1,13 +1,19 @@
 #include "scenes/SoundAssembly.hpp"
 
 #include <functional>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "engine/BackgroundClips.hpp"
 #include "engine/ClipCache.hpp"
 #include "engine/ClipSynth.hpp"
+#include "engine/MusicSynth.hpp"
+#include "engine/PendingClip.hpp"
 #include "engine/Scene.hpp"
 #include "gameplay/SoundManager.hpp"
+#include "scenes/MusicComposer.hpp"
 
 namespace velmaro {
 
@@ -17,22 +23,49 @@ using engine::ClipSynth;
 using Samples = ClipSynth::Samples;
 using Wave = ClipSynth::Wave;
 
+constexpr float kMusicPeak = 0.8f;
+constexpr const char* kFallback = "; playing the music on the game's own synthesiser";
+
 const ClipSynth& synth() {
     static const ClipSynth s;
     return s;
 }
 
-// A looping track: a melody over a bass line, repeated `bars` times.
-Samples music(const char* lead, const char* bass, int bars, float gain) {
-    const ClipSynth& s = synth();
-    Samples bar = s.melody(ClipSynth::parse_notes(lead), Wave::square, 0.18f, {0.01f, 0.05f, 0.6f, 0.05f});
-    s.mix(bar, s.melody(ClipSynth::parse_notes(bass), Wave::triangle, 0.3f, {0.01f, 0.1f, 0.7f, 0.05f}));
-    Samples track;
-    for (int i = 0; i < bars; ++i) ClipSynth::append(track, bar);
-    ClipSynth::scale(track, gain);
-    ClipSynth::limit(track);
-    return track;
+// A theme rendered with instrument samples, or on the game's own synthesiser when the
+// SoundFont is missing or unreadable. Runs on a worker: it touches nothing but its own data.
+engine::BackgroundClips::Made render_theme(const ThemePlan& plan, const std::string& clip,
+                                           std::stop_token stop) {
+    const engine::MusicScore score = MusicComposer::compose(plan);
+    engine::BackgroundClips::Made made;
+    Samples samples;
+    if (const auto soundfont = engine::MusicSynth::find_soundfont()) {
+        engine::MusicSynth::Result r = engine::MusicSynth::render(score, *soundfont, stop);
+        if (r.samples.empty() && r.problem.empty()) return made;  // stopped
+        if (!r.problem.empty()) made.note = "Music: " + r.problem + kFallback;
+        samples = std::move(r.samples);
+    } else {
+        made.note = std::string("Music: no General MIDI SoundFont (set ") +
+                    engine::MusicSynth::kSoundFontVariable + " or install fluid-soundfont-gm)" +
+                    kFallback;
+    }
+    if (samples.empty()) samples = synth().play(score);
+    ClipSynth::normalize(samples, kMusicPeak);
+    made.clip = std::make_shared<const engine::AudioClip>(clip, std::move(samples),
+                                                          engine::MusicSynth::kSampleRate);
+    return made;
 }
+
+struct Theme {
+    SoundManager::Player SoundManager::*player;
+    const char* clip;
+    ThemePlan (*plan)();
+};
+
+const Theme kThemes[] = {
+    {&SoundManager::gp, "music.gameplay", &MusicComposer::play_theme},
+    {&SoundManager::mm, "music.menu", &MusicComposer::menu_theme},
+    {&SoundManager::ss, "music.selection", &MusicComposer::selection_theme},
+};
 
 Samples blast(float seconds, float brightness) {
     Samples b = synth().noise(seconds, 0.9f, {0.002f, 0.15f, 0.3f, seconds * 0.5f}, brightness, 7);
@@ -55,15 +88,6 @@ struct Recipe {
 std::vector<Recipe> recipes() {
     const ClipSynth& s = synth();
     return {
-        {&SoundManager::gp, "music.gameplay",
-         [] { return music("E4:0.25 G4:0.25 A4:0.25 G4:0.25 E4:0.25 D4:0.25 E4:0.5",
-                           "E2:0.5 E2:0.5 C2:0.5 D2:0.5", 4, 0.7f); }, true},
-        {&SoundManager::mm, "music.menu",
-         [] { return music("C5:0.375 E5:0.375 G5:0.25 E5:0.5 D5:0.5",
-                           "C3:1.0 A2:1.0", 4, 0.6f); }, true},
-        {&SoundManager::ss, "music.selection",
-         [] { return music("A4:0.25 C5:0.25 E5:0.5 D5:0.25 C5:0.25 B4:0.5",
-                           "A2:1.0 F2:1.0", 4, 0.6f); }, true},
         {&SoundManager::buttonClickSound, "fx.click",
          [&s] { return s.tone(1400.0f, 0.04f, Wave::square, 0.4f, {0.001f, 0.02f, 0.2f, 0.01f}); }},
         {&SoundManager::blastSound, "fx.blast", [] { return blast(1.2f, 0.35f); }},
@@ -129,6 +153,21 @@ std::vector<Recipe> recipes() {
 
 void SoundAssembly::build(engine::GameObject& root) {
     auto& manager = root.add_component<SoundManager>();
+    // Each theme's player holds a second of silence until its music has been rendered; the
+    // first time it is played asks for the music.
+    auto standby = engine::ClipCache::get(
+        "music.standby", [] { return synth().make("music.standby", synth().silence(1.0f)); });
+    for (const Theme& t : kThemes) {
+        engine::GameObject& o = root.scene().create_object(t.clip, &root);
+        auto& player = o.add_component<engine::SoundPlayer>(standby);
+        player.set_loop(true);
+        const std::string clip = t.clip;
+        const auto plan = t.plan;
+        o.add_component<engine::PendingClip>(clip, [clip, plan](std::stop_token stop) {
+            return render_theme(plan(), clip, stop);
+        });
+        manager.*t.player = engine::Ref<engine::SoundPlayer>(player);
+    }
     for (const Recipe& r : recipes()) {
         auto clip = engine::ClipCache::get(r.clip, [&r] { return synth().make(r.clip, r.make()); });
         engine::GameObject& o = root.scene().create_object(r.clip, &root);
