@@ -92,6 +92,7 @@ MusicSynth::Result MusicSynth::render(const MusicScore& score, const std::filesy
         result.problem = "the score " + score.name + " has no length";
         return result;
     }
+    if (stop.stop_requested()) return result;
     quiet_fluidsynth();
     Fluid fluid;
     if (fluid.settings == nullptr) {

@@ -36,13 +36,14 @@ const std::vector<std::vector<double>> kMotifRhythms = {
     {1.5, 1.5, 1, 1, 1, 2},
 };
 
-// Bass figures on eighths: semitones above the chord's root, or kRest.
+// Bass figures on eighths: scale steps above the chord's root (4 its fifth, 7 its octave), or
+// kRest, so the line stays in the key whatever the chord.
 constexpr int kRest = -100;
 const std::vector<std::array<int, 8>> kBassFigures[4] = {
     {{0, kRest, kRest, kRest, kRest, kRest, kRest, kRest}},
-    {{0, kRest, kRest, kRest, 7, kRest, kRest, kRest}, {0, kRest, kRest, 0, kRest, kRest, 7, kRest}},
-    {{0, 0, 12, 0, 7, 0, 12, 7}, {0, kRest, 0, 12, kRest, 0, 7, 10}, {0, 0, kRest, 0, 7, 7, 12, kRest}},
-    {{0, 12, 0, 12, 7, 0, 10, 12}, {0, 0, 0, 12, 0, 7, 12, 7}, {0, kRest, 0, 0, 12, 0, 7, 5}},
+    {{0, kRest, kRest, kRest, 4, kRest, kRest, kRest}, {0, kRest, kRest, 0, kRest, kRest, 4, kRest}},
+    {{0, 0, 7, 0, 4, 0, 7, 4}, {0, kRest, 0, 7, kRest, 0, 4, 6}, {0, 0, kRest, 0, 4, 4, 7, kRest}},
+    {{0, 7, 0, 7, 4, 0, 6, 7}, {0, 0, 0, 7, 0, 4, 7, 4}, {0, kRest, 0, 0, 7, 0, 4, 3}},
 };
 
 class Writer {
@@ -124,13 +125,13 @@ private:
     }
 
     void bass(int degree, const std::array<int, 8>& figure, int energy) {
-        const int root = key_of(degree, plan_.tonic - 24);
         for (int i = 0; i < 8; ++i) {
             if (figure[static_cast<std::size_t>(i)] == kRest) continue;
             int held = 1;
             while (i + held < 8 && figure[static_cast<std::size_t>(i + held)] == kRest) ++held;
             const float velocity = i % 2 == 0 ? 0.8f : 0.65f;
-            note(kBass, bar_start_ + i * beat_ / 2, held * 0.5 * 0.9, root + figure[static_cast<std::size_t>(i)],
+            note(kBass, bar_start_ + i * beat_ / 2, held * 0.5 * 0.9,
+                 key_of(degree + figure[static_cast<std::size_t>(i)], plan_.tonic - 24),
                  energy == 0 ? 0.6f : velocity);
         }
     }
