@@ -19,7 +19,7 @@ class CityEdge : public engine::Component {
 public:
     // How far inside the ground's edge the wall stands: room for a car's length and for
     // what a fast form covers in one physics step.
-    static constexpr float kWallInset = 8.0f;
+    static constexpr float kWallInset = 5.0f;
     static constexpr const char* kWarning = "The city ends here. Turn back!";
     // Seconds between two warnings while a form keeps pressing on the wall.
     static constexpr float kWarningGap = 4.0f;
