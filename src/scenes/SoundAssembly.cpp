@@ -67,9 +67,14 @@ const Theme kThemes[] = {
     {&SoundManager::ss, "music.selection", &MusicComposer::selection_theme},
 };
 
+// An explosion: the crack, a falling boom under it and a long dark rumble after it.
 Samples blast(float seconds, float brightness) {
-    Samples b = synth().noise(seconds, 0.9f, {0.002f, 0.15f, 0.3f, seconds * 0.5f}, brightness, 7);
-    synth().mix(b, synth().sweep(120.0f, 40.0f, seconds, Wave::sine, 0.6f));
+    const ClipSynth& s = synth();
+    Samples b = s.noise(seconds, 0.9f, {0.002f, 0.15f, 0.3f, seconds * 0.5f}, brightness, 7);
+    s.mix(b, s.sweep(120.0f, 40.0f, seconds, Wave::sine, 0.6f));
+    s.mix(b, s.sweep(70.0f, 28.0f, seconds * 1.2f, Wave::sine, 0.8f,
+                     {0.002f, 0.3f, 0.4f, seconds * 0.6f}));
+    s.mix(b, s.noise(seconds * 1.8f, 0.5f, {0.05f, 0.4f, 0.4f, seconds}, 0.08f, 9), 0.05f);
     ClipSynth::normalize(b);
     return b;
 }
@@ -112,17 +117,30 @@ std::vector<Recipe> recipes() {
          [] { return chime("E5:0.1 G5:0.1 B5:0.1 E6:0.4", Wave::square); }},
         {&SoundManager::scrollSound, "fx.scroll",
          [&s] { return s.noise(0.12f, 0.3f, {0.01f, 0.05f, 0.3f, 0.04f}, 0.6f, 5); }},
+        // Twenty rounds a second, each a crack over a low thump.
         {&SoundManager::miniGunFireSound, "fx.minigun",
          [&s] {
              Samples burst;
              for (int i = 0; i < 12; ++i) {
-                 ClipSynth::append(burst, s.noise(0.035f, 0.7f, {0.001f, 0.01f, 0.2f, 0.01f}, 0.7f, 11 + i));
-                 ClipSynth::append(burst, s.silence(0.015f));
+                 Samples shot = s.noise(0.04f, 0.6f, {0.001f, 0.012f, 0.25f, 0.015f}, 0.6f, 11 + i);
+                 s.mix(shot, s.sweep(110.0f, 45.0f, 0.045f, Wave::sine, 0.7f,
+                                     {0.001f, 0.01f, 0.4f, 0.02f}));
+                 ClipSynth::append(burst, shot);
+                 ClipSynth::append(burst, s.silence(0.01f));
              }
+             ClipSynth::limit(burst);
+             ClipSynth::scale(burst, 0.5f);  // under the music's peaks: it plays for seconds on end
              return burst;
          }, true},
+        // The launch thump, the motor's hiss and its rumble going away.
         {&SoundManager::rocketFireSound, "fx.rocket",
-         [&s] { return s.noise(1.0f, 0.7f, {0.02f, 0.3f, 0.5f, 0.4f}, 0.45f, 13); }},
+         [&s] {
+             Samples r = s.noise(1.0f, 0.7f, {0.02f, 0.3f, 0.5f, 0.4f}, 0.45f, 13);
+             s.mix(r, s.noise(1.2f, 0.6f, {0.005f, 0.4f, 0.5f, 0.5f}, 0.1f, 15));
+             s.mix(r, s.sweep(80.0f, 40.0f, 0.5f, Wave::sine, 0.6f, {0.002f, 0.1f, 0.4f, 0.3f}));
+             ClipSynth::normalize(r);
+             return r;
+         }},
         {&SoundManager::ignitionFailure, "fx.ignition_failure",
          [&s] {
              Samples crank;
