@@ -32,8 +32,8 @@
 #include "engine/BackgroundClips.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
-#include "engine/Screen.hpp"
 #include "engine/ScopeGuard.hpp"
+#include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "platform/Services.hpp"
@@ -99,7 +99,7 @@ int DesktopApp::run() {
     // Music is rendered only where it can be heard; a recording waits for it, so that every
     // take holds the same sound at the same time.
     using Music = engine::BackgroundClips::Mode;
-    engine::BackgroundClips::set_mode(!audio.active()        ? Music::off
+    engine::BackgroundClips::set_mode(!audio.active()      ? Music::off
                                       : options_.audio_out ? Music::blocking
                                                            : Music::background);
     engine::ScopeGuard stop_music([] { engine::BackgroundClips::clear(); });

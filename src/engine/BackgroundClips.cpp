@@ -12,7 +12,7 @@ struct BackgroundClips::Job {
     std::mutex mutex;
     Made made;  // under the mutex until `done`
     std::atomic<bool> done{false};
-    bool noted = false;  // main thread only
+    bool noted = false;   // main thread only
     std::jthread worker;  // last: joined (after a stop request) before the rest goes
 
     ~Job() {

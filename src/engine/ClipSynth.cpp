@@ -223,11 +223,16 @@ ClipSynth::Samples ClipSynth::play(const MusicScore& score) const {
         if (n.channel == MusicScore::kDrumChannel) {
             // General MIDI kit: 35/36 kicks, 37..40 snares and claps, the rest cymbals.
             if (n.key <= 36) {
-                mix(out, sweep(140.0f, 45.0f, 0.22f, Wave::sine, amp * 0.7f, {0.001f, 0.05f, 0.6f, 0.1f}), at, gain);
+                mix(out,
+                    sweep(140.0f, 45.0f, 0.22f, Wave::sine, amp * 0.7f,
+                          {0.001f, 0.05f, 0.6f, 0.1f}),
+                    at, gain);
             } else if (n.key <= 40) {
-                mix(out, noise(0.16f, amp * 0.45f, {0.001f, 0.04f, 0.3f, 0.08f}, 0.6f, 41), at, gain);
+                mix(out, noise(0.16f, amp * 0.45f, {0.001f, 0.04f, 0.3f, 0.08f}, 0.6f, 41), at,
+                    gain);
             } else {
-                mix(out, noise(0.05f, amp * 0.2f, {0.001f, 0.01f, 0.3f, 0.03f}, 1.0f, 43), at, gain);
+                mix(out, noise(0.05f, amp * 0.2f, {0.001f, 0.01f, 0.3f, 0.03f}, 1.0f, 43), at,
+                    gain);
             }
             continue;
         }

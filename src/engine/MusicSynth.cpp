@@ -40,7 +40,8 @@ std::vector<Event> events_of(const MusicScore& score) {
         const int key = std::clamp(n.key, 0, 127);
         const int channel = std::clamp(n.channel, 0, 15);
         events.push_back({std::max(n.start, 0.0), true, channel, key, velocity});
-        events.push_back({std::max(n.start + std::max(n.length, 0.0), 0.0), false, channel, key, 0});
+        events.push_back(
+            {std::max(n.start + std::max(n.length, 0.0), 0.0), false, channel, key, 0});
     }
     // A key struck again on the same channel: its earlier note ends first.
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -50,7 +51,9 @@ std::vector<Event> events_of(const MusicScore& score) {
     return events;
 }
 
-int midi_value(float share) { return std::clamp(static_cast<int>(std::lround(share * 127.0f)), 0, 127); }
+int midi_value(float share) {
+    return std::clamp(static_cast<int>(std::lround(share * 127.0f)), 0, 127);
+}
 
 // FluidSynth's own messages would go to stderr; the caller reports what matters.
 void quiet_fluidsynth() {
@@ -73,7 +76,8 @@ struct Fluid {
 }  // namespace
 
 std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
-    if (const char* chosen = std::getenv(kSoundFontVariable); chosen != nullptr && *chosen != '\0') {
+    if (const char* chosen = std::getenv(kSoundFontVariable);
+        chosen != nullptr && *chosen != '\0') {
         std::error_code error;
         if (std::filesystem::is_regular_file(chosen, error)) return std::filesystem::path(chosen);
         return std::nullopt;
@@ -85,8 +89,9 @@ std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
     return std::nullopt;
 }
 
-MusicSynth::Result MusicSynth::render(const MusicScore& score, const std::filesystem::path& soundfont,
-                                      std::stop_token stop, int sample_rate) {
+MusicSynth::Result MusicSynth::render(const MusicScore& score,
+                                      const std::filesystem::path& soundfont, std::stop_token stop,
+                                      int sample_rate) {
     Result result;
     if (score.length <= 0.0) {
         result.problem = "the score " + score.name + " has no length";
@@ -136,7 +141,8 @@ MusicSynth::Result MusicSynth::render(const MusicScore& score, const std::filesy
         return true;
     };
     for (const Event& e : events_of(score)) {
-        const auto frame = std::min(static_cast<std::size_t>(std::lround(e.at * sample_rate)), total_frames);
+        const auto frame =
+            std::min(static_cast<std::size_t>(std::lround(e.at * sample_rate)), total_frames);
         if (!render_to(frame)) {
             out.clear();
             return result;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -90,8 +89,8 @@ void CityEdge::turn_back(engine::GameObject& form, const glm::vec3& outward) {
     if (auto* flight = form.get_component<FlightSystem>()) {
         flight->set_heading(yaw_of(back));
     } else if (form.get_component<platform::CarPhysics>() != nullptr) {
-        const glm::quat turn = glm::angleAxis(glm::radians(yaw_of(back) - yaw_of(ahead)),
-                                              glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::quat turn =
+            glm::angleAxis(glm::radians(yaw_of(back) - yaw_of(ahead)), glm::vec3(0.0f, 1.0f, 0.0f));
         form.transform().set_rotation(turn * form.transform().rotation());
         if (body != nullptr) body->set_angular_velocity(glm::vec3(0.0f));
     }

@@ -4,10 +4,9 @@
 // turns the driven and flown ones back toward the streets and shows a short warning. A form
 // that has ended up below the ground is put back on it.
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"

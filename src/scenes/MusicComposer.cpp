@@ -27,12 +27,8 @@ constexpr std::array<int, 7> kMinor = {0, 2, 3, 5, 7, 8, 10};
 
 // Two-bar rhythms of the melody, in beats; each adds up to 8.
 const std::vector<std::vector<double>> kMotifRhythms = {
-    {1, 1, 1, 1, 2, 2},
-    {1.5, 0.5, 1, 1, 1.5, 0.5, 2},
-    {0.5, 0.5, 1, 0.5, 0.5, 1, 2, 2},
-    {2, 1, 1, 3, 1},
-    {1, 0.5, 0.5, 1, 1, 4},
-    {0.5, 1, 0.5, 1, 1, 0.5, 0.5, 3},
+    {1, 1, 1, 1, 2, 2},     {1.5, 0.5, 1, 1, 1.5, 0.5, 2}, {0.5, 0.5, 1, 0.5, 0.5, 1, 2, 2},
+    {2, 1, 1, 3, 1},        {1, 0.5, 0.5, 1, 1, 4},        {0.5, 1, 0.5, 1, 1, 0.5, 0.5, 3},
     {1.5, 1.5, 1, 1, 1, 2},
 };
 
@@ -41,7 +37,8 @@ const std::vector<std::vector<double>> kMotifRhythms = {
 constexpr int kRest = -100;
 const std::vector<std::array<int, 8>> kBassFigures[4] = {
     {{0, kRest, kRest, kRest, kRest, kRest, kRest, kRest}},
-    {{0, kRest, kRest, kRest, 4, kRest, kRest, kRest}, {0, kRest, kRest, 0, kRest, kRest, 4, kRest}},
+    {{0, kRest, kRest, kRest, 4, kRest, kRest, kRest},
+     {0, kRest, kRest, 0, kRest, kRest, 4, kRest}},
     {{0, 0, 7, 0, 4, 0, 7, 4}, {0, kRest, 0, 7, kRest, 0, 4, 6}, {0, 0, kRest, 0, 4, 4, 7, kRest}},
     {{0, 7, 0, 7, 4, 0, 6, 7}, {0, 0, 0, 7, 0, 4, 7, 4}, {0, kRest, 0, 0, 7, 0, 4, 3}},
 };
@@ -75,15 +72,19 @@ public:
 private:
     double bar_seconds() const { return beat_ * kBeatsPerBar; }
     // A little looseness, as a band plays: a few milliseconds either way, a touch of dynamics.
-    double loose(double at) { return at + std::uniform_real_distribution<double>(-0.008, 0.008)(rng_); }
+    double loose(double at) {
+        return at + std::uniform_real_distribution<double>(-0.008, 0.008)(rng_);
+    }
     float touch(float velocity) {
-        return std::clamp(velocity + std::uniform_real_distribution<float>(-0.07f, 0.07f)(rng_), 0.05f, 1.0f);
+        return std::clamp(velocity + std::uniform_real_distribution<float>(-0.07f, 0.07f)(rng_),
+                          0.05f, 1.0f);
     }
     bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     void note(int channel, double at, double beats, int key, float velocity) {
-        score_->notes.push_back({std::max(0.0, loose(at)), beats * beat_, key, touch(velocity), channel});
+        score_->notes.push_back(
+            {std::max(0.0, loose(at)), beats * beat_, key, touch(velocity), channel});
     }
 
     // The key of scale step `step` (0 the tonic, 7 an octave up) above `base`.
@@ -95,19 +96,23 @@ private:
     static std::array<int, 3> triad(int degree) { return {degree, degree + 2, degree + 4}; }
 
     void write_section(const ThemeSection& section, int occurrence, int next_energy) {
-        rng_.seed(plan_.seed * 7919u + static_cast<unsigned>(std::hash<std::string>{}(section.name)) +
+        rng_.seed(plan_.seed * 7919u +
+                  static_cast<unsigned>(std::hash<std::string>{}(section.name)) +
                   static_cast<unsigned>(occurrence) * 104729u);
         const auto& figures = kBassFigures[std::clamp(section.energy, 0, 3)];
-        const std::array<int, 8>& figure = figures[static_cast<std::size_t>(pick(static_cast<int>(figures.size())))];
+        const std::array<int, 8>& figure =
+            figures[static_cast<std::size_t>(pick(static_cast<int>(figures.size())))];
         const bool arp_down = chance(0.5);
         std::vector<int> melody_rhythm_seeds;
         for (int bar = 0; bar < section.bars; ++bar) {
-            const int degree = section.chords[static_cast<std::size_t>(bar) % section.chords.size()];
+            const int degree =
+                section.chords[static_cast<std::size_t>(bar) % section.chords.size()];
             const bool first = bar == 0;
             const bool fill = bar == section.bars - 1 && next_energy >= 1;
             pad(degree, section.energy);
             bass(degree, figure, section.energy);
-            if (section.energy >= 2 || (section.energy == 1 && !section.lead)) arpeggio(degree, arp_down, section.energy);
+            if (section.energy >= 2 || (section.energy == 1 && !section.lead))
+                arpeggio(degree, arp_down, section.energy);
             drums(section.energy, first, fill);
             bar_start_ += bar_seconds();
         }
@@ -144,8 +149,8 @@ private:
         for (int i = 0; i < per_bar; ++i) {
             const int k = i % 4;
             const int s = up[static_cast<std::size_t>(down ? 3 - k : k)];
-            note(kKeys, bar_start_ + i * step_beats * beat_, step_beats * 0.8, key_of(s, plan_.tonic),
-                 i % 4 == 0 ? 0.5f : 0.36f);
+            note(kKeys, bar_start_ + i * step_beats * beat_, step_beats * 0.8,
+                 key_of(s, plan_.tonic), i % 4 == 0 ? 0.5f : 0.36f);
         }
     }
 
@@ -161,8 +166,10 @@ private:
             const bool eighth = step % 2 == 0;
             // Hats: quarters, then eighths, then sixteenths with accents.
             if ((energy == 1 && quarter) || (energy == 2 && eighth) || energy >= 3)
-                hit(step, step == 14 && energy >= 3 ? kOpenHat : kClosedHat, quarter ? 0.55f : 0.35f);
-            const bool kick = step == 0 || step == 8 || (energy >= 3 && (step == 3 || step == 10)) ||
+                hit(step, step == 14 && energy >= 3 ? kOpenHat : kClosedHat,
+                    quarter ? 0.55f : 0.35f);
+            const bool kick = step == 0 || step == 8 ||
+                              (energy >= 3 && (step == 3 || step == 10)) ||
                               (energy >= 2 && (step == 6 || step == 14) && chance(0.25));
             if (kick) hit(step, kKick, 0.85f);
             if (energy >= 2 && (step == 4 || step == 12)) hit(step, kSnare, 0.8f);
@@ -172,7 +179,8 @@ private:
         const std::array<int, 4> toms = {kHighTom, kMidTom, kLowTom, kSnare};
         for (int step = 12; step < kSteps; ++step) {
             const bool snare_roll = chance(0.5);
-            hit(step, snare_roll ? kSnare : toms[static_cast<std::size_t>(step - 12)], 0.6f + 0.08f * (step - 12));
+            hit(step, snare_roll ? kSnare : toms[static_cast<std::size_t>(step - 12)],
+                0.6f + 0.08f * (step - 12));
         }
         hit(12, kKick, 0.8f);
     }
@@ -180,7 +188,8 @@ private:
     // Two-bar motifs: the rhythm is the section's own, the notes walk the scale and land on
     // the chord's tones on the strong beats; every fourth motif closes the phrase on a long note.
     void melody(const ThemeSection& section, int occurrence) {
-        std::mt19937 rhythm_rng(plan_.seed + static_cast<unsigned>(std::hash<std::string>{}(section.name)));
+        std::mt19937 rhythm_rng(plan_.seed +
+                                static_cast<unsigned>(std::hash<std::string>{}(section.name)));
         const auto& rhythm_a = kMotifRhythms[rhythm_rng() % kMotifRhythms.size()];
         const auto& rhythm_b = kMotifRhythms[rhythm_rng() % kMotifRhythms.size()];
         const double start = bar_start_ - section.bars * bar_seconds();
@@ -191,7 +200,8 @@ private:
             for (std::size_t i = 0; i < rhythm.size(); ++i) {
                 const int bar = motif * 2 + static_cast<int>(beat) / kBeatsPerBar;
                 if (bar >= section.bars) break;
-                const int degree = section.chords[static_cast<std::size_t>(bar) % section.chords.size()];
+                const int degree =
+                    section.chords[static_cast<std::size_t>(bar) % section.chords.size()];
                 const bool strong = std::fmod(beat, 2.0) == 0.0;
                 const bool closing = i + 1 == rhythm.size() && motif % 4 == 3;
                 if (strong || closing) {
@@ -244,12 +254,12 @@ ThemePlan MusicComposer::menu_theme() {
     p.name = "menu";
     p.tempo = 96.0f;
     p.tonic = 60;
-    p.lead = 4;    // electric piano
-    p.pad = 89;    // warm pad
-    p.bass = 33;   // finger bass
-    p.keys = 46;   // harp
+    p.lead = 4;   // electric piano
+    p.pad = 89;   // warm pad
+    p.bass = 33;  // finger bass
+    p.keys = 46;  // harp
     p.seed = 11;
-    p.form = {{"intro", 4, {0, 4}, 0, false},    {"verse", 8, {0, 4, 5, 3}, 1, true},
+    p.form = {{"intro", 4, {0, 4}, 0, false},       {"verse", 8, {0, 4, 5, 3}, 1, true},
               {"chorus", 8, {3, 4, 2, 5}, 2, true}, {"verse", 8, {0, 4, 5, 3}, 2, true},
               {"bridge", 8, {5, 3, 0, 4}, 1, true}, {"chorus", 8, {3, 4, 2, 5}, 2, true},
               {"outro", 4, {3, 4}, 1, false},       {"chorus", 4, {3, 4, 0, 0}, 2, true}};
@@ -286,11 +296,11 @@ ThemePlan MusicComposer::play_theme() {
     p.bass = 38;  // synth bass 1
     p.keys = 5;   // electric piano 2
     p.seed = 37;
-    p.form = {{"intro", 4, {0, 5}, 1, false},        {"verse", 8, {0, 5, 2, 6}, 2, true},
-              {"chorus", 8, {5, 6, 0, 0}, 3, true},  {"break", 4, {3, 4}, 1, false},
-              {"verse", 8, {0, 5, 2, 6}, 2, true},   {"climb", 8, {3, 4, 0, 5}, 3, true},
-              {"chorus", 8, {5, 6, 0, 0}, 3, true},  {"bridge", 8, {5, 2, 6, 3}, 1, true},
-              {"verse", 8, {0, 5, 2, 6}, 2, true},   {"chorus", 8, {5, 6, 3, 4}, 3, true}};
+    p.form = {{"intro", 4, {0, 5}, 1, false},       {"verse", 8, {0, 5, 2, 6}, 2, true},
+              {"chorus", 8, {5, 6, 0, 0}, 3, true}, {"break", 4, {3, 4}, 1, false},
+              {"verse", 8, {0, 5, 2, 6}, 2, true},  {"climb", 8, {3, 4, 0, 5}, 3, true},
+              {"chorus", 8, {5, 6, 0, 0}, 3, true}, {"bridge", 8, {5, 2, 6, 3}, 1, true},
+              {"verse", 8, {0, 5, 2, 6}, 2, true},  {"chorus", 8, {5, 6, 3, 4}, 3, true}};
     return p;
 }
 

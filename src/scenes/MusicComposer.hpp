@@ -13,7 +13,7 @@
 namespace velmaro {
 
 struct ThemeSection {
-    std::string name;    // sections of one name share their motifs' rhythm
+    std::string name;  // sections of one name share their motifs' rhythm
     int bars = 8;
     std::vector<int> chords;  // scale degrees from 0, one a bar, repeated over the section
     int energy = 2;           // 0 pads only .. 3 everything, drums at their busiest

@@ -14,11 +14,11 @@
 
 #include "engine/BackgroundClips.hpp"
 #include "engine/ClipSynth.hpp"
+#include "engine/EngineTestKit.hpp"
 #include "engine/Log.hpp"
 #include "engine/MusicSynth.hpp"
 #include "engine/PendingClip.hpp"
 #include "engine/SoundPlayer.hpp"
-#include "engine/EngineTestKit.hpp"
 
 namespace {
 
@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         BackgroundClips::clear();
-        log_ = engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
+        log_ =
+            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override {
         BackgroundClips::clear();
@@ -52,7 +53,8 @@ protected:
     }
 
     // A music player holding a stand-in, and the factory of its real clip.
-    engine::SoundPlayer& music(const std::string& clip, float seconds = 3.0f, std::string note = {}) {
+    engine::SoundPlayer& music(const std::string& clip, float seconds = 3.0f,
+                               std::string note = {}) {
         engine::GameObject& o = scene().create_object(clip);
         auto& player = o.add_component<engine::SoundPlayer>(clip_of("standby", 1.0f));
         player.set_loop(true);
@@ -186,7 +188,8 @@ TEST(MusicSynth, RendersAScoreWithTheSoundFontsInstrumentsIntoALoop) {
     EXPECT_LT(after, playing / 4.0);  // the notes end at 1 s
     // A note struck at the very end rings on into the start of the loop.
     score.notes = {{1.95, 0.05, 48, 1.0f, 1}};
-    const engine::MusicSynth::Result tail = engine::MusicSynth::render(score, *soundfont, {}, kRate);
+    const engine::MusicSynth::Result tail =
+        engine::MusicSynth::render(score, *soundfont, {}, kRate);
     EXPECT_GT(rms(tail.samples, 0, kRate / 10), 0.001);
 }
 

@@ -3,17 +3,16 @@
 // back, and anything that ends below the ground is put back on it.
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/Input.hpp"
-#include "platform/DeviceUtilities.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/CityEdge.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "gameplay/HeroCtrl.hpp"
 #include "gameplay/OrbitCamera.hpp"
+#include "platform/DeviceUtilities.hpp"
 #include "scenes/PlayerAssembly.hpp"
 
 namespace velmaro {
@@ -125,7 +124,8 @@ TEST_P(CityEdgeTest, AMinuteStraightAtTheEdgeStaysOnTheCitysGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CityEdgeTest,
-                         ::testing::Combine(::testing::ValuesIn(kForms), ::testing::ValuesIn(kSides)),
+                         ::testing::Combine(::testing::ValuesIn(kForms),
+                                            ::testing::ValuesIn(kSides)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     std::get<1>(info.param).name;

@@ -43,8 +43,7 @@ TEST_P(ThemeTest, RunsOverTwoMinutesWithMelodyChordsBassAndDrumsInTune) {
         const int degree = ((n.key - plan.tonic) % 12 + 12) % 12;
         const std::set<int> scale =
             plan.minor ? std::set<int>{0, 2, 3, 5, 7, 8, 10} : std::set<int>{0, 2, 4, 5, 7, 9, 11};
-        ASSERT_TRUE(scale.contains(degree))
-            << "key " << n.key << " on channel " << n.channel;
+        ASSERT_TRUE(scale.contains(degree)) << "key " << n.key << " on channel " << n.channel;
     }
     EXPECT_EQ(channels, (std::set<int>{0, 1, 2, 3, MusicScore::kDrumChannel}));
     for (int c : {0, 1, 2, 3, MusicScore::kDrumChannel}) EXPECT_NE(score.voice(c), nullptr);

@@ -55,7 +55,8 @@ protected:
             p.flightSeconds += frame_;
         }
 
-        p.minigunHit = hit([](GamePlayManager& gm, engine::GameObject& e) { gm.GunBulletsFired(e); });
+        p.minigunHit =
+            hit([](GamePlayManager& gm, engine::GameObject& e) { gm.GunBulletsFired(e); });
         return p;
     }
 
