@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <map>
 #include <random>
 
@@ -43,6 +43,13 @@ const std::vector<std::array<int, 8>> kBassFigures[4] = {
     {{0, 7, 0, 7, 4, 0, 6, 7}, {0, 0, 0, 7, 0, 4, 7, 4}, {0, kRest, 0, 0, 7, 0, 4, 3}},
 };
 
+// The same on every platform, unlike std::hash: a theme sounds the same everywhere (FNV-1a).
+unsigned name_seed(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return h;
+}
+
 class Writer {
 public:
     explicit Writer(const ThemePlan& plan)
@@ -72,15 +79,17 @@ public:
 private:
     double bar_seconds() const { return beat_ * kBeatsPerBar; }
     // A little looseness, as a band plays: a few milliseconds either way, a touch of dynamics.
-    double loose(double at) {
-        return at + std::uniform_real_distribution<double>(-0.008, 0.008)(rng_);
-    }
+    double loose(double at) { return at + between(-0.008, 0.008); }
     float touch(float velocity) {
-        return std::clamp(velocity + std::uniform_real_distribution<float>(-0.07f, 0.07f)(rng_),
-                          0.05f, 1.0f);
+        return std::clamp(velocity + static_cast<float>(between(-0.07, 0.07)), 0.05f, 1.0f);
     }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    // Straight from the generator's words: the standard distributions differ between
+    // libraries, and the themes should not.
+    double between(double least, double most) {
+        return least + (most - least) * (static_cast<double>(rng_()) / 4294967295.0);
+    }
+    bool chance(double p) { return between(0.0, 1.0) < p; }
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
     void note(int channel, double at, double beats, int key, float velocity) {
         score_->notes.push_back(
@@ -96,14 +105,12 @@ private:
     static std::array<int, 3> triad(int degree) { return {degree, degree + 2, degree + 4}; }
 
     void write_section(const ThemeSection& section, int occurrence, int next_energy) {
-        rng_.seed(plan_.seed * 7919u +
-                  static_cast<unsigned>(std::hash<std::string>{}(section.name)) +
+        rng_.seed(plan_.seed * 7919u + name_seed(section.name) +
                   static_cast<unsigned>(occurrence) * 104729u);
         const auto& figures = kBassFigures[std::clamp(section.energy, 0, 3)];
         const std::array<int, 8>& figure =
             figures[static_cast<std::size_t>(pick(static_cast<int>(figures.size())))];
         const bool arp_down = chance(0.5);
-        std::vector<int> melody_rhythm_seeds;
         for (int bar = 0; bar < section.bars; ++bar) {
             const int degree =
                 section.chords[static_cast<std::size_t>(bar) % section.chords.size()];
@@ -188,8 +195,7 @@ private:
     // Two-bar motifs: the rhythm is the section's own, the notes walk the scale and land on
     // the chord's tones on the strong beats; every fourth motif closes the phrase on a long note.
     void melody(const ThemeSection& section, int occurrence) {
-        std::mt19937 rhythm_rng(plan_.seed +
-                                static_cast<unsigned>(std::hash<std::string>{}(section.name)));
+        std::mt19937 rhythm_rng(plan_.seed + name_seed(section.name));
         const auto& rhythm_a = kMotifRhythms[rhythm_rng() % kMotifRhythms.size()];
         const auto& rhythm_b = kMotifRhythms[rhythm_rng() % kMotifRhythms.size()];
         const double start = bar_start_ - section.bars * bar_seconds();
