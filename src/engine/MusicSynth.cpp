@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -96,6 +97,10 @@ MusicSynth::Result MusicSynth::render(const MusicScore& score,
     if (score.length <= 0.0) {
         result.problem = "the score " + score.name + " has no length";
         return result;
+    }
+    std::unique_lock turn(one_at_a_time_, std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(10))) {
+        if (stop.stop_requested()) return result;
     }
     if (stop.stop_requested()) return result;
     quiet_fluidsynth();

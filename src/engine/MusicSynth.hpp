@@ -5,6 +5,7 @@
 // nothing; a failure comes back as a problem to report.
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -29,9 +30,13 @@ public:
     // the first General MIDI SoundFont Debian installs.
     static std::optional<std::filesystem::path> find_soundfont();
 
-    // Stops early, with nothing rendered and no problem, once `stop` is requested.
+    // Stops early, with nothing rendered and no problem, once `stop` is requested. One render
+    // at a time: each holds a whole SoundFont in memory while it runs.
     static Result render(const MusicScore& score, const std::filesystem::path& soundfont,
                          std::stop_token stop = {}, int sample_rate = kSampleRate);
+
+private:
+    static inline std::timed_mutex one_at_a_time_;
 };
 
 }  // namespace engine
