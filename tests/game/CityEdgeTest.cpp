@@ -3,6 +3,7 @@
 // back, and anything that ends below the ground is put back on it.
 
 #include <cmath>
+#include <ostream>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
@@ -50,6 +51,9 @@ const Case kForms[] = {
     {Form::groundCar, "GroundCar", 0, P::groundCar, "Vertical", 1.0f, 0.0f},
     {Form::flyingCar, "FlyingCar", 0, P::jet, "PlaneVertical", 0.05f, 45.0f},
 };
+
+void PrintTo(const Side& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 constexpr float kDrive = 60.0f;
 // Sets off this far inside the wall, along a street that runs out to the edge.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Named {
 const Named kThemes[] = {{"Menu", &MusicComposer::menu_theme},
                          {"Selection", &MusicComposer::selection_theme},
                          {"Play", &MusicComposer::play_theme}};
+
+void PrintTo(const Named& n, std::ostream* os) { *os << n.name; }
 
 class ThemeTest : public ::testing::TestWithParam<Named> {};
 
