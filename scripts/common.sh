@@ -11,7 +11,8 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core
 )
-TEST_PACKAGES=(xvfb imagemagick mesa-utils libgl1-mesa-dri libegl1 libegl-mesa0 sox python3-numpy)
+TEST_PACKAGES=(xvfb imagemagick mesa-utils libgl1-mesa-dri libegl1 libegl-mesa0 sox python3-numpy clang
+  libclang-rt-dev)
 
 install_missing() {
   local missing=()
