@@ -33,8 +33,10 @@
 #include "desktop/UiPainter.hpp"
 #include "desktop/UiTextures.hpp"
 #include "desktop/Window.hpp"
+#include "engine/BackgroundClips.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/ScopeGuard.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "headless/ScriptRunner.hpp"
@@ -95,6 +97,13 @@ int DesktopApp::run() {
                            options_.screenshot->string() + " is not written");
     }
     AudioBackend audio(options_.audio_out);
+    // Music is rendered only where it can be heard; a recording waits for it, so that every
+    // take holds the same sound at the same time.
+    using Music = engine::BackgroundClips::Mode;
+    engine::BackgroundClips::set_mode(!audio.active()      ? Music::off
+                                      : options_.audio_out ? Music::blocking
+                                                           : Music::background);
+    engine::ScopeGuard stop_music([] { engine::BackgroundClips::clear(); });
 
     if (options_.now) platform::DeviceClock::start_at(*options_.now);
     auto quit = std::make_shared<bool>(false);
