@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "desktop/AudioBackend.hpp"
+#include "desktop/CombatHud.hpp"
 #include "desktop/FramePacer.hpp"
 #include "desktop/InputMapper.hpp"
 #include "desktop/OverlayDrawer.hpp"
@@ -35,6 +36,7 @@
 #include "engine/Time.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "platform/Services.hpp"
+#include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
 
 namespace velmaro {
@@ -113,6 +115,11 @@ int DesktopApp::run() {
     ImGuiSession imgui(window);
     UiPainter painter(window.pixel_ratio());
     Renderer renderer(&game.content().city);
+    {
+        std::vector<std::string> lights;
+        for (const LevelRecord& level : game.content().levels) lights.push_back(level.light);
+        renderer.set_level_lights(std::move(lights));
+    }
     InputMapper keys;
     PointerInput pointers;
     UiTextures sprites;
@@ -144,6 +151,10 @@ int DesktopApp::run() {
         renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
                         std::min(picture_seconds, kLongestFrame));
         picture_seconds = 0.0f;
+        if (scene.name() == std::string(GamePlayScene::kName)) {
+            CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size, renderer.combat().aim(),
+                            renderer.view_matrix(), renderer.projection_matrix());
+        }
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.
@@ -372,6 +383,17 @@ int DesktopApp::run() {
         runner->set_frame_step([&](float dt) {
             present();
             if (frame(dt)) pacer.wait();
+        });
+        runner->set_view_switch([&](const std::string& name, bool on) {
+            if (name == "effects") {
+                renderer.set_effects(on);
+            } else if (name == "player-mask") {
+                renderer.set_player_mask(on);
+            } else {
+                throw std::invalid_argument("no view switch '" + name +
+                                            "' (effects, player-mask)");
+            }
+            picture_pending = false;  // the next screenshot draws afresh
         });
         runner->set_screenshot([&](const std::string& file) {
             std::string error;

@@ -17,9 +17,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "desktop/CityBackdrop.hpp"
+#include "desktop/CombatEffects.hpp"
 #include "desktop/MeshCache.hpp"
 #include "desktop/ParticleRenderer.hpp"
 #include "desktop/PoseTracker.hpp"
@@ -54,6 +56,16 @@ public:
     // A frame with no scene: the sky alone.
     void clear(glm::ivec2 drawable);
     const Stats& stats() const { return stats_; }
+    // The levels' skies ("noon", "dusk"), by level index, for the game's level on show.
+    void set_level_lights(std::vector<std::string> lights) { level_lights_ = std::move(lights); }
+    // The last picture's camera, for marks drawn over it.
+    const glm::mat4& view_matrix() const { return last_view_.view; }
+    const glm::mat4& projection_matrix() const { return last_view_.projection; }
+    const CombatEffects& combat() const { return combat_; }
+    // The fight's extra effects (tracers, flashes, trails); on unless switched off.
+    void set_effects(bool on) { effects_ = on; }
+    // The player's robot drawn flat magenta, so a test can count the pixels it covers.
+    void set_player_mask(bool on) { player_mask_ = on; }
     // The shape drawn for `shape` when its radius on screen is `pixels`: round shapes a few
     // pixels across take their eight-sided versions.
     static Shape detail_for(Shape shape, float pixels);
@@ -71,7 +83,11 @@ private:
     struct Light {
         glm::vec3 direction{0.35f, -0.8f, 0.45f};
         glm::vec3 color{1.0f, 0.96f, 0.88f};
-        glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+        glm::vec3 ambient{0.35f, 0.38f, 0.45f};  // from the sky, on faces turned up
+        glm::vec3 ground{0.3f, 0.28f, 0.25f};    // bounced off the ground, on faces turned down
+        float exposure = 1.0f;
+        float night = 0.0f;  // 0 by day; 1 when windows and street lamps glow
+        std::optional<glm::vec3> zenith, horizon;  // the sky's colours, when not the camera's
     };
     // Instances of one shape in one frame, split by how they draw.
     // Only what the camera sees, and the shadow casters the sun's map sees besides.
@@ -92,6 +108,8 @@ private:
     View view_for(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop);
     Light light_for(engine::Scene& scene) const;
     void gather(engine::Scene& scene, float seconds);
+    void mark_player(engine::Scene& scene);
+    void add_effects();
     void add_renderer(engine::MeshRenderer& r, float seconds);
     Instance instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
                       std::string_view texture, float tile, float gloss, int blink);
@@ -102,6 +120,8 @@ private:
     void draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges, bool shadow_pass,
                      bool transparent);
     void draw_sky(const View& v, const Light& light);
+    static glm::vec3 zenith_of(const View& v, const Light& light);
+    static glm::vec3 horizon_of(const View& v, const Light& light);
 
     MeshCache meshes_;
     TextureArray textures_;
@@ -124,6 +144,15 @@ private:
     float street_width_ = 12.0f;
     std::set<std::string> reported_;
     Stats stats_;
+    CombatEffects combat_;
+    bool effects_ = true;
+    std::vector<std::string> level_lights_;
+    bool player_mask_ = false;
+    std::unordered_set<const engine::MeshRenderer*> masked_;
+    // The last camera's view, held while the game has no camera on (a conversion).
+    View held_view_;
+    double held_since_ = -1e9;  // unscaled time the held camera was last seen
+    View last_view_;            // the last picture's
 };
 
 }  // namespace velmaro::desktop
