@@ -155,10 +155,10 @@ void CombatEffects::tracer(const glm::vec3& from, const glm::vec3& to, float off
         const float a = std::max(head - kTracerLength, 0.0f);
         const float b = std::min(head, length);
         if (b - a < 0.2f) continue;
-        beam(from + dir * a, from + dir * b, 0.06f, kTracerColor, kTracerGlow);
+        beam(from + dir * a, from + dir * b, 0.12f, kTracerColor, kTracerGlow);
     }
     // A faint line along the whole burst keeps the direction readable in a still picture.
-    beam(from, to, 0.025f, {1.0f, 0.8f, 0.5f, 0.35f}, kTracerGlow * 0.4f);
+    beam(from, to, 0.04f, {1.0f, 0.8f, 0.5f, 0.45f}, kTracerGlow * 0.6f);
 }
 
 void CombatEffects::beam(const glm::vec3& from, const glm::vec3& to, float width,

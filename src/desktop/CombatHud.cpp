@@ -88,9 +88,9 @@ void CombatHud::crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_e
 
 // Red from every edge, thinning inwards.
 void CombatHud::vignette(ImDrawList* list, glm::vec2 window, float strength) {
-    const ImU32 edge = rgba(0.85f, 0.0f, 0.0f, 0.55f * strength);
+    const ImU32 edge = rgba(0.85f, 0.0f, 0.0f, 0.4f * strength);
     const ImU32 clear = rgba(0.85f, 0.0f, 0.0f, 0.0f);
-    const float band = 0.18f * std::min(window.x, window.y);
+    const float band = 0.12f * std::min(window.x, window.y);
     list->AddRectFilledMultiColor({0, 0}, {window.x, band}, edge, edge, clear, clear);
     list->AddRectFilledMultiColor({0, window.y - band}, im(window), clear, clear, edge, edge);
     list->AddRectFilledMultiColor({0, 0}, {band, window.y}, edge, clear, clear, edge);

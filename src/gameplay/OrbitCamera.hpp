@@ -33,7 +33,7 @@ public:
     float pivot_height = 1.9f;        // the point it orbits, above the target's origin
     // Metres to the right of the pivot it stands, over the robot's shoulder, so the aim point
     // at the middle of the view is clear of the body. Walls beside it bring it in too.
-    float shoulder = 1.2f;
+    float shoulder = 2.2f;
     float horizontal_speed = 160.0f;  // degrees per second at full drag
     float vertical_speed = 80.0f;
     float return_speed = 6.0f;  // metres per second it backs out again once clear
