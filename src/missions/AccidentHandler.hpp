@@ -4,12 +4,32 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
 
 namespace velmaro {
 
 class AccidentHandler : public engine::Component {
 public:
     static inline engine::Event<> ShowLevelObjective;
+
+    static constexpr float kCrashLead = 0.5f;  // the crash sound comes this long before the hit
+    static constexpr float kImpactShown = 1.0f;
+
+    engine::Ref<engine::GameObject> fastCar;
+    engine::Ref<engine::GameObject> slowCar;  // carries a spline path mover
+    engine::Ref<engine::GameObject> hitParticle;
+    engine::Ref<engine::GameObject> dyingPerson;
+    engine::Ref<engine::GameObject> damagedCar;
+    engine::Ref<engine::GameObject> cutSceneCam;
+    engine::Ref<engine::GameObject> dummySpot;
+    float timeDelay = 0.0f;
+    float timeOfHit = 0.0f;
+
+    void on_enable() override;
+
+private:
+    engine::Sequence crash();
 };
 
 }  // namespace velmaro

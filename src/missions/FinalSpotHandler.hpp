@@ -3,12 +3,25 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
 
 namespace velmaro {
 
 class FinalSpotHandler : public engine::Component {
 public:
     static inline engine::Event<> LevelCompleteHandler;
+
+    static constexpr float kCompletionDelay = 2.0f;
+    static constexpr const char* kCompletedEvent = "Level_Completed_No_";
+
+    bool once = false;
+
+    void on_trigger_enter(engine::GameObject& other) override;
+
+private:
+    // The robot's controller, or else the vehicle's own, on the entering object or above it.
+    static void stop_controls(engine::GameObject& other);
+    engine::Sequence completion();
 };
 
 }  // namespace velmaro

@@ -3,12 +3,21 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
 
 namespace velmaro {
 
 class HiestHandler : public engine::Component {
 public:
     static inline engine::Event<> ShowLevelObjective;
+
+    engine::Ref<engine::GameObject> realCriminals;
+    engine::Ref<engine::GameObject> pickingPosition;
+
+    void on_enable() override;
+    // Bound in scene data.
+    void ShowPickingPosition();
 };
 
 }  // namespace velmaro

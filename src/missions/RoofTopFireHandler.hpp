@@ -4,12 +4,28 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
 
 namespace velmaro {
 
 class RoofTopFireHandler : public engine::Component {
 public:
     static inline engine::Event<> ShowLevelObjective;
+
+    engine::Ref<engine::GameObject> pickingPoint;
+    engine::Ref<engine::GameObject> cutSceneCam;
+    engine::Ref<engine::GameObject> dummyAmbulance;
+    engine::Ref<engine::GameObject> dummyFireCar;
+    engine::Ref<engine::GameObject> realAmbulance;
+    engine::Ref<engine::GameObject> realFireCar;
+    engine::Ref<engine::GameObject> characters;
+    float delay = 0.0f;
+
+    void start() override;
+
+private:
+    engine::Sequence arrival();
 };
 
 }  // namespace velmaro

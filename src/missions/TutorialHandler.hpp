@@ -2,8 +2,16 @@
 // The controls tutorial of the first rescue: walk, touch pad, fly, land. It stops the robot
 // between steps and reports its own end.
 
+#include <glm/vec4.hpp>
+#include <string>
+#include <vector>
+
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Image.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Text.hpp"
 
 namespace velmaro {
 
@@ -11,6 +19,50 @@ class TutorialHandler : public engine::Component {
 public:
     static inline engine::Event<> DisableJoyStick;
     static inline engine::Event<> LevelCompleteHandler;
+
+    static constexpr float kHintSeconds = 6.0f;
+    static constexpr float kFadePause = 0.5f;
+    static constexpr float kFinishDelay = 4.0f;
+    static constexpr float kLeaveDelay = 1.0f;
+
+    std::vector<std::string> tutorialTexts;  // 1 to 6 are shown by the steps
+    engine::Ref<engine::GameObject> joyStickButton;
+    engine::Ref<engine::GameObject> FlyButton;  // its press is bound to FlyButtonClicked
+    std::vector<engine::Ref<engine::GameObject>> touchDetails;
+    engine::Ref<engine::Text> tutorialTextField;
+    engine::Ref<engine::GameObject> tutorialHeading;
+    engine::Ref<engine::GameObject> StartPosition;
+    engine::Ref<engine::Image> blackImage;
+    glm::vec4 temp{0.0f, 0.0f, 0.0f, 0.0f};
+    float fadeDelay = 0.05f;
+    float fadeAmount = 0.1f;
+    engine::Ref<engine::GameObject> myPlayer;
+    engine::Ref<engine::GameObject> pointerToFly;
+    engine::Ref<engine::GameObject> playerPoint;
+    engine::Ref<engine::GameObject> mapData;
+    engine::Ref<engine::GameObject> secondPosition;
+    bool isFlying = false;
+
+    void start() override;
+
+    // Called by the walk points.
+    void JoyStickTutorialEnd();
+    void FinalPointReached();
+    // Bound in scene data to the press of FlyButton.
+    void FlyButtonClicked();
+
+    void JoyStickTutorial(bool check);
+    void ResetPosition();
+
+private:
+    enum class FollowUp { heading, touch_pad };
+
+    void show_text(std::size_t index);
+    void release_joystick();
+    engine::Sequence fade_with_reset(FollowUp then);
+    engine::Sequence touch_pad();
+    engine::Sequence flight_instructions();
+    engine::Sequence finish();
 };
 
 }  // namespace velmaro

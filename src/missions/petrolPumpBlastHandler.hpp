@@ -4,12 +4,27 @@
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
 
 namespace velmaro {
 
 class petrolPumpBlastHandler : public engine::Component {
 public:
     static inline engine::Event<> ShowLevelObjective;
+
+    static constexpr float kAftermath = 5.0f;
+
+    engine::Ref<engine::GameObject> explosionParticles;
+    engine::Ref<engine::GameObject> repairedCar;
+    engine::Ref<engine::GameObject> damagedCar;
+    engine::Ref<engine::GameObject> pickingSpot;
+    engine::Ref<engine::GameObject> cutSceneCam;
+
+    void start() override;
+
+private:
+    engine::Sequence blast();
 };
 
 }  // namespace velmaro

@@ -1,0 +1,19 @@
+#include "missions/FadeOverlay.hpp"
+
+#include "engine/GameObject.hpp"
+
+namespace velmaro {
+
+void FadeOverlay::begin(engine::Image& image, glm::vec4& temp) {
+    image.game_object().set_active(true);
+    temp.w = 0.0f;
+    image.color = temp;
+}
+
+void FadeOverlay::step(engine::Image& image, glm::vec4& temp, float delta) {
+    temp = image.color;
+    temp.w += delta;
+    image.color = temp;
+}
+
+}  // namespace velmaro
