@@ -174,6 +174,9 @@ void CombatEffects::beam(const glm::vec3& from, const glm::vec3& to, float width
 void CombatEffects::rockets(engine::Scene& scene, float seconds) {
     for (auto& [_, trail] : trails_) trail.seen = false;
     for (engine::GameObject* rocket : scene.find_with_tag("Rocket")) {
+        // A rocket that has struck hides its body and waits to be removed.
+        const auto* body = rocket->get_component<engine::MeshRenderer>();
+        if (body != nullptr && !body->visible) continue;
         const glm::vec3 at = rocket->transform().position();
         auto [it, added] = trails_.try_emplace(rocket);
         Trail& t = it->second;

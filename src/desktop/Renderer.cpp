@@ -403,9 +403,46 @@ void Renderer::gather(engine::Scene& scene, float seconds) {
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
         if (r->drawn()) add_renderer(*r, seconds);
     }
+    if (engine::GameObject* city = menu_city(scene)) {
+        std::vector<engine::MeshRenderer*> parts;
+        city->get_components_in_children<engine::MeshRenderer>(parts, true);
+        for (engine::MeshRenderer* r : parts) {
+            if (r->visible && r->enabled()) add_renderer(*r, seconds);
+        }
+    }
     if (effects_) add_effects();
     poses_.end_frame();
     upload_dynamic();
+}
+
+engine::GameObject* Renderer::menu_city(engine::Scene& scene) const {
+    if (scene.name() != GamePlayScene::kName) return nullptr;
+    const engine::GameObject* stage = scene.find("DummyEnvironment");
+    engine::GameObject* city = scene.find("Environment");
+    if (stage == nullptr || city == nullptr || !stage->active_in_hierarchy() ||
+        city->active_in_hierarchy()) {
+        return nullptr;
+    }
+    return city;
+}
+
+// The menu's cameras look at the backdrop's stage; the view circles it slowly from where the
+// game placed the camera (the close-up of the robot only sways, so the robot stays in front).
+Renderer::View Renderer::menu_flight(const View& camera, const engine::Camera& cam) {
+    const glm::vec3 stage(cam.game_object().parent() != nullptr
+                              ? cam.game_object().parent()->transform().position()
+                              : glm::vec3(0.0f));
+    const float along = std::max(glm::dot(stage - camera.position, camera.forward), 3.0f);
+    const glm::vec3 pivot = camera.position + camera.forward * along;
+    const float t = static_cast<float>(engine::Time::unscaled_time());
+    const float angle = cam.depth > 0.0f ? 0.35f * std::sin(t * 0.08f) : t * 0.05f;
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 1.0f, 0.0f));
+    View v = camera;
+    v.position = pivot + glm::vec3(turn * glm::vec4(camera.position - pivot, 0.0f));
+    v.forward = glm::vec3(turn * glm::vec4(camera.forward, 0.0f));
+    v.view = camera.view * glm::translate(glm::mat4(1.0f), pivot) * glm::inverse(turn) *
+             glm::translate(glm::mat4(1.0f), -pivot);
+    return v;
 }
 
 void Renderer::mark_player(engine::Scene& scene) {
@@ -442,6 +479,7 @@ Renderer::View Renderer::view_for(engine::Scene& scene, glm::ivec2 drawable, boo
                 profile != nullptr && profile->chromatic_aberration_shown()) {
                 v.aberration = profile->chromatic_aberration_intensity();
             }
+            if (menu_city(scene) != nullptr) return menu_flight(v, *cam);
             held_view_ = v;
             held_since_ = engine::Time::unscaled_time();
             return v;

@@ -5,7 +5,8 @@
 // sky, then the particles and, when the camera's profile asks, the chromatic aberration.
 // Objects of one shape draw in one instanced call whatever their material, so the frame
 // takes a few dozen calls however busy the scene is, the whole city included. Big surfaces
-// named "building" or "street" get facades and road markings laid in world space.
+// named "building" or "street" get facades and road markings laid in world space. Behind
+// the main menu the city stands round the backdrop's stage, the view drifting slowly round.
 
 #include <epoxy/gl.h>
 
@@ -30,6 +31,7 @@
 #include "desktop/ShadowMap.hpp"
 #include "desktop/TextureArray.hpp"
 #include "desktop/ViewVolume.hpp"
+#include "engine/Camera.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/Scene.hpp"
 
@@ -109,6 +111,9 @@ private:
     Light light_for(engine::Scene& scene) const;
     void gather(engine::Scene& scene, float seconds);
     void mark_player(engine::Scene& scene);
+    // On the main menu the level's city is switched off; the backdrop shows it all the same.
+    engine::GameObject* menu_city(engine::Scene& scene) const;
+    static View menu_flight(const View& camera, const engine::Camera& cam);
     void add_effects();
     void add_renderer(engine::MeshRenderer& r, float seconds);
     Instance instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
