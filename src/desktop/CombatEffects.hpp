@@ -4,7 +4,7 @@
 // impact; a smoke trail behind every rocket in flight; a short bright flash on an enemy the
 // player's bullets hit. It also keeps what the combat HUD shows: the aim point and whether an
 // enemy is under it, when the last hit landed, and when and from where the player was hurt.
-// Pieces come out as lit, self-glowing primitives for the renderer's see-through pass.
+// Pieces come out as glow pieces for the renderer's see-through pass.
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/MeshBuilder.hpp"
+#include "desktop/GlowPiece.hpp"
 #include "engine/Event.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/MeshRenderer.hpp"
@@ -34,12 +34,7 @@ public:
     static constexpr float kTrailLife = 1.6f;       // seconds a puff of rocket smoke lasts
     static constexpr float kTrailStep = 0.7f;       // metres of flight between puffs
 
-    struct Piece {
-        Shape shape = Shape::box;
-        glm::mat4 matrix{1.0f};
-        glm::vec4 color{1.0f};
-        glm::vec3 emission{0.0f};
-    };
+    using Piece = GlowPiece;
 
     // What the HUD draws this frame.
     struct Aim {

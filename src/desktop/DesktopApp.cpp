@@ -22,6 +22,7 @@
 #include "desktop/OverlayDrawer.hpp"
 #include "desktop/PointerInput.hpp"
 #include "desktop/Renderer.hpp"
+#include "desktop/RobotShowcase.hpp"
 #include "desktop/ScreenshotWriter.hpp"
 #include "desktop/ShaderProgram.hpp"
 #include "desktop/StatsRecorder.hpp"
@@ -124,6 +125,8 @@ int DesktopApp::run() {
     PointerInput pointers;
     UiTextures sprites;
     UiDrawer ui(painter, sprites, keys, pointers);
+    RobotShowcase showcase(renderer);
+    ui.set_showcase(&showcase);
     OverlayDrawer overlays(painter, keys);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
@@ -283,6 +286,7 @@ int DesktopApp::run() {
     std::optional<long> first_rss;
 
     auto begin_picture = [&] {
+        showcase.begin_picture();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

@@ -206,6 +206,7 @@ Renderer::Renderer(const City* city) {
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
     glGenBuffers(1, &backdrop_buffer_);
     glGenBuffers(1, &dynamic_buffer_);
+    glGenBuffers(1, &showcase_buffer_);
     glGenVertexArrays(1, &empty_vao_);
     if (city != nullptr) {
         street_width_ = city->street_width;
@@ -216,6 +217,7 @@ Renderer::Renderer(const City* city) {
 Renderer::~Renderer() {
     glDeleteBuffers(1, &backdrop_buffer_);
     glDeleteBuffers(1, &dynamic_buffer_);
+    glDeleteBuffers(1, &showcase_buffer_);
     glDeleteVertexArrays(1, &empty_vao_);
 }
 
@@ -347,29 +349,34 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
     }
     const PoseInput input = poses_.input_for(r, model, seconds);
     const std::vector<glm::mat4> joints = model.pose(input);
+    auto slot_material = [&r](int slot) -> const engine::Material* {
+        if (slot < 0 || static_cast<std::size_t>(slot) >= r.materials.size()) return nullptr;
+        return r.materials[static_cast<std::size_t>(slot)].get();
+    };
     for (const ModelPart& part : model.parts) {
         const glm::mat4 placed = world * model.part_matrix(part, joints);
         if (std::abs(glm::determinant(glm::mat3(placed))) < 1e-9f) continue;  // folded away
-        const PartLook& look = part.look;
-        glm::vec4 color = look.color;
-        std::string_view texture = look.texture;
-        glm::vec3 emission = look.emission;
-        auto slot_material = [&r](int slot) -> const engine::Material* {
-            if (slot < 0 || static_cast<std::size_t>(slot) >= r.materials.size()) return nullptr;
-            return r.materials[static_cast<std::size_t>(slot)].get();
-        };
-        const engine::Material* material = slot_material(look.slot);
-        if (material == nullptr) material = slot_material(look.fallback_slot);
-        if (material != nullptr) {
-            const engine::Material& m = *material;
-            color = m.color * glm::vec4(glm::vec3(look.shade), 1.0f);
-            if (!m.texture.empty()) texture = m.texture;
-            emission += m.emission;
-        }
-        emission += glm::vec3(color) * look.glow;
-        place(part.shape, instance(placed, color, emission, texture, 0.0f, look.gloss, look.blink),
-              look.casts_shadow && r.cast_shadows);
+        const engine::Material* material = slot_material(part.look.slot);
+        if (material == nullptr) material = slot_material(part.look.fallback_slot);
+        place(part.shape, part_instance(part, placed, material),
+              part.look.casts_shadow && r.cast_shadows);
     }
+}
+
+// A model's part as it draws: its own look, or the look of the material in its slot.
+Instance Renderer::part_instance(const ModelPart& part, const glm::mat4& placed,
+                                 const engine::Material* material) {
+    const PartLook& look = part.look;
+    glm::vec4 color = look.color;
+    std::string_view texture = look.texture;
+    glm::vec3 emission = look.emission;
+    if (material != nullptr) {
+        color = material->color * glm::vec4(glm::vec3(look.shade), 1.0f);
+        if (!material->texture.empty()) texture = material->texture;
+        emission += material->emission;
+    }
+    emission += glm::vec3(color) * look.glow;
+    return instance(placed, color, emission, texture, 0.0f, look.gloss, look.blink);
 }
 
 Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& world) const {
@@ -399,6 +406,7 @@ Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& 
 
 void Renderer::gather(engine::Scene& scene, float seconds) {
     combat_.update(scene, seconds, effects_);
+    if (effects_) morph_.update(scene, seconds);
     mark_player(scene);
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
         if (r->drawn()) add_renderer(*r, seconds);
@@ -456,10 +464,12 @@ void Renderer::mark_player(engine::Scene& scene) {
     masked_.insert(parts.begin(), parts.end());
 }
 
-// The fight's glowing pieces join the see-through pass: they light nothing and cast nothing.
+// The fight's and the conversions' glowing pieces join the see-through pass: they light nothing and cast nothing.
 void Renderer::add_effects() {
-    for (const CombatEffects::Piece& p : combat_.pieces()) {
-        put(p.shape, instance(p.matrix, p.color, p.emission, "", 0.0f, 0.0f, 0), false);
+    for (const auto* pieces : {&combat_.pieces(), &morph_.pieces()}) {
+        for (const GlowPiece& p : *pieces) {
+            put(p.shape, instance(p.matrix, p.color, p.emission, "", 0.0f, 0.0f, 0), false);
+        }
     }
 }
 
@@ -592,6 +602,103 @@ void Renderer::clear(glm::ivec2 drawable) {
     glClearColor(0.06f, 0.07f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats_ = Stats{};
+}
+
+void Renderer::draw_showcase(std::string_view model_name,
+                             const std::vector<const engine::Material*>& materials, float turn,
+                             glm::ivec4 pixels) {
+    if (pixels.z <= 0 || pixels.w <= 0) return;
+    const Model& model = ModelLibrary::get(model_name);
+    glm::vec3 low, high;
+    model.bounds(low, high);
+    const float height = std::max(high.y - low.y, 0.1f);
+    const float width = std::max(high.x - low.x, high.z - low.z);
+    // The model on its stand, turning about its own middle.
+    const glm::mat4 world =
+        glm::translate(glm::rotate(glm::mat4(1.0f), turn, {0.0f, 1.0f, 0.0f}),
+                       {-(low.x + high.x) / 2.0f, -low.y, -(low.z + high.z) / 2.0f});
+    std::array<std::vector<Instance>, kShapeCount> shapes;
+    const std::vector<glm::mat4> joints = model.pose(PoseInput{});
+    for (const ModelPart& part : model.parts) {
+        const glm::mat4 placed = world * model.part_matrix(part, joints);
+        if (std::abs(glm::determinant(glm::mat3(placed))) < 1e-9f) continue;
+        const int slot = part.look.slot >= 0 ? part.look.slot : part.look.fallback_slot;
+        const engine::Material* m =
+            slot >= 0 && static_cast<std::size_t>(slot) < materials.size()
+                ? materials[static_cast<std::size_t>(slot)]
+                : nullptr;
+        shapes[static_cast<std::size_t>(part.shape)].push_back(part_instance(part, placed, m));
+    }
+    const float stand = width * 0.75f + 0.3f;
+    shapes[static_cast<std::size_t>(Shape::cylinder)].push_back(
+        instance(glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.09f, 0.0f}),
+                            {stand * 2.0f, 0.18f, stand * 2.0f}),
+                 {0.3f, 0.32f, 0.36f, 1.0f}, glm::vec3(0.0f), "metal", 0.0f, 0.6f, 0));
+    shapes[static_cast<std::size_t>(Shape::torus)].push_back(
+        instance(glm::scale(glm::mat4(1.0f), {stand * 2.05f, 0.12f, stand * 2.05f}),
+                 {0.1f, 0.3f, 0.5f, 1.0f}, {0.1f, 0.35f, 0.7f}, "", 0.0f, 0.2f, 0));
+    std::vector<Instance> all;
+    std::array<std::size_t, kShapeCount> first{};
+    for (std::size_t i = 0; i < kShapeCount; ++i) {
+        first[i] = all.size();
+        all.insert(all.end(), shapes[i].begin(), shapes[i].end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, showcase_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)),
+                 all.data(), GL_STREAM_DRAW);
+
+    // Seen from the front and a little above, the whole height in the frame.
+    const float aspect = static_cast<float>(pixels.z) / static_cast<float>(pixels.w);
+    const float fov = glm::radians(32.0f);
+    const float reach = std::max(height * 1.1f, width * 1.3f / aspect);
+    const float distance = reach / 2.0f / std::tan(fov / 2.0f) + stand;
+    const glm::vec3 look{0.0f, height * 0.48f, 0.0f};
+    const glm::vec3 eye = look + glm::normalize(glm::vec3(0.0f, 0.28f, 1.0f)) * distance;
+    const glm::mat4 view_projection =
+        glm::perspectiveLH_NO(fov, aspect, 0.1f, distance * 3.0f) *
+        glm::lookAtLH(eye, look, glm::vec3(0.0f, 1.0f, 0.0f));
+    // No shadows on the stand: every point maps outside the sun's map.
+    glm::mat4 nowhere(0.0f);
+    nowhere[3] = glm::vec4(2.0f, 2.0f, 2.0f, 1.0f);
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, -0.6f, -0.7f));
+    const glm::vec3 sun_color{1.1f, 1.05f, 0.95f}, sky{0.55f, 0.6f, 0.72f}, ground{0.3f, 0.3f, 0.32f};
+
+    glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    lit_->use();
+    glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
+    glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE, &nowhere[0][0]);
+    glUniform3fv(lit_->uniform("u_light_direction"), 1, &sun[0]);
+    glUniform3fv(lit_->uniform("u_light_color"), 1, &sun_color[0]);
+    glUniform3fv(lit_->uniform("u_ambient"), 1, &sky[0]);
+    glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &ground[0]);
+    glUniform1f(lit_->uniform("u_exposure"), 1.2f);
+    glUniform1f(lit_->uniform("u_night"), 0.0f);
+    glUniform3fv(lit_->uniform("u_camera"), 1, &eye[0]);
+    glUniform3fv(lit_->uniform("u_fog_color"), 1, &sky[0]);
+    glUniform1f(lit_->uniform("u_fog_density"), 0.0f);
+    glUniform1f(lit_->uniform("u_time"), static_cast<float>(engine::Time::time()));
+    glUniform1i(lit_->uniform("u_textures"), static_cast<GLint>(kTextureUnit));
+    glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    textures_.bind(kTextureUnit);
+    shadow_.bind_texture(kShadowUnit);
+    for (Shape shape : kAllShapes) {
+        const std::size_t i = static_cast<std::size_t>(shape);
+        meshes_.draw(shape, showcase_buffer_, first[i], shapes[i].size());
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop,

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "desktop/CityBackdrop.hpp"
 #include "desktop/CombatEffects.hpp"
 #include "desktop/MeshCache.hpp"
+#include "desktop/MorphEffects.hpp"
 #include "desktop/ParticleRenderer.hpp"
 #include "desktop/PoseTracker.hpp"
 #include "desktop/PostProcess.hpp"
@@ -57,6 +59,11 @@ public:
     void render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop, float seconds);
     // A frame with no scene: the sky alone.
     void clear(glm::ivec2 drawable);
+    // A model alone on a turntable stand, turned by `turn` radians and lit from the front,
+    // filling `pixels` (x, y, width, height of the framebuffer, y up) over what is drawn
+    // there: the robot shop's showcase. `materials` fill the model's slots in order.
+    void draw_showcase(std::string_view model, const std::vector<const engine::Material*>& materials,
+                       float turn, glm::ivec4 pixels);
     const Stats& stats() const { return stats_; }
     // The levels' skies ("noon", "dusk"), by level index, for the game's level on show.
     void set_level_lights(std::vector<std::string> lights) { level_lights_ = std::move(lights); }
@@ -118,6 +125,8 @@ private:
     void add_renderer(engine::MeshRenderer& r, float seconds);
     Instance instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
                       std::string_view texture, float tile, float gloss, int blink);
+    Instance part_instance(const ModelPart& part, const glm::mat4& placed,
+                           const engine::Material* material);
     void put(Shape shape, const Instance& instance, bool casts_shadow);
     void pack(std::array<Range, kShapeCount>& ranges);
     void upload_backdrop(const CityBackdrop& backdrop);
@@ -135,7 +144,7 @@ private:
     ParticleRenderer particles_;
     PoseTracker poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
-    GLuint backdrop_buffer_ = 0, dynamic_buffer_ = 0, empty_vao_ = 0;
+    GLuint backdrop_buffer_ = 0, dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
     std::array<Range, kShapeCount> backdrop_ranges_{};
     std::array<Range, kShapeCount> dynamic_ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};
@@ -150,6 +159,7 @@ private:
     std::set<std::string> reported_;
     Stats stats_;
     CombatEffects combat_;
+    MorphEffects morph_;
     bool effects_ = true;
     std::vector<std::string> level_lights_;
     bool player_mask_ = false;
