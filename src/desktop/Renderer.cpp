@@ -313,7 +313,7 @@ void Renderer::upload_dynamic() {
 }
 
 void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
-    const glm::mat4 world = r.transform().world_matrix();
+    const glm::mat4 world = arrival_.placed(r.game_object(), r.transform().world_matrix());
     const bool masked = !masked_.empty() && masked_.contains(&r);
     const float flash = combat_.flash(r);
     // A hit enemy glows white-hot for a moment; the test's mask covers every look.
@@ -407,6 +407,7 @@ Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& 
 void Renderer::gather(engine::Scene& scene, float seconds) {
     combat_.update(scene, seconds, effects_);
     if (effects_) morph_.update(scene, seconds);
+    arrival_.update(scene, seconds);
     mark_player(scene);
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
         if (r->drawn()) add_renderer(*r, seconds);

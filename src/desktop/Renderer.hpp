@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "desktop/ArrivalDrawing.hpp"
 #include "desktop/CityBackdrop.hpp"
 #include "desktop/CombatEffects.hpp"
 #include "desktop/MeshCache.hpp"
@@ -160,6 +161,7 @@ private:
     Stats stats_;
     CombatEffects combat_;
     MorphEffects morph_;
+    ArrivalDrawing arrival_;
     bool effects_ = true;
     std::vector<std::string> level_lights_;
     bool player_mask_ = false;
