@@ -61,6 +61,8 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheRunAndIsNamed) {
         {"key hyperdrive down\n", "test.vms:1: unknown key 'hyperdrive'"},
         {"expect inactive No/Such/Object\n", "test.vms:1: there is no object No/Such/Object"},
         {"print everything\n", "test.vms:1: cannot print 'everything'"},
+        {"view effects dim\n", "test.vms:1: usage: view NAME on|off"},
+        {"view effects off\n", "test.vms:1: view needs the desktop front-end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
