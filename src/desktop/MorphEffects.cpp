@@ -4,23 +4,30 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/GameObject.hpp"
+
 namespace velmaro::desktop {
 
 bool MorphEffects::is_morph(const std::string& model) {
     return model == "robot_car_morph" || model == "car_jet_morph";
 }
 
-void MorphEffects::update(engine::Scene& scene, float seconds) {
+void MorphEffects::begin(float seconds) {
     pieces_.clear();
+    seconds_ = seconds;
     for (auto& [_, s] : shows_) s.seen = false;
-    for (const engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
-        if (r->mesh != engine::MeshKind::model || !r->drawn() || !is_morph(r->model_name))
-            continue;
-        Show& s = shows_[r];
-        s.age += seconds;
-        s.seen = true;
-        show(*r, s.age);
-    }
+}
+
+void MorphEffects::seen(const engine::MeshRenderer& r) {
+    if (r.mesh != engine::MeshKind::model || !is_morph(r.model_name)) return;
+    Show& s = shows_[&r];
+    s.age += seconds_;
+    s.seen = true;
+    show(r, s.age);
+}
+
+// A morph no longer drawn has finished; the next conversion starts its show afresh.
+void MorphEffects::end() {
     std::erase_if(shows_, [](const auto& entry) { return !entry.second.seen; });
 }
 

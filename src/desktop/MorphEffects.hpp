@@ -8,7 +8,6 @@
 
 #include "desktop/GlowPiece.hpp"
 #include "engine/MeshRenderer.hpp"
-#include "engine/Scene.hpp"
 
 namespace velmaro::desktop {
 
@@ -20,7 +19,11 @@ public:
     // Whether a model name is one of the morph models.
     static bool is_morph(const std::string& model);
 
-    void update(engine::Scene& scene, float seconds);
+    // One picture: begin, each drawn model renderer seen, end; `seconds` of game time since
+    // the last picture.
+    void begin(float seconds);
+    void seen(const engine::MeshRenderer& renderer);
+    void end();
     const std::vector<GlowPiece>& pieces() const { return pieces_; }
 
 private:
@@ -33,6 +36,7 @@ private:
 
     std::unordered_map<const engine::MeshRenderer*, Show> shows_;
     std::vector<GlowPiece> pieces_;
+    float seconds_ = 0.0f;
 };
 
 }  // namespace velmaro::desktop

@@ -130,7 +130,7 @@ void main() {
         // After dark the warm panes of the facades are lit from inside.
         vec3 t = texture(u_textures, vec3(uv, layer)).rgb;
         float pane = step(0.7, t.r) * step(0.68, t.g) * step(0.4, t.b) * step(t.b, 0.62);
-        emission += vec3(1.0, 0.8, 0.5) * pane * u_night * 0.9;
+        emission += vec3(1.0, 0.8, 0.5) * pane * u_night * 0.6;
     }
     if (v_params.z > 2.5) {
         emission *= u_night;
@@ -406,12 +406,15 @@ Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& 
 
 void Renderer::gather(engine::Scene& scene, float seconds) {
     combat_.update(scene, seconds, effects_);
-    if (effects_) morph_.update(scene, seconds);
+    morph_.begin(seconds);
     arrival_.update(scene, seconds);
     mark_player(scene);
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
-        if (r->drawn()) add_renderer(*r, seconds);
+        if (!r->drawn()) continue;
+        add_renderer(*r, seconds);
+        if (effects_) morph_.seen(*r);
     }
+    morph_.end();
     if (engine::GameObject* city = menu_city(scene)) {
         std::vector<engine::MeshRenderer*> parts;
         city->get_components_in_children<engine::MeshRenderer>(parts, true);

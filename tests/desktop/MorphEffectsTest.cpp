@@ -25,6 +25,14 @@ protected:
                 "car", std::vector<std::shared_ptr<engine::Material>>{});
         });
     }
+    // One picture of the scene as the renderer shows it.
+    void picture(MorphEffects& e, float seconds) {
+        e.begin(seconds);
+        for (engine::MeshRenderer* r : scene().find_components<engine::MeshRenderer>()) {
+            if (r->drawn()) e.seen(*r);
+        }
+        e.end();
+    }
     // The ring of light: the one torus among the pieces.
     static float ring(const MorphEffects& e) {
         for (const auto& p : e.pieces()) {
@@ -37,24 +45,24 @@ protected:
 
 TEST_F(MorphEffectsTest, ShowsRoundAMorphWhileItIsOnAndEndsWithAFlash) {
     MorphEffects effects;
-    effects.update(scene(), kFrame);
+    picture(effects, kFrame);
     ASSERT_GT(effects.pieces().size(), static_cast<std::size_t>(MorphEffects::kSparks));
     const float first = ring(effects);
     for (const auto& p : effects.pieces()) {
         const glm::vec3 at(p.matrix[3]);
         EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(10, -4)), 2.5f);  // round it
     }
-    effects.update(scene(), 1.0f);
+    picture(effects, 1.0f);
     EXPECT_GT(ring(effects), first);  // spreading
     std::size_t before = effects.pieces().size();
-    effects.update(scene(), 0.9f);
+    picture(effects, 0.9f);
     EXPECT_GT(effects.pieces().size(), before);  // the flash as the form takes over
     morph_->set_active(false);
-    effects.update(scene(), kFrame);
+    picture(effects, kFrame);
     EXPECT_TRUE(effects.pieces().empty());  // the car alone shows nothing
     // The next conversion starts its show afresh.
     morph_->set_active(true);
-    effects.update(scene(), kFrame);
+    picture(effects, kFrame);
     EXPECT_NEAR(ring(effects), first, 0.1f);
 }
 
