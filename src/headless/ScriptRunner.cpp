@@ -120,12 +120,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     if (command == "print") return print(w);
     if (command == "expect") return expect(w);
     if (command == "screenshot") return screenshot(w);
-<<<<<<< HEAD
     if (command == "view") return view(w);
-    if (command == "quit" && w.size() == 1) {
-=======
     if (command == "quit") {
->>>>>>> main
         quit_ = true;
         return;
     }
