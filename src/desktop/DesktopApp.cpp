@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "desktop/AudioBackend.hpp"
+#include "desktop/CombatHud.hpp"
 #include "desktop/FramePacer.hpp"
 #include "desktop/HudVisibility.hpp"
 #include "desktop/InputMapper.hpp"
@@ -25,6 +26,7 @@
 #include "desktop/OverlayDrawer.hpp"
 #include "desktop/PointerInput.hpp"
 #include "desktop/Renderer.hpp"
+#include "desktop/RobotShowcase.hpp"
 #include "desktop/ScreenshotWriter.hpp"
 #include "desktop/ShaderProgram.hpp"
 #include "desktop/StatsRecorder.hpp"
@@ -42,6 +44,7 @@
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
+#include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
 
 namespace velmaro {
@@ -126,10 +129,17 @@ int DesktopApp::run() {
     ImGuiSession imgui(window);
     UiPainter painter(window.pixel_ratio());
     Renderer renderer(&game.content().city);
+    {
+        std::vector<std::string> lights;
+        for (const LevelRecord& level : game.content().levels) lights.push_back(level.light);
+        renderer.set_level_lights(std::move(lights));
+    }
     InputMapper keys;
     PointerInput pointers;
     UiTextures sprites;
     UiDrawer ui(painter, sprites, keys, pointers);
+    RobotShowcase showcase(renderer);
+    ui.set_showcase(&showcase);
     OverlayDrawer overlays(painter, keys);
     MissionPointer pointer(painter);
     MiniMapPanel minimap(painter, &game.content().city);
@@ -159,8 +169,14 @@ int DesktopApp::run() {
         renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
                         std::min(picture_seconds, kLongestFrame));
         picture_seconds = 0.0f;
-        // Under the widgets, so the HUD's dialogs cover the guides.
+        // Under the widgets, so the HUD's dialogs cover the sights and the guides; a cutscene
+        // shows none of them.
         if (HudVisibility(scene).hud_shown()) {
+            if (scene.name() == std::string(GamePlayScene::kName)) {
+                CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size,
+                                renderer.combat().aim(), renderer.view_matrix(),
+                                renderer.projection_matrix());
+            }
             const MissionTargets targets = MissionTargets::of(scene);
             if (MiniMapPanel::shown(scene))
                 minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
@@ -297,6 +313,7 @@ int DesktopApp::run() {
     std::optional<long> first_rss;
 
     auto begin_picture = [&] {
+        showcase.begin_picture();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -397,6 +414,17 @@ int DesktopApp::run() {
         runner->set_frame_step([&](float dt) {
             present();
             if (frame(dt)) pacer.wait();
+        });
+        runner->set_view_switch([&](const std::string& name, bool on) {
+            if (name == "effects") {
+                renderer.set_effects(on);
+            } else if (name == "player-mask") {
+                renderer.set_player_mask(on);
+            } else {
+                throw std::invalid_argument("no view switch '" + name +
+                                            "' (effects, player-mask)");
+            }
+            picture_pending = false;  // the next screenshot draws afresh
         });
         runner->set_screenshot([&](const std::string& file) {
             std::string error;

@@ -50,7 +50,7 @@ void UiDrawer::draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 wind
         } else if (const auto* t = dynamic_cast<const engine::Text*>(w)) {
             text(list, *t, window);
         } else if (const auto* i = dynamic_cast<const engine::Image*>(w)) {
-            image(list, *i, window);
+            if (showcase_ == nullptr || !showcase_->replace(list, *i, window)) image(list, *i, window);
         } else if (const auto* s = dynamic_cast<const engine::Slider*>(w)) {
             slider(list, *s, window);
         }

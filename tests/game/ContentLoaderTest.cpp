@@ -352,6 +352,8 @@ const Breakage kLevelBreakages[] = {
      "levels[1].timerSeconds", "out of range: 100 is not within 240 to 360"},
     {"ContractWithTimer", "levels.json", [](json& d) { at(d, "/levels/12/timerSeconds") = 300; },
      "levels[12].timerSeconds", "a contract level runs no timer"},
+    {"UnknownLight", "levels.json", [](json& d) { at(d, "/levels/3")["light"] = "midnight"; },
+     "levels[3].light", "must be \"noon\" or \"dusk\", not \"midnight\""},
     {"EmptyObjective", "levels.json", [](json& d) { at(d, "/levels/4/objectiveText") = "  "; },
      "levels[4].objectiveText", "empty"},
     {"LongObjective", "levels.json",
