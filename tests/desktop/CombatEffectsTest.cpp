@@ -27,13 +27,13 @@ protected:
         EngineTest::SetUp();
         load([this](engine::Scene& s) {
             auto& barrel = s.create_object("Barrel");
-            s.create_object("RangeEnd", &barrel).transform().local_position = {0, 0, 40};
+            s.create_object("RangeEnd", &barrel).transform().set_local_position(glm::vec3{0, 0, 40});
             auto& start = s.create_object("StartPosition", &barrel);
             gun_ = &barrel.add_component<MiniGun_FireScript_Handler>();
             gun_->startPosition = start;
             auto& enemy = s.create_object("Enemy");
             enemy.set_tag("Enemy");
-            enemy.transform().local_position = {0, 0, 20};
+            enemy.transform().set_local_position(glm::vec3{0, 0, 20});
             enemy_ = &enemy;
             part_ = &s.create_object("Torso", &enemy).add_component<engine::MeshRenderer>(
                 engine::MeshKind::box, nullptr);

@@ -17,7 +17,7 @@ protected:
         EngineTest::SetUp();
         load([this](engine::Scene& s) {
             auto& morph = s.create_object("TransferRobo");
-            morph.transform().local_position = {10, 0, -4};
+            morph.transform().set_local_position(glm::vec3{10, 0, -4});
             morph.add_component<engine::MeshRenderer>(
                 "robot_car_morph", std::vector<std::shared_ptr<engine::Material>>{});
             morph_ = &morph;
