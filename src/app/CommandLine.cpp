@@ -58,6 +58,11 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             cl.run.game.level = static_cast<int>(whole(arg, value(), 0, 17));
         } else if (arg == "--robot") {
             cl.run.game.robot = static_cast<int>(whole(arg, value(), 0, 3));
+        } else if (arg == "--autoplay") {
+            cl.run.autoplay.enabled = true;
+        } else if (arg == "--autoplay-seeds") {
+            cl.run.autoplay.enabled = true;
+            cl.run.autoplay.seeds = AutoplayOptions::parse_seeds(std::string(value()));
         } else if (arg == "--width") {
             cl.width = static_cast<int>(whole(arg, value(), 320, 7680));
         } else if (arg == "--height") {
@@ -81,6 +86,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 std::string CommandLine::usage() {
     return "usage: velmaro [--headless] [--script FILE] [--data-dir DIR] [--seed N]\n"
            "               [--now YYYY-MM-DDTHH:MM:SS[Z]] [--fps N] [--level N] [--robot R]\n"
+           "               [--autoplay [--autoplay-seeds A..B]]\n"
            "               [--width W] [--height H] [--fullscreen]\n"
            "               [--screenshot FILE --frames N] [--audio-out FILE]\n";
 }

@@ -1,0 +1,502 @@
+#include "autoplay/Bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/PhysicsWorld.hpp"
+#include "platform/Services.hpp"
+
+namespace velmaro {
+
+namespace {
+// The HUD's and the menus' controls, by their bindings.
+const std::string kOk = "ObjectiveDialogueHandler.OkButtonClicked";
+const std::string kTutorialClose = "TutorialOverlay.Close";
+const std::string kNext = "LevelEndHandler.NextClicked";
+const std::string kRestart = "LevelEndHandler.RestartClicked";
+const std::string kHome = "LevelEndHandler.HomeClicked";
+const std::string kRevive = "LevelEndHandler.WatchVideoClicked";
+const std::string kResume = "PauseHandler.ResumeClicked";
+const std::string kFire = "GpUiManager.fireButtonPressed";
+const std::string kRocket = "GpUiManager.rocketFireButtonPressed";
+const std::string kEquip = "GpUiManager.equipWeaponButtonPressed";
+const std::string kFly = "GpUiManager.flyButtonPressed";
+const std::string kPickUp = "GpUiManager.pickUpButtonPressed";
+const std::string kToRobot = "GpUiManager.SwitchRobotModePressed";
+const std::string kToFlyingCar = "GpUiManager.FlyingCarPressed";
+const std::string kBoost = "GpUiManager.JetBoostPressed";
+
+constexpr float kGunRange = 75.0f;      // metres the minigun reaches, as a player learns
+constexpr float kRocketRange = 110.0f;
+constexpr float kRocketCone = 12.0f;    // degrees off the target still worth a rocket
+constexpr float kReplanAfter = 1.0f;    // seconds a ground route is followed before a new look
+constexpr float kWalkOverGround = 35.0f;  // a spot nearer than this is walked to
+constexpr float kLandAt = 2.5f;
+constexpr float kStuckAfter = 2.5f;
+constexpr float kSweepRate = 90.0f;     // degrees a second the view pans while looking round
+
+glm::vec3 flat(glm::vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+float flat_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(flat(b - a)); }
+float yaw_of(const glm::vec3& d) { return glm::degrees(std::atan2(d.x, d.z)); }
+float pitch_of(const glm::vec3& d) {
+    return glm::degrees(std::atan2(d.y, std::max(1e-4f, glm::length(flat(d)))));
+}
+float wrap(float degrees) { return std::remainder(degrees, 360.0f); }
+}  // namespace
+
+const char* LevelOutcome::text(Result r) {
+    switch (r) {
+        case Result::Won:
+            return "won";
+        case Result::Failed:
+            return "failed";
+        case Result::TimedOut:
+            return "timed-out";
+        case Result::Playing:
+            break;
+    }
+    return "playing";
+}
+
+Bot::Bot(const HumanLimits& limits, std::shared_ptr<const engine::NavMesh> ground, std::uint64_t seed)
+    : limits_(limits), eyes_(limits), hands_(limits), ground_(std::move(ground)), random_(seed) {}
+
+std::vector<LevelOutcome> Bot::take_outcomes() { return std::exchange(done_, {}); }
+
+// ---- seeing and reacting --------------------------------------------------------------------
+
+// True once `what` has been on screen for a reaction time; a thing gone is forgotten.
+bool Bot::react(const std::string& what) {
+    for (auto& [name, at] : noticed_) {
+        if (name == what) return now_ - at >= limits_.reactionTime;
+    }
+    noticed_.emplace_back(what, now_);
+    return limits_.reactionTime <= 0.0f;
+}
+
+void Bot::step(engine::Scene& scene, float dt) {
+    now_ += dt;
+    dt_ = dt;
+    const Sight& s = eyes_.look(scene, now_);
+    // Forget what has left the screen, so its next showing is noticed afresh.
+    std::vector<std::string> present = s.dialogs;
+    present.push_back("screen " + s.screen);
+    std::erase_if(noticed_, [&](const auto& n) {
+        return n.first.rfind("screen ", 0) == 0 || n.first.rfind("dialog ", 0) == 0
+                   ? std::find(present.begin(), present.end(),
+                               n.first.rfind("dialog ", 0) == 0 ? n.first.substr(7) : n.first) ==
+                         present.end()
+                   : false;
+    });
+
+    auto& ads = platform::Services::simulated_ads();
+    if (ads.showing()) {
+        // A video on show is watched to its end; an interstitial closed once it can be.
+        hands_.let_go(&scene);
+        if (react("dialog ad")) {
+            if (ads.finish()) {
+                if (watching_video_) ++current_.revives;
+            } else {
+                ads.close();
+            }
+            watching_video_ = false;
+        }
+        return;
+    }
+    std::erase_if(noticed_, [](const auto& n) { return n.first == "dialog ad"; });
+
+    if (s.screen != "gameplay") {
+        if (in_level_) hands_.let_go(&scene);
+        in_level_ = false;
+        menus(scene);
+        return;
+    }
+    if (!in_level_) {
+        in_level_ = true;
+        level_time_ = 0.0f;
+        current_ = LevelOutcome{};
+        current_.level = level_;
+        armed_ = false;
+        route_.clear();
+        lookouts_.clear();
+        lookout_ = 0;
+        last_form_ = PlayerForm::None;
+        eyes_.forget_all();
+    }
+    level_time_ += dt;
+    if (!s.dialogs.empty()) {
+        hands_.let_go(&scene);
+        dialogs(scene);
+        return;
+    }
+    play(scene, dt);
+}
+
+// ---- menus and dialogs ------------------------------------------------------------------------
+
+void Bot::menus(engine::Scene& scene) {
+    const Sight& s = eyes_.sight();
+    for (const std::string& d : s.dialogs) {
+        if (!react("dialog " + d)) return;
+    }
+    // First run: consent, the welcome bonus, a daily reward; a rating request is put off.
+    for (const char* answer : {"Consent.ConsentAccepted", "welcomebonus.Onclaim",
+                               "DailyAwardHandler.ClaimAwardClicked", "RateUsHandler.NotNowClicked"}) {
+        if (hands_.click(scene, answer)) return;
+    }
+    if (!s.dialogs.empty() || !react("screen " + s.screen)) return;
+    if (s.screen == "main-menu") {
+        if (next_card_) hands_.click(scene, "MainMenuHandler.PlayButtonClicked");
+    } else if (s.screen == "level-selection" && next_card_) {
+        const std::string card = std::to_string(*next_card_);
+        if (hands_.click(scene, "LevelSelectionScript.LevelCardClicked", card)) {
+            level_ = *next_card_;
+        } else if (*next_card_ > 11 && hands_.can_press(scene, "LevelSelectionScript.ContractsButtonDown")) {
+            hands_.hold(scene, "LevelSelectionScript.ContractsButtonDown", "", true);
+            hands_.hold(scene, "LevelSelectionScript.ContractsButtonDown", "", false);
+        }
+    } else if (s.screen == "robot-selection") {
+        hands_.click(scene, "RobotSelectionHandler.SelectClicked");
+    }
+}
+
+void Bot::finish_level(LevelOutcome::Result result) {
+    if (current_.result != LevelOutcome::Result::Playing) return;
+    const Sight& s = eyes_.sight();
+    current_.result = result;
+    current_.seconds = level_time_;
+    current_.kills = s.kills;
+    current_.health = s.health;
+    done_.push_back(current_);
+}
+
+void Bot::dialogs(engine::Scene& scene) {
+    const Sight& s = eyes_.sight();
+    if (s.dialog("level-complete")) finish_level(LevelOutcome::Result::Won);
+    if (s.dialog("level-failed")) finish_level(LevelOutcome::Result::Failed);
+    for (const std::string& d : s.dialogs) {
+        if (!react("dialog " + d)) return;
+    }
+    if (s.dialog("revive")) {
+        // One press: with no video to show the offer runs out by itself.
+        if (!revive_pending_ && hands_.click(scene, kRevive)) {
+            watching_video_ = true;
+            revive_pending_ = true;
+        }
+        return;
+    }
+    revive_pending_ = false;
+    if (s.dialog("level-complete") || s.dialog("level-failed")) {
+        const bool won = s.dialog("level-complete");
+        switch (after_) {
+            case AfterLevel::Stop:
+                return;
+            case AfterLevel::Next:
+                if (won ? hands_.click(scene, kNext) : hands_.click(scene, kRestart)) in_level_ = false;
+                return;
+            case AfterLevel::Restart:
+                if (hands_.click(scene, kRestart)) in_level_ = false;
+                return;
+            case AfterLevel::Home:
+                if (hands_.click(scene, kHome)) in_level_ = false;
+                return;
+        }
+    }
+    if (hands_.click(scene, kOk) || hands_.click(scene, kTutorialClose)) return;
+    hands_.click(scene, kResume);
+}
+
+// ---- playing ------------------------------------------------------------------------------
+
+void Bot::play(engine::Scene& scene, float dt) {
+    const Sight& s = eyes_.sight();
+    fly_cooldown_ = std::max(0.0f, fly_cooldown_ - dt);
+    if (s.form != last_form_) {
+        armed_ = false;
+        route_.clear();
+        last_form_ = s.form;
+        hands_.let_go(&scene);
+    }
+    if (!s.has_player) return;
+    if (hands_.can_press(scene, kTutorialClose) && react("tutorial")) {
+        hands_.click(scene, kTutorialClose);
+        return;
+    }
+    const std::vector<const KnownEnemy*> enemies = eyes_.enemies();
+    const KnownEnemy* target = enemies.empty() ? nullptr : enemies.front();
+    switch (s.form) {
+        case PlayerForm::Robot: {
+            const bool armed = hands_.can_press(scene, kFire, "true");
+            if (armed && target != nullptr) {
+                fight_on_foot(scene, target, dt);
+            } else if (!s.spots.empty() || hands_.can_press(scene, kPickUp)) {
+                hands_.hold(scene, kFire, "true", false);
+                rescue(scene, dt);
+            } else if (armed) {
+                hands_.hold(scene, kFire, "true", false);
+                explore(scene, dt);
+            } else {
+                hands_.stick(0.0f, 0.0f);
+                face_view(kSweepRate * dt, 0.0f, dt);
+            }
+            break;
+        }
+        case PlayerForm::Car:
+            // The robot levels are fought on foot; the vehicle levels are flown.
+            if (!hands_.click(scene, kToRobot) && !hands_.click(scene, kToFlyingCar)) {
+                if (!s.spots.empty()) drive_car(scene, s.spots.front());
+            }
+            break;
+        case PlayerForm::FlyingCar: {
+            const KnownEnemy* plane = nullptr;
+            for (const KnownEnemy* e : enemies) {
+                if (e->airborne) {
+                    plane = e;
+                    break;
+                }
+            }
+            std::optional<glm::vec3> goal;
+            if (!s.spots.empty()) goal = s.spots.front();
+            fly_car(scene, plane, goal, dt);
+            break;
+        }
+        case PlayerForm::None:
+            break;
+    }
+}
+
+float Bot::aim_offset(float metres) {
+    aim_error_for_ -= dt_;
+    if (aim_error_for_ <= 0.0f) {
+        std::normal_distribution<float> wobble(0.0f, 1.0f);
+        aim_error_ = wobble(random_);
+        aim_error_for_ = limits_.aimWobble;
+    }
+    return aim_error_ * limits_.aim_error_at(metres);
+}
+
+void Bot::face_view(float yaw_degrees, float pitch_degrees, float dt) {
+    const Sight& s = eyes_.sight();
+    const float yaw_now = yaw_of(s.view_forward);
+    const float observed = wrap(yaw_now - last_view_yaw_);
+    last_view_yaw_ = yaw_now;
+    hands_.turn_view(yaw_degrees, pitch_degrees, observed, dt);
+}
+
+void Bot::aim_view_at(const glm::vec3& point, float dt, bool with_error) {
+    const Sight& s = eyes_.sight();
+    const glm::vec3 from_me = point - s.me;
+    const float metres = glm::length(from_me);
+    const float error = with_error ? aim_offset(metres) : 0.0f;
+    const float yaw = wrap(yaw_of(from_me) + error - yaw_of(s.view_forward));
+    const glm::vec3 from_view = point - s.view;
+    const float pitch = pitch_of(from_view) - pitch_of(s.view_forward);
+    face_view(yaw, pitch, dt);
+}
+
+glm::vec3 Bot::next_bend(const glm::vec3& goal) {
+    const Sight& s = eyes_.sight();
+    route_age_ += dt_;
+    if (route_.empty() || route_age_ > kReplanAfter || flat_distance(goal, route_goal_) > 3.0f) {
+        route_ = ground_ ? ground_->route(s.me, goal) : std::vector<glm::vec3>{};
+        route_goal_ = goal;
+        route_age_ = 0.0f;
+    }
+    while (!route_.empty() && flat_distance(s.me, route_.front()) < 1.5f) route_.erase(route_.begin());
+    return route_.empty() ? goal : route_.front();
+}
+
+// Runs toward `goal` along the mesh, the stick turned into the view's frame.
+void Bot::walk_to(const glm::vec3& goal) {
+    const Sight& s = eyes_.sight();
+    const glm::vec3 bend = next_bend(goal);
+    glm::vec3 d = flat(bend - s.me);
+    if (glm::length(d) < 0.3f) {
+        hands_.stick(0.0f, 0.0f);
+        return;
+    }
+    d = glm::normalize(d);
+    glm::vec3 forward = flat(s.view_forward);
+    if (glm::length(forward) < 1e-3f) forward = glm::vec3(0, 0, 1);
+    forward = glm::normalize(forward);
+    const glm::vec3 right(forward.z, 0.0f, -forward.x);
+    float h = glm::dot(d, right);
+    float v = glm::dot(d, forward);
+    const float most = std::max(std::abs(h), std::abs(v));
+    hands_.stick(h / most, v / most);
+
+    // Caught on something: a hop into the air clears most kerbs and cars.
+    if (glm::distance(s.me, stuck_at_) > 1.0f) {
+        stuck_at_ = s.me;
+        stuck_for_ = 0.0f;
+    } else if ((stuck_for_ += dt_) > kStuckAfter) {
+        route_.clear();
+        stuck_for_ = 0.0f;
+    }
+}
+
+void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt) {
+    const Sight& s = eyes_.sight();
+    if (!armed_ && hands_.click(scene, kEquip)) armed_ = true;
+    const glm::vec3 aim = target->position + glm::vec3(0.0f, target->airborne ? 0.0f : 1.2f, 0.0f);
+    aim_view_at(aim, dt, true);
+
+    const float metres = glm::distance(s.me, target->position);
+    const float off = std::abs(wrap(yaw_of(target->position - s.me) - yaw_of(s.view_forward)));
+    const bool on_target = target->in_view && off < std::max(4.0f, glm::degrees(std::atan(2.0f / metres)));
+
+    // The trigger in bursts while the target is in the sights.
+    if (burst_left_ > 0.0f) {
+        burst_left_ -= dt;
+        if (burst_left_ <= 0.0f) pause_left_ = limits_.burstPause;
+    } else if (pause_left_ > 0.0f) {
+        pause_left_ -= dt;
+    } else if (on_target && metres < kGunRange) {
+        burst_left_ = limits_.burst;
+    }
+    hands_.hold(scene, kFire, "true", burst_left_ > 0.0f && metres < kGunRange);
+
+    if (off < kRocketCone && metres < kRocketRange && s.rocket_recharge <= 0.01f && target->in_view &&
+        hands_.click(scene, kRocket)) {
+        ++current_.rockets;
+    }
+
+    // Close in, hold the distance, back off when hurt.
+    const glm::vec3 away = s.me + glm::normalize(flat(s.me - target->position) + glm::vec3(1e-3f, 0, 0)) * 10.0f;
+    if (s.health < limits_.retreatHealth || metres < limits_.keepAway) {
+        walk_to(away);
+    } else if (metres > limits_.fightRange || !target->in_view) {
+        walk_to(target->position);
+    } else {
+        strafe_for_ -= dt;
+        if (strafe_for_ <= 0.0f) {
+            strafe_ = std::uniform_int_distribution<int>(0, 1)(random_) != 0 ? 1.0f : -1.0f;
+            strafe_for_ = std::uniform_real_distribution<float>(1.0f, 2.5f)(random_);
+        }
+        hands_.stick(strafe_ * 0.5f, 0.0f);
+    }
+}
+
+void Bot::explore(engine::Scene& scene, float dt) {
+    (void)scene;
+    const Sight& s = eyes_.sight();
+    if (lookouts_.empty()) {
+        // The street corners of the city, nearest first: the way a player searches outwards.
+        const float block = 60.0f;
+        for (float x = -300.0f; x <= 300.0f; x += block) {
+            for (float z = -300.0f; z <= 300.0f; z += block) lookouts_.emplace_back(x, 0.0f, z);
+        }
+        const glm::vec3 from = s.me;
+        std::sort(lookouts_.begin(), lookouts_.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+            return flat_distance(a, from) < flat_distance(b, from);
+        });
+        lookout_ = 0;
+    }
+    while (lookout_ < lookouts_.size() && flat_distance(s.me, lookouts_[lookout_]) < 6.0f) ++lookout_;
+    if (lookout_ >= lookouts_.size()) lookout_ = 0;
+    face_view(kSweepRate * dt, -pitch_of(s.view_forward) * 0.5f, dt);
+    walk_to(lookouts_[lookout_]);
+}
+
+void Bot::rescue(engine::Scene& scene, float dt) {
+    const Sight& s = eyes_.sight();
+    if (hands_.can_press(scene, kPickUp)) {
+        hands_.stick(0.0f, 0.0f);
+        if (react("pick up")) hands_.click(scene, kPickUp);
+        return;
+    }
+    std::erase_if(noticed_, [](const auto& n) { return n.first == "pick up"; });
+    if (s.spots.empty()) {
+        hands_.stick(0.0f, 0.0f);
+        return;
+    }
+    const glm::vec3 goal = s.spots.front();
+    const float across = flat_distance(s.me, goal);
+    const float up = goal.y - s.me.y;
+    const bool airborne = s.me.y > 1.5f && s.me.y > goal.y + 1.0f;
+    if (!airborne && across < kWalkOverGround && std::abs(up) < 2.0f) {
+        aim_view_at(goal, dt, false);
+        walk_to(goal);
+        return;
+    }
+    fly_robot_to(scene, goal, dt);
+}
+
+// Up over the roofs, across, and down onto the spot.
+void Bot::fly_robot_to(engine::Scene& scene, const glm::vec3& goal, float dt) {
+    const Sight& s = eyes_.sight();
+    const float across = flat_distance(s.me, goal);
+    const float above = s.me.y - goal.y;
+    const bool flying = s.me.y > goal.y + 0.8f;
+    if (!flying) {
+        hands_.stick(0.0f, 0.0f);
+        if (fly_cooldown_ <= 0.0f && hands_.click(scene, kFly)) fly_cooldown_ = 2.0f;
+        return;
+    }
+    if (across < kLandAt && above < kLandAt) {
+        hands_.stick(0.0f, 0.0f);
+        if (fly_cooldown_ <= 0.0f && hands_.click(scene, kFly)) fly_cooldown_ = 2.0f;
+        return;
+    }
+    // Climb while a building stands in the way ahead, else head for the spot and drop down
+    // onto it at the end.
+    const glm::vec3 ahead = glm::normalize(flat(goal - s.me) + glm::vec3(1e-4f, 0, 0));
+    const float look = std::min(across, 40.0f);
+    const bool blocked =
+        engine::PhysicsWorld::of(scene).linecast(s.me + glm::vec3(0, 1, 0), s.me + glm::vec3(0, 1, 0) + ahead * look)
+            .has_value() ||
+        engine::PhysicsWorld::of(scene)
+            .linecast(s.me - glm::vec3(0, 2, 0), s.me - glm::vec3(0, 2, 0) + ahead * look)
+            .has_value();
+    glm::vec3 want = ahead;
+    if (blocked) {
+        want.y = 1.5f;
+    } else if (across < 25.0f) {
+        want.y = -above / std::max(across, 1.0f);
+    } else {
+        want.y = std::clamp((goal.y + 12.0f - s.me.y) / 20.0f, -0.6f, 0.6f);
+    }
+    want = glm::normalize(want);
+    const float yaw = wrap(yaw_of(want) - yaw_of(s.view_forward));
+    const float pitch = pitch_of(want) - pitch_of(s.view_forward);
+    face_view(yaw, pitch, dt);
+    hands_.stick(0.0f, std::abs(yaw) < 30.0f ? 1.0f : 0.3f);
+}
+
+void Bot::drive_car(engine::Scene& scene, const glm::vec3& goal) {
+    (void)scene;
+    const Sight& s = eyes_.sight();
+    const glm::vec3 bend = next_bend(goal);
+    const float turn = wrap(yaw_of(bend - s.me) - yaw_of(s.my_forward));
+    const float across = flat_distance(s.me, goal);
+    hands_.stick(std::clamp(turn / 30.0f, -1.0f, 1.0f), across < 8.0f ? 0.0f : (std::abs(turn) > 60.0f ? 0.4f : 1.0f));
+}
+
+void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::optional<glm::vec3>& goal, float dt) {
+    (void)dt;
+    const Sight& s = eyes_.sight();
+    glm::vec3 point;
+    if (target != nullptr) {
+        point = target->position;
+    } else if (goal) {
+        point = *goal;
+    } else {
+        // Nothing seen yet: circle wide over the city to look for them.
+        point = s.me + glm::vec3(std::sin(now_ * 0.2f), 0.0f, std::cos(now_ * 0.2f)) * 150.0f;
+        point.y = 60.0f;
+    }
+    const glm::vec3 to = point - s.me;
+    const float turn = wrap(yaw_of(to) - yaw_of(s.my_forward));
+    const float climb = pitch_of(to) - pitch_of(s.my_forward);
+    hands_.plane(std::clamp(turn / 25.0f, -1.0f, 1.0f), std::clamp(-climb / 15.0f, -1.0f, 1.0f));
+    // The flying car's guns fire by themselves at what is ahead of them.
+    (void)scene;
+    (void)kBoost;
+}
+
+}  // namespace velmaro
