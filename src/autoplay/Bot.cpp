@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -129,6 +131,13 @@ void Bot::step(engine::Scene& scene, float dt) {
         eyes_.forget_all();
     }
     level_time_ += dt;
+    if (std::getenv("VELMARO_BOT_TRACE") != nullptr && std::fmod(level_time_, 5.0f) < dt) {
+        std::fprintf(stderr, "t %.0f form %d me (%.0f %.0f %.0f) spots %zu dialogs %zu health %.2f\n",
+                     level_time_, static_cast<int>(s.form), s.me.x, s.me.y, s.me.z, s.spots.size(),
+                     s.dialogs.size(), s.health);
+        for (const auto& d : s.dialogs) std::fprintf(stderr, "  dialog %s\n", d.c_str());
+        for (const auto& p : s.spots) std::fprintf(stderr, "  spot (%.0f %.0f %.0f)\n", p.x, p.y, p.z);
+    }
     if (!s.dialogs.empty()) {
         hands_.let_go(&scene);
         dialogs(scene);
