@@ -12,14 +12,7 @@ using hud::set_active;
 namespace {
 
 using H = PersonSwitchingHandler;
-using Field = H::Person H::*;
-
-// Per level index: the person (or two) lying at its spot and the person carried away.
-struct Row {
-    int level;
-    std::array<Field, 2> lying;
-    Field inHand;
-};
+using Row = H::Row;
 
 constexpr std::array<Row, 12> kRows{{
     {1, {&H::level2LyingPerson, nullptr}, &H::level2PersonInHand},
@@ -38,16 +31,21 @@ constexpr std::array<Row, 12> kRows{{
 
 }  // namespace
 
+const PersonSwitchingHandler::Row* PersonSwitchingHandler::row_of(int level) {
+    for (const Row& row : kRows) {
+        if (row.level == level) return &row;
+    }
+    return nullptr;
+}
+
 void PersonSwitchingHandler::SwitchPersons() {
     currentLevel = GameConstants::currentLevel;
-    for (const Row& row : kRows) {
-        if (row.level != currentLevel) continue;
-        for (Field lying : row.lying) {
-            if (lying != nullptr) set_active(this->*lying, false);
-        }
-        set_active(this->*row.inHand, true);
-        return;
+    const Row* row = row_of(currentLevel);
+    if (row == nullptr) return;
+    for (Person H::*lying : row->lying) {
+        if (lying != nullptr) set_active(this->*lying, false);
     }
+    set_active(this->*row->inHand, true);
 }
 
 void PersonSwitchingHandler::HidePersonInHand() { set_active(level14PersonInHand, false); }

@@ -2,6 +2,8 @@
 // Swaps the person lying at the pick-up spot for the one in the robot's hands (or in the
 // vehicle). The person models carry the scene's own numbering, which is not the level index.
 
+#include <array>
+
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Ref.hpp"
@@ -23,6 +25,15 @@ public:
         level9PersonInHand, level10PersonInHand, level11PersonInHand, level12PersonInHand,
         level13PersonInHand, level14PersonInHand, level15PersonInHand, level16PersonInHand;
     int currentLevel = 0;
+
+    // Per level index: the person (or two) lying at its spot and the person carried away.
+    struct Row {
+        int level;
+        std::array<Person PersonSwitchingHandler::*, 2> lying;
+        Person PersonSwitchingHandler::* inHand;
+    };
+    // The row of a level index, or none for a level without a rescue.
+    static const Row* row_of(int level);
 
     // Bound in scene data to the pick-up's grab moment.
     void SwitchPersons();

@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "scenes/CombatContent.hpp"
+#include "scenes/Marker.hpp"
+#include "scenes/MissionContent.hpp"
 
 namespace velmaro {
-
-// A place and a heading. Yaw is in degrees about the up axis: 0 faces +z, 90 faces +x.
-struct Marker {
-    glm::vec3 position{0.0f};
-    float yaw = 0.0f;
-};
 
 // The two pairs of forms a level is played in.
 enum class LevelForm { Vehicle, Robot };
@@ -229,6 +225,7 @@ struct Content {
     City city;
     DailyReminder reminder;
     CombatContent combat;
+    MissionContent missions;
 };
 
 }  // namespace velmaro

@@ -8,6 +8,7 @@
 #include "scenes/ContentLevelReader.hpp"
 #include "scenes/ContentLinkReader.hpp"
 #include "scenes/ContentMenuReader.hpp"
+#include "scenes/ContentMissionReader.hpp"
 #include "scenes/ContentReader.hpp"
 #include "scenes/ContentRobotReader.hpp"
 #include "scenes/ContentTuningReader.hpp"
@@ -44,6 +45,9 @@ Content ContentLoader::load(const std::filesystem::path& dir) {
     content.reminder = read_file(dir, kMenusFile, ContentMenuReader::read);
     content.combat = read_file(dir, kCombatFile, [&content](const ContentReader& root) {
         return ContentCombatReader::read(root, content.city, content.levels);
+    });
+    content.missions = read_file(dir, kMissionsFile, [&content](const ContentReader& root) {
+        return ContentMissionReader::read(root, content.city, content.levels);
     });
     return content;
 }

@@ -19,6 +19,7 @@ public:
     static constexpr const char* kLinksFile = "links.json";
     static constexpr const char* kMenusFile = "menus.json";
     static constexpr const char* kCombatFile = "combat.json";
+    static constexpr const char* kMissionsFile = "missions.json";
     static constexpr const char* kDirectoryVariable = "VELMARO_CONTENT";
 
     static Content load(const std::filesystem::path& dir);

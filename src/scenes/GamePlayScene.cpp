@@ -5,6 +5,7 @@
 #include "scenes/HudAssembly.hpp"
 #include "scenes/LevelAssembly.hpp"
 #include "scenes/MenuAssembly.hpp"
+#include "scenes/MissionAssembly.hpp"
 #include "scenes/PlayerAssembly.hpp"
 #include "scenes/ScreenMarker.hpp"
 #include "scenes/SoundAssembly.hpp"
@@ -35,6 +36,8 @@ void GamePlayScene::build(engine::Scene& scene, const Content& content) {
     PlayerAssembly::build(scene, groups, content);
     LevelAssembly::build(scene, groups, content);
     CombatAssembly::build(scene, groups, content);
+    // The missions last: they are wired to the coordinator, the robot and the enemy groups.
+    MissionAssembly::build(scene, groups, content);
     build_router(scene, groups);
 }
 

@@ -164,8 +164,9 @@ struct Builder {
 
         const bool rescue = level && (level->isRescueLevel || level->isDualLevel);
         GameObject& rescue_group = K::child(scene, robot, "RescueControls", rescue);
+        // Shown by the pick-up spot when the player reaches the person.
         auto& pick = K::button(scene, rescue_group, "PickUpButton", "PICK UP", kBottomRight,
-                            {-190, -190}, {104, 104}, kConfirm);
+                            {-190, -190}, {104, 104}, kConfirm, false);
         pick.add_binding("GpUiManager.pickUpButtonPressed", "",
                          engine::weak_call(hud, [](GpUiManager& h) { h.pickUpButtonPressed(); }));
         hud.rescueControls.emplace_back(pick.game_object());

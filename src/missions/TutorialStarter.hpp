@@ -1,0 +1,26 @@
+#pragma once
+// Holds the controls tutorial back until the player has read the level's objective and closed
+// the controls overlay that follows it, so the first instruction is not hidden behind them.
+
+#include "engine/Component.hpp"
+#include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+
+namespace velmaro {
+
+class TutorialStarter : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> tutorial;  // inactive until then
+
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    void objective_read(engine::GameObject& dialog);
+    engine::Sequence after_overlay(engine::Ref<engine::GameObject> overlay);
+
+    engine::Subscription sub_;
+};
+
+}  // namespace velmaro

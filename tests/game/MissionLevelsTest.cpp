@@ -1,0 +1,214 @@
+// Every rescue, dual, gang and arena level played through the real main scene from its
+// opening to its completion dialog. The player's form is put at each spot as a flight there
+// would leave it; everything else (the opening, the spots, the pick-up control, the person
+// switch, the fade, the waves, the destination) is the level's own.
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <string>
+#include <vector>
+
+#include "combat/CharacterDamage.hpp"
+#include "combat/MiniGun_FireScript_Handler.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Image.hpp"
+#include "gameplay/HeroCtrl.hpp"
+#include "missions/PickUpHandler.hpp"
+#include "missions/TriosLevelHandler.hpp"
+#include "PlayedLevelKit.hpp"
+
+namespace velmaro {
+namespace {
+
+using played_level::PlayedLevel;
+
+class MissionLevels : public PlayedLevel {
+protected:
+    engine::GameObject& level_group(int level) {
+        return object("LevelHandler/Level" + std::to_string(level));
+    }
+    engine::GameObject& in_level(int level, const std::string& name) {
+        engine::GameObject* o = level_group(level).find(name);
+        if (o == nullptr) throw std::runtime_error("no " + name + " in level " + std::to_string(level));
+        return *o;
+    }
+
+    // Confirms the objective (and the controls overlay of the first levels) once it opens.
+    void read_objective(float within = 40.0f) {
+        for (float t = 0.0f; t < within && !dialog_open("objective"); t += frame_) frames(1);
+        ASSERT_TRUE(dialog_open("objective"));
+        click("ObjectiveDialogueHandler.OkButtonClicked");
+        frames(2);
+        if (pressable("TutorialOverlay.Close")) click("TutorialOverlay.Close");
+        frames(1);
+    }
+
+    engine::GameObject& player_form() {
+        for (engine::GameObject* o : {coordinator().myPlayer.get(), coordinator().jet.get(),
+                                      coordinator().groundCar.get()}) {
+            if (o != nullptr && o->active_in_hierarchy()) return *o;
+        }
+        throw std::runtime_error("no form of the player is out");
+    }
+
+    void put_player_at(const glm::vec3& at) {
+        engine::GameObject& form = player_form();
+        form.transform().set_position(at + glm::vec3(0.0f, 0.1f, 0.0f));
+        frames(3);
+    }
+
+    // Puts the player on the spot, then picks the person up as a robot player would.
+    void pick_up_at(int level, const std::string& spot) {
+        engine::GameObject& s = in_level(level, spot);
+        ASSERT_TRUE(s.active_in_hierarchy()) << spot << " is not shown";
+        put_player_at(s.transform().position());
+        EXPECT_TRUE(s.get_component<PickUpHandler>()->once) << spot << " was not reached";
+        if (content().levels[static_cast<std::size_t>(level)].form == LevelForm::Robot) {
+            // The robot's controls come up 12 s into a level.
+            for (int i = 0; i < 600 && !pressable("GpUiManager.pickUpButtonPressed"); ++i) frames(1);
+            ASSERT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+            click("GpUiManager.pickUpButtonPressed");
+            wait(1.3f);
+        }
+        EXPECT_TRUE(carried_in_hands(level) || aboard(level)) << "nobody was picked up";
+    }
+
+    bool carried_in_hands(int /*level*/) {
+        engine::GameObject* robot = coordinator().myPlayer.get();
+        engine::GameObject* hands = robot ? robot->find("CarryPoint") : nullptr;
+        if (hands == nullptr) return false;
+        for (std::size_t i = 0; i < hands->child_count(); ++i) {
+            if (hands->child(i)->active_in_hierarchy()) return true;
+        }
+        return false;
+    }
+
+    bool aboard(int level) {
+        engine::GameObject* seat = scene().find("PersonInHand" + std::to_string(level));
+        return seat != nullptr && seat->active_in_hierarchy();
+    }
+
+    void deliver_to(int level, const std::string& spot) {
+        engine::GameObject& s = in_level(level, spot);
+        ASSERT_TRUE(s.active_in_hierarchy()) << spot << " is not live";
+        put_player_at(s.transform().position());
+    }
+
+    void expect_completed_within(float seconds) {
+        for (float t = 0.0f; t < seconds && !dialog_open("level-complete"); t += frame_) frames(1);
+        EXPECT_TRUE(dialog_open("level-complete"));
+    }
+};
+
+// The openings' cameras film the incident, then hand the view back to the player's.
+void expect_gameplay_camera(const engine::Scene& scene) {
+    const engine::Camera* current = engine::Camera::current(scene);
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current->game_object().name(), "CutSceneCamera");
+}
+
+class RescueLevels : public MissionLevels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RescueLevels, OpenTheirIncidentAndEndAtTheDestination) {
+    const int level = GetParam();
+    start_level(level, level);
+    EXPECT_FALSE(active("LevelHandler/Level" + std::to_string(level) + "/Destination"));
+    read_objective();
+    // The incident asks for the objective again once it is over.
+    engine::GameObject& spot = in_level(level, "PickUpSpot");
+    for (int i = 0; i < 1200 && !spot.active_in_hierarchy(); ++i) frames(1);
+    if (dialog_open("objective")) click("ObjectiveDialogueHandler.OkButtonClicked");
+    wait(2.0f);  // the longest opening, the dock fire, ends 11 s into the level
+    expect_gameplay_camera(scene());
+    EXPECT_FALSE(active("Loading"));
+    pick_up_at(level, "PickUpSpot");
+    deliver_to(level, "Destination");
+    expect_completed_within(3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRescue, RescueLevels,
+                         ::testing::Values(2, 4, 6, 7, 9, 11, 12, 13));
+
+TEST_F(MissionLevels, TheFirstFlightTeachesTheControlsThenTheRescueEnds) {
+    start_level(1, 1);
+    read_objective();
+    // The tutorial's intro fade, then its first point.
+    wait(3.0f);
+    ASSERT_TRUE(active("LevelHandler/Level1/Tutorial"));
+    ASSERT_TRUE(active("LevelHandler/Level1/Tutorial/TutorialCanvas/TutorialHeading"));
+    put_player_at(in_level(1, "Tutorial/WalkPoint").transform().position());
+    wait(3.5f);  // the reset fade
+    const glm::vec3 start = in_level(1, "StartPosition").transform().position();
+    EXPECT_LT(glm::distance(coordinator().myPlayer->transform().position(), start), 1.0f);
+    wait(6.2f);  // the touch-pad hints
+    ASSERT_TRUE(pressable("TutorialHandler.FlyButtonClicked"));
+    click("TutorialHandler.FlyButtonClicked");
+    wait(12.2f);
+    ASSERT_TRUE(active("LevelHandler/Level1/FinalPoint"));
+    put_player_at(in_level(1, "FinalPoint").transform().position());
+    ASSERT_TRUE(pressable("TutorialHandler.FlyButtonClicked"));
+    click("TutorialHandler.FlyButtonClicked");
+    wait(5.2f);
+    EXPECT_FALSE(active("LevelHandler/Level1/Tutorial"));
+
+    pick_up_at(1, "PickUpSpot");
+    deliver_to(1, "Destination");
+    expect_completed_within(3.0f);
+}
+
+class GangLevels : public MissionLevels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GangLevels, HandTheFirstCivilianToTheAmbulanceAndTheSecondToTheHospital) {
+    const int level = GetParam();
+    start_level(level);
+    read_objective();
+    ASSERT_TRUE(active("LevelHandler/Level" + std::to_string(level) + "/LyingPerson"));
+    pick_up_at(level, "PickUpSpot");
+    EXPECT_FALSE(active("LevelHandler/Level" + std::to_string(level) + "/Destination"));
+    deliver_to(level, "DropMarker");
+    EXPECT_FALSE(carried_in_hands(level));
+    EXPECT_TRUE(active("LevelHandler/Level" + std::to_string(level) + "/LyingPerson2"));
+    EXPECT_TRUE(active("LevelHandler/Level" + std::to_string(level) + "/GangFadeCanvas/GangFade"));
+    wait(4.0f);  // through the fade
+    EXPECT_FALSE(active("LevelHandler/Level" + std::to_string(level) + "/GangFadeCanvas/GangFade"));
+    pick_up_at(level, "PickUpSpot2");
+    EXPECT_TRUE(carried_in_hands(level));
+    deliver_to(level, "Destination");
+    expect_completed_within(3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGang, GangLevels, ::testing::Values(14, 15, 16));
+
+TEST_F(MissionLevels, TheArenaOpensItsExitAfterTheFifthWave) {
+    start_level(17);
+    read_objective();
+    engine::GameObject& exit = in_level(17, "ExitPad");
+    for (int wave = 0; wave < 5; ++wave) {
+        SCOPED_TRACE("wave " + std::to_string(wave + 1));
+        std::vector<CharacterDamage*> robots;
+        for (int i = 0; i < 600 && robots.empty(); ++i) {
+            frames(1);
+            for (CharacterDamage* d : scene().find_components<CharacterDamage>()) {
+                if (d->game_object().compare_tag("Enemy")) robots.push_back(d);
+            }
+        }
+        ASSERT_GE(robots.size(), 2u);
+        ASSERT_LE(robots.size(), 5u);
+        EXPECT_FALSE(exit.active_in_hierarchy());
+        for (CharacterDamage* robot : robots) {
+            const engine::Ref<engine::GameObject> target(robot->game_object());
+            for (int shot = 0; shot < 5000 && target.alive() && target->compare_tag("Enemy"); ++shot) {
+                MiniGun_FireScript_Handler::GunBulletsFired.raise(*target.get());
+            }
+        }
+        frames(2);
+    }
+    wait(3.5f);
+    ASSERT_TRUE(exit.active_in_hierarchy());
+    deliver_to(17, "ExitPad");
+    expect_completed_within(3.0f);
+}
+
+}  // namespace
+}  // namespace velmaro
