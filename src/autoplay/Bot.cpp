@@ -427,8 +427,7 @@ void Bot::rescue(engine::Scene& scene, float dt) {
     const glm::vec3 goal = s.spots.front();
     const float across = flat_distance(s.me, goal);
     const float up = goal.y - s.me.y;
-    const bool airborne = s.me.y > 1.5f && s.me.y > goal.y + 1.0f;
-    if (!airborne && across < kWalkOverGround && std::abs(up) < 2.0f) {
+    if (across < kWalkOverGround && std::abs(up) < 2.0f && s.me.y < goal.y + 1.5f) {
         aim_view_at(goal, dt, false);
         walk_to(goal);
         return;
@@ -441,9 +440,14 @@ void Bot::fly_robot_to(engine::Scene& scene, const glm::vec3& goal, float dt) {
     const Sight& s = eyes_.sight();
     const float across = flat_distance(s.me, goal);
     const float above = s.me.y - goal.y;
-    const bool flying = s.me.y > goal.y + 0.8f;
+    // How high over whatever is below: the ground, a roof.
+    auto below = engine::PhysicsWorld::of(scene).linecast(s.me + glm::vec3(0, 0.5f, 0),
+                                                          s.me - glm::vec3(0, 60.0f, 0));
+    const float clearance = below ? s.me.y - below->point.y : 60.0f;
+    const bool flying = clearance > 0.8f;
     if (!flying) {
         hands_.stick(0.0f, 0.0f);
+        if (across < kLandAt && std::abs(above) < kLandAt) return;
         if (fly_cooldown_ <= 0.0f && hands_.click(scene, kFly)) fly_cooldown_ = 2.0f;
         return;
     }
