@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/PhysicsWorld.hpp"
+#include "engine/Time.hpp"
 #include "platform/Services.hpp"
 
 namespace velmaro {
@@ -132,8 +133,8 @@ void Bot::step(engine::Scene& scene, float dt) {
     }
     level_time_ += dt;
     if (std::getenv("VELMARO_BOT_TRACE") != nullptr && std::fmod(level_time_, 5.0f) < dt) {
-        std::fprintf(stderr, "t %.0f form %d me (%.0f %.0f %.0f) spots %zu dialogs %zu health %.2f\n",
-                     level_time_, static_cast<int>(s.form), s.me.x, s.me.y, s.me.z, s.spots.size(),
+        std::fprintf(stderr, "scale %g t %.0f form %d me (%.0f %.0f %.0f) spots %zu dialogs %zu health %.2f\n",
+                     static_cast<double>(engine::Time::time_scale()), level_time_, static_cast<int>(s.form), s.me.x, s.me.y, s.me.z, s.spots.size(),
                      s.dialogs.size(), s.health);
         for (const auto& d : s.dialogs) std::fprintf(stderr, "  dialog %s\n", d.c_str());
         for (const auto& p : s.spots) std::fprintf(stderr, "  spot (%.0f %.0f %.0f)\n", p.x, p.y, p.z);
@@ -256,9 +257,14 @@ void Bot::play(engine::Scene& scene, float dt) {
             break;
         }
         case PlayerForm::Car:
-            // The robot levels are fought on foot; the vehicle levels are flown.
-            if (!hands_.click(scene, kToRobot) && !hands_.click(scene, kToFlyingCar)) {
-                if (!s.spots.empty()) drive_car(scene, s.spots.front());
+            // The robot levels are fought on foot; the vehicle levels are flown, bar the last
+            // few metres to a spot on the ground.
+            if (hands_.click(scene, kToRobot)) break;
+            if (!s.spots.empty() && flat_distance(s.me, s.spots.front()) < 30.0f &&
+                std::abs(s.spots.front().y - s.me.y) < 2.0f) {
+                drive_car(scene, s.spots.front());
+            } else if (react("take off")) {
+                hands_.click(scene, kToFlyingCar);
             }
             break;
         case PlayerForm::FlyingCar: {
@@ -504,11 +510,25 @@ void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::opt
         point.y = 60.0f;
     }
     const glm::vec3 to = point - s.me;
+    const float across = flat_distance(s.me, point);
     const float turn = wrap(yaw_of(to) - yaw_of(s.my_forward));
-    const float climb = pitch_of(to) - pitch_of(s.my_forward);
-    hands_.plane(std::clamp(turn / 25.0f, -1.0f, 1.0f), std::clamp(-climb / 15.0f, -1.0f, 1.0f));
+    // Height: the target's own, or over the roofs and down onto the spot at the end.
+    float height = point.y;
+    if (target == nullptr) height = across > 45.0f ? std::max(point.y + 25.0f, 45.0f) : point.y + 1.0f;
+    const glm::vec3 ahead = glm::normalize(flat(to) + glm::vec3(1e-4f, 0, 0));
+    const bool blocked = engine::PhysicsWorld::of(scene)
+                             .linecast(s.me + glm::vec3(0, 1, 0), s.me + glm::vec3(0, 1, 0) + ahead * std::min(across, 45.0f))
+                             .has_value();
+    float pitch = blocked ? 30.0f : std::clamp((height - s.me.y) * 1.5f, -30.0f, 30.0f);
+    float v = pitch / 30.0f;
+    // The stick held a touch forward keeps the car moving level.
+    if (std::abs(v) < 0.05f) v = 0.05f;
+    if (goal && target == nullptr && across < 4.0f) v = 0.0f;
+    hands_.plane(std::clamp(turn / 25.0f, -1.0f, 1.0f), v);
+    if (goal && target == nullptr && across < 6.0f) {
+        if (react("land")) hands_.click(scene, "GpUiManager.GroundCarActivePressed");
+    }
     // The flying car's guns fire by themselves at what is ahead of them.
-    (void)scene;
     (void)kBoost;
 }
 
