@@ -108,7 +108,7 @@ LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
 }
 
 std::vector<LevelOutcome> AutoplaySession::journey(
-    std::uint64_t seed, const std::function<void(Game&, const LevelOutcome&)>& check) {
+    std::uint64_t seed, const std::function<void(Game&, const LevelOutcome&)>& check, int levels) {
     std::unique_ptr<Game> game = fresh_game(std::nullopt, seed);
     Bot bot(limits_, CityNavigation::mesh(game->content().city), seed);
     bot.after_level(Bot::AfterLevel::Next);
@@ -118,7 +118,7 @@ std::vector<LevelOutcome> AutoplaySession::journey(
     int tries = 0;
     bot.choose_next(level);
     float on_level = 0.0f;
-    while (level < kAllLevels) {
+    while (level < std::min(levels, kAllLevels)) {
         engine::Scene* scene = game->engine().scene();
         if (scene != nullptr) bot.step(*scene, kFrame * engine::Time::time_scale());
         game->frame(kFrame);

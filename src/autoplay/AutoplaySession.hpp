@@ -47,8 +47,10 @@ public:
     LevelOutcome play_level(int level, std::uint64_t seed);
     // A fresh install through the menus, the story levels in order and then the contracts;
     // `check` sees the game after each level's end, before Next is pressed.
+    // `levels` ends the journey early, after that many levels won.
     std::vector<LevelOutcome> journey(std::uint64_t seed,
-                                      const std::function<void(Game&, const LevelOutcome&)>& check = {});
+                                      const std::function<void(Game&, const LevelOutcome&)>& check = {},
+                                      int levels = kAllLevels);
 
     static std::string summary(const LevelOutcome& o);
     static std::string table(const std::vector<LevelOutcome>& outcomes);

@@ -151,6 +151,10 @@ void Bot::step(engine::Scene& scene, float dt) {
 
 void Bot::menus(engine::Scene& scene) {
     const Sight& s = eyes_.sight();
+    if (std::getenv("VELMARO_BOT_TRACE") != nullptr && std::fmod(now_, 2.0f) < dt_) {
+        std::fprintf(stderr, "menu t %.0f screen %s dialogs %zu\n", now_, s.screen.c_str(), s.dialogs.size());
+        for (const auto& d : s.dialogs) std::fprintf(stderr, "  dialog %s\n", d.c_str());
+    }
     for (const std::string& d : s.dialogs) {
         if (!react("dialog " + d)) return;
     }
@@ -159,7 +163,8 @@ void Bot::menus(engine::Scene& scene) {
                                "DailyAwardHandler.ClaimAwardClicked", "RateUsHandler.NotNowClicked"}) {
         if (hands_.click(scene, answer)) return;
     }
-    if (!s.dialogs.empty() || !react("screen " + s.screen)) return;
+    if (!react("screen " + s.screen)) return;
+    if (!s.dialogs.empty() && s.screen != "robot-selection") return;
     if (s.screen == "main-menu") {
         if (next_card_) hands_.click(scene, "MainMenuHandler.PlayButtonClicked");
     } else if (s.screen == "level-selection" && next_card_) {
@@ -171,7 +176,17 @@ void Bot::menus(engine::Scene& scene) {
             hands_.hold(scene, "LevelSelectionScript.ContractsButtonDown", "", false);
         }
     } else if (s.screen == "robot-selection") {
-        hands_.click(scene, "RobotSelectionHandler.SelectClicked");
+        // The first visit walks through a pretend purchase before Select can be pressed.
+        for (auto [binding, arg] : {std::pair{"RobotSelectionHandler.SelectClicked", ""},
+                                    std::pair{"RobotSelectionHandler.YesClicked", ""},
+                                    std::pair{"RobotSelectionHandler.OkButtonClicked", "false"},
+                                    std::pair{"RobotSelectionHandler.OkButtonClicked", "true"},
+                                    std::pair{"RobotSelectionHandler.BuyClicked", ""}}) {
+            if (hands_.click(scene, binding, arg)) {
+                noticed_.clear();
+                return;
+            }
+        }
     }
 }
 
