@@ -30,6 +30,7 @@ const std::string kPickUp = "GpUiManager.pickUpButtonPressed";
 const std::string kToRobot = "GpUiManager.SwitchRobotModePressed";
 const std::string kToFlyingCar = "GpUiManager.FlyingCarPressed";
 const std::string kBoost = "GpUiManager.JetBoostPressed";
+const std::string kLand = "GpUiManager.GroundCarActivePressed";
 
 constexpr float kGunRange = 75.0f;      // metres the minigun reaches, as a player learns
 constexpr float kRocketRange = 110.0f;
@@ -50,6 +51,41 @@ float pitch_of(const glm::vec3& d) {
     return glm::degrees(std::atan2(d.y, std::max(1e-4f, glm::length(flat(d)))));
 }
 float wrap(float degrees) { return std::remainder(degrees, 360.0f); }
+// Whether the segment crosses the rectangle on the ground plane (slab test).
+bool crosses(const glm::vec3& a, const glm::vec3& b, const SlowZone& z) {
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    const float from[2] = {a.x, a.z};
+    const float d[2] = {b.x - a.x, b.z - a.z};
+    const float lo[2] = {z.min.x, z.min.z};
+    const float hi[2] = {z.max.x, z.max.z};
+    for (int i = 0; i < 2; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - from[i]) / d[i];
+        float tb = (hi[i] - from[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The point of the zone's edge, pushed out by `margin`, nearest to `p`.
+glm::vec3 edge_near(const SlowZone& z, const glm::vec3& p, float margin) {
+    const float out[4] = {p.x - (z.min.x - margin), (z.max.x + margin) - p.x, p.z - (z.min.z - margin),
+                          (z.max.z + margin) - p.z};
+    const int side = static_cast<int>(std::min_element(out, out + 4) - out);
+    glm::vec3 e = p;
+    if (side == 0) e.x = z.min.x - margin;
+    if (side == 1) e.x = z.max.x + margin;
+    if (side == 2) e.z = z.min.z - margin;
+    if (side == 3) e.z = z.max.z + margin;
+    return e;
+}
 }  // namespace
 
 const char* LevelOutcome::text(Result r) {
@@ -278,6 +314,10 @@ void Bot::play(engine::Scene& scene, float dt) {
             if (!s.spots.empty() && flat_distance(s.me, s.spots.front()) < 30.0f &&
                 std::abs(s.spots.front().y - s.me.y) < 2.0f) {
                 drive_car(scene, s.spots.front());
+            } else if (const SlowZone* z = zone_at(s.me, 8.0f)) {
+                // Out of the square on the wheels, on the side the spot lies.
+                const glm::vec3 goal = s.spots.empty() ? s.me : s.spots.front();
+                drive_car(scene, edge_near(*z, goal.y > 2.0f || !z->contains(goal) ? goal : s.me, 10.0f));
             } else if (react("take off")) {
                 hands_.click(scene, kToFlyingCar);
             }
@@ -368,6 +408,58 @@ void Bot::walk_to(const glm::vec3& goal) {
         route_.clear();
         stuck_for_ = 0.0f;
     }
+}
+
+const SlowZone* Bot::zone_at(const glm::vec3& p, float margin) const {
+    for (const SlowZone& z : eyes_.sight().slow_zones) {
+        if (z.contains(p, margin)) return &z;
+    }
+    return nullptr;
+}
+
+// Shortest way over the corners of the slow zones (a small visibility graph).
+glm::vec3 Bot::flight_waypoint(const glm::vec3& goal) const {
+    const Sight& s = eyes_.sight();
+    const std::vector<SlowZone>& zones = s.slow_zones;
+    constexpr float kMargin = 20.0f;
+    std::vector<glm::vec3> nodes{s.me, goal};
+    for (const SlowZone& z : zones) {
+        for (float x : {z.min.x - kMargin, z.max.x + kMargin}) {
+            for (float zz : {z.min.z - kMargin, z.max.z + kMargin}) nodes.emplace_back(x, goal.y, zz);
+        }
+    }
+    auto clear = [&](const glm::vec3& a, const glm::vec3& b) {
+        for (const SlowZone& z : zones) {
+            if (crosses(a, b, z)) return false;
+        }
+        return true;
+    };
+    const std::size_t n = nodes.size();
+    std::vector<float> best(n, 1e30f);
+    std::vector<std::size_t> from(n, n);
+    std::vector<bool> done(n, false);
+    best[0] = 0.0f;
+    for (std::size_t round = 0; round < n; ++round) {
+        std::size_t u = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!done[i] && (u == n || best[i] < best[u])) u = i;
+        }
+        if (u == n || best[u] >= 1e30f) break;
+        done[u] = true;
+        if (u == 1) break;
+        for (std::size_t v = 0; v < n; ++v) {
+            if (done[v] || !clear(nodes[u], nodes[v])) continue;
+            const float d = best[u] + flat_distance(nodes[u], nodes[v]);
+            if (d < best[v]) {
+                best[v] = d;
+                from[v] = u;
+            }
+        }
+    }
+    if (from[1] == n) return goal;  // no way round: straight on
+    std::size_t step = 1;
+    while (from[step] != 0) step = from[step];
+    return nodes[step];
 }
 
 void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt) {
@@ -519,6 +611,18 @@ void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::opt
         point = target->position;
     } else if (goal) {
         point = *goal;
+        if (const SlowZone* z = zone_at(point, 0.0f); z != nullptr && point.y < 2.0f) {
+            // A spot on a square: down at its edge, the rest on the wheels.
+            point = edge_near(*z, point, 6.0f);
+        }
+        // Flown into a square the car slows to a crawl: down and drive out.
+        if (flat_distance(s.me, *goal) > 20.0f && zone_at(s.me, 6.0f) != nullptr) {
+            hands_.plane(0.0f, 0.0f);
+            if (react("land")) hands_.click(scene, kLand);
+            return;
+        }
+        point = flight_waypoint(point);
+        if (flat_distance(point, *goal) > 1.0f) point.y = std::max(point.y, 45.0f);
     } else {
         // Nothing seen yet: circle wide over the city to look for them.
         point = s.me + glm::vec3(std::sin(now_ * 0.2f), 0.0f, std::cos(now_ * 0.2f)) * 150.0f;
@@ -538,10 +642,11 @@ void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::opt
     float v = pitch / 30.0f;
     // The stick held a touch forward keeps the car moving level.
     if (std::abs(v) < 0.05f) v = 0.05f;
-    if (goal && target == nullptr && across < 4.0f) v = 0.0f;
+    const bool arriving = goal && target == nullptr && flat_distance(point, *goal) < 20.0f;
+    if (arriving && across < 4.0f) v = 0.0f;
     hands_.plane(std::clamp(turn / 25.0f, -1.0f, 1.0f), v);
-    if (goal && target == nullptr && across < 6.0f) {
-        if (react("land")) hands_.click(scene, "GpUiManager.GroundCarActivePressed");
+    if (arriving && across < 6.0f) {
+        if (react("land")) hands_.click(scene, kLand);
     }
     // The flying car's guns fire by themselves at what is ahead of them.
     (void)kBoost;

@@ -73,6 +73,9 @@ private:
     bool react(const std::string& what);
     void finish_level(LevelOutcome::Result result);
     glm::vec3 next_bend(const glm::vec3& goal);
+    // The next point of a flight to `goal` that keeps out of the slow zones.
+    glm::vec3 flight_waypoint(const glm::vec3& goal) const;
+    const SlowZone* zone_at(const glm::vec3& p, float margin) const;
     float aim_offset(float metres);
 
     HumanLimits limits_;

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/BoxCollider.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Image.hpp"
 #include "engine/MeshRenderer.hpp"
@@ -54,6 +55,11 @@ bool within(const engine::GameObject* o, const engine::GameObject& root) {
 }
 }  // namespace
 
+bool SlowZone::contains(const glm::vec3& p, float margin) const {
+    return p.x >= min.x - margin && p.x <= max.x + margin && p.z >= min.z - margin &&
+           p.z <= max.z + margin;
+}
+
 bool Sight::dialog(const std::string& name) const {
     return std::find(dialogs.begin(), dialogs.end(), name) != dialogs.end();
 }
@@ -76,6 +82,7 @@ const Sight& Perception::look(engine::Scene& scene, float now) {
         read_hud(scene);
         read_player(scene);
         read_spots(scene);
+        read_zones(scene);
         read_enemies(scene);
     } else {
         known_.clear();
@@ -126,6 +133,15 @@ void Perception::read_spots(engine::Scene& scene) {
     std::sort(sight_.spots.begin(), sight_.spots.end(), [&](const glm::vec3& a, const glm::vec3& b) {
         return glm::distance(a, me) < glm::distance(b, me);
     });
+}
+
+void Perception::read_zones(engine::Scene& scene) {
+    for (engine::GameObject* zone : scene.find_with_tag("conversion")) {
+        const auto* box = zone->get_component<engine::BoxCollider>();
+        if (box == nullptr) continue;
+        const glm::vec3 centre = zone->transform().position() + box->center();
+        sight_.slow_zones.push_back({centre - box->size() / 2.0f, centre + box->size() / 2.0f});
+    }
 }
 
 bool Perception::on_screen(const glm::vec3& point) const {

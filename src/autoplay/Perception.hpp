@@ -30,6 +30,13 @@ struct KnownEnemy {
     bool airborne = false;
 };
 
+// Ground where the flying car cannot fly on and must drive (the city's open squares).
+struct SlowZone {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    bool contains(const glm::vec3& p, float margin = 0.0f) const;
+};
+
 struct Sight {
     std::string screen;                // the screen marker on show
     std::vector<std::string> dialogs;  // the dialog markers open
@@ -45,6 +52,7 @@ struct Sight {
     int kills = 0;
     int kill_target = 0;
     std::vector<glm::vec3> spots;  // mission spots drawn in the city
+    std::vector<SlowZone> slow_zones;  // as a player comes to know the city
 
     bool dialog(const std::string& name) const;
 };
@@ -64,6 +72,7 @@ private:
     void read_hud(engine::Scene& scene);
     void read_player(engine::Scene& scene);
     void read_spots(engine::Scene& scene);
+    void read_zones(engine::Scene& scene);
     void read_enemies(engine::Scene& scene);
     bool on_screen(const glm::vec3& point) const;
     bool clear_view(engine::Scene& scene, const engine::GameObject& enemy) const;
