@@ -21,6 +21,7 @@ private:
     engine::Sequence after_overlay(engine::Ref<engine::GameObject> overlay);
 
     engine::Subscription sub_;
+    bool started_ = false;
 };
 
 }  // namespace velmaro

@@ -123,7 +123,9 @@ FadeSteps read_fade(const ContentReader& r) {
     r.allow_only({"amount", "delay"});
     FadeSteps fade;
     // An alpha step of 0 would never reach black, and the level would hang in the fade.
-    fade.amount = r.field("amount").number_in(0.01f, 1.0f);
+    const ContentReader amount = r.field("amount");
+    fade.amount = amount.number_in(0.0f, 1.0f);
+    if (fade.amount < 0.01f) amount.fail("must be at least 0.01: a fade that never darkens hangs the level");
     fade.delay = r.field("delay").number_in(0.0f, 1.0f);
     return fade;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "ContentCopyKit.hpp"
 #include "scenes/CombatAssembly.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "state/GameConstants.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using content_test::at;
 
 const Content& shipped() {
     static const Content content = ContentLoader::load(VELMARO_CONTENT_DIR);
@@ -75,37 +77,6 @@ TEST(CombatContent, TrafficLanesKeepToTheStreets) {
 
 // ---- broken files ----------------------------------------------------------------------------
 
-class CombatCopy {
-public:
-    CombatCopy() {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("velmaro-combat-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {
-            if (entry.path().extension() == ".json")
-                fs::copy_file(entry.path(), dir_ / entry.path().filename());
-        }
-    }
-    ~CombatCopy() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void edit(const std::function<void(json&)>& change) const {
-        std::ifstream in(dir_ / "combat.json");
-        json d = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-        change(d);
-        std::ofstream(dir_ / "combat.json", std::ios::trunc) << d.dump(2);
-    }
-    const fs::path& dir() const { return dir_; }
-
-private:
-    fs::path dir_;
-};
-
-json& at(json& d, const std::string& pointer) { return d[json::json_pointer(pointer)]; }
-
 // levels[1] of combat.json is level 3, levels[2] level 5, levels[4] level 8.
 struct Breakage {
     const char* name;
@@ -118,7 +89,7 @@ class CombatContentBroken : public testing::TestWithParam<Breakage> {};
 
 TEST_P(CombatContentBroken, NamesTheFieldAndTheFault) {
     const Breakage& b = GetParam();
-    CombatCopy copy;
+    content_test::ContentCopy copy("combat.json");
     copy.edit(b.change);
     try {
         ContentLoader::load(copy.dir());

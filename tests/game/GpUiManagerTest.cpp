@@ -83,10 +83,10 @@ TEST_F(GpUiManagerTest, NoControlOfTheHudRaisesDisableJoyStick) {
 }
 
 TEST_F(GpUiManagerTest, PickUpHidesItselfAlsoWithNobodyListening) {
-    GpUiManager& h = start_level(1);  // a rescue level: the pick-up control is authored visible
+    GpUiManager& h = start_level(1);  // a rescue level
     ASSERT_EQ(GpUiManager::OnPickUpPressed.subscriber_count(), 0u);
     engine::GameObject* pick = h.rescueControls[0].get();
-    ASSERT_TRUE(pick->active_self());
+    pick->set_active(true);  // as the pick-up spot shows it when the robot reaches the person
     h.pickUpButtonPressed();
     EXPECT_FALSE(pick->active_self());
 }

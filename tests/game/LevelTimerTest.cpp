@@ -169,7 +169,7 @@ TEST_F(LevelTimerTest, HealthRunningOutKillsTheRobotOnlyWhileRunning) {
     GameConstants::isShowingWarning = true;
     sound().PlayWarningBeepSound(true);
     sound().SetGp(true);
-    ASSERT_TRUE(h.rescueControls[0]->active_self());
+    h.rescueControls[0]->set_active(true);  // the robot stands at the person
     h.UpdateHealthBar(0.0f);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(GameConstants::reasonOfFailure, 1);

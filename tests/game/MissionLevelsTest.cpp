@@ -71,10 +71,10 @@ protected:
             click("GpUiManager.pickUpButtonPressed");
             wait(1.3f);
         }
-        EXPECT_TRUE(carried_in_hands(level) || aboard(level)) << "nobody was picked up";
+        EXPECT_TRUE(carried_in_hands() || aboard(level)) << "nobody was picked up";
     }
 
-    bool carried_in_hands(int /*level*/) {
+    bool carried_in_hands() {
         engine::GameObject* robot = coordinator().myPlayer.get();
         engine::GameObject* hands = robot ? robot->find("CarryPoint") : nullptr;
         if (hands == nullptr) return false;
@@ -167,13 +167,13 @@ TEST_P(GangLevels, HandTheFirstCivilianToTheAmbulanceAndTheSecondToTheHospital) 
     pick_up_at(level, "PickUpSpot");
     EXPECT_FALSE(active("LevelHandler/Level" + std::to_string(level) + "/Destination"));
     deliver_to(level, "DropMarker");
-    EXPECT_FALSE(carried_in_hands(level));
+    EXPECT_FALSE(carried_in_hands());
     EXPECT_TRUE(active("LevelHandler/Level" + std::to_string(level) + "/LyingPerson2"));
     EXPECT_TRUE(active("LevelHandler/Level" + std::to_string(level) + "/GangFadeCanvas/GangFade"));
     wait(4.0f);  // through the fade
     EXPECT_FALSE(active("LevelHandler/Level" + std::to_string(level) + "/GangFadeCanvas/GangFade"));
     pick_up_at(level, "PickUpSpot2");
-    EXPECT_TRUE(carried_in_hands(level));
+    EXPECT_TRUE(carried_in_hands());
     deliver_to(level, "Destination");
     expect_completed_within(3.0f);
 }
