@@ -37,6 +37,8 @@ void fresh_process_state(const std::filesystem::path& data_dir) {
     platform::Services::reset();
     platform::Services::set_data_directory(data_dir);
     platform::Services::use_headless_defaults();
+    // The network has videos to show, as it mostly does on a phone.
+    platform::Services::simulated_ads().set_rewarded_ready(true);
 }
 }  // namespace
 
@@ -137,8 +139,6 @@ std::vector<LevelOutcome> AutoplaySession::journey(
                 results.push_back(o);
                 level = kAllLevels;
             }
-            // After the story levels the level selection opens on the contracts.
-            bot.choose_next(level < kAllLevels ? std::optional<int>(level) : std::nullopt);
         }
         if (on_level > limit_of(level) + 60.0f) {
             LevelOutcome lost;

@@ -148,6 +148,12 @@ void Bot::step(engine::Scene& scene, float dt) {
         return;
     }
     std::erase_if(noticed_, [](const auto& n) { return n.first == "dialog ad"; });
+    if (watching_video_ && now_ - revive_asked_at_ > 1.0f) {
+        // No video came: the offer is gone and the time is up, so the level is lost.
+        watching_video_ = false;
+        finish_level(LevelOutcome::Result::Failed);
+        if (after_ != AfterLevel::Stop) hands_.click(scene, "GpUiManager.ShowPauseDialogue");
+    }
 
     if (s.screen != "gameplay") {
         if (in_level_) hands_.let_go(&scene);
@@ -165,13 +171,15 @@ void Bot::step(engine::Scene& scene, float dt) {
         lookouts_.clear();
         lookout_ = 0;
         last_form_ = PlayerForm::None;
+        last_health_ = 1.0f;
+        hurt_at_ = -10.0f;
         eyes_.forget_all();
     }
     level_time_ += dt;
     if (std::getenv("VELMARO_BOT_TRACE") != nullptr && std::fmod(level_time_, 5.0f) < dt) {
-        std::fprintf(stderr, "scale %g t %.0f form %d me (%.0f %.0f %.0f) spots %zu dialogs %zu health %.2f\n",
+        std::fprintf(stderr, "scale %g t %.0f form %d me (%.0f %.0f %.0f) spots %zu dialogs %zu health %.2f timer %.2f\n",
                      static_cast<double>(engine::Time::time_scale()), level_time_, static_cast<int>(s.form), s.me.x, s.me.y, s.me.z, s.spots.size(),
-                     s.dialogs.size(), s.health);
+                     s.dialogs.size(), s.health, s.timer);
         for (const auto& d : s.dialogs) std::fprintf(stderr, "  dialog %s\n", d.c_str());
         for (const auto& p : s.spots) std::fprintf(stderr, "  spot (%.0f %.0f %.0f)\n", p.x, p.y, p.z);
     }
@@ -234,12 +242,17 @@ void Bot::finish_level(LevelOutcome::Result result) {
     current_.kills = s.kills;
     current_.health = s.health;
     done_.push_back(current_);
+    // On a journey the next card is the next level; a failed one is played again.
+    if (after_ == AfterLevel::Next && result == LevelOutcome::Result::Won) {
+        next_card_ = level_ + 1 < kLevels ? std::optional<int>(level_ + 1) : std::nullopt;
+    }
 }
 
 void Bot::dialogs(engine::Scene& scene) {
     const Sight& s = eyes_.sight();
     if (s.dialog("level-complete")) finish_level(LevelOutcome::Result::Won);
-    if (s.dialog("level-failed")) finish_level(LevelOutcome::Result::Failed);
+    // The revive offer sits over the failure until it is taken or runs out.
+    if (s.dialog("level-failed") && !s.dialog("revive")) finish_level(LevelOutcome::Result::Failed);
     for (const std::string& d : s.dialogs) {
         if (!react("dialog " + d)) return;
     }
@@ -248,6 +261,7 @@ void Bot::dialogs(engine::Scene& scene) {
         if (!revive_pending_ && hands_.click(scene, kRevive)) {
             watching_video_ = true;
             revive_pending_ = true;
+            revive_asked_at_ = now_;
         }
         return;
     }
@@ -269,6 +283,12 @@ void Bot::dialogs(engine::Scene& scene) {
         }
     }
     if (hands_.click(scene, kOk) || hands_.click(scene, kTutorialClose)) return;
+    // A level already lost is left from the pause dialog; any other pause is resumed.
+    if (s.dialog("pause") && current_.result != LevelOutcome::Result::Playing) {
+        const char* leave = after_ == AfterLevel::Home ? "PauseHandler.HomeClicked" : "PauseHandler.RestartClicked";
+        if (hands_.click(scene, leave)) in_level_ = false;
+        return;
+    }
     hands_.click(scene, kResume);
 }
 
@@ -290,6 +310,10 @@ void Bot::play(engine::Scene& scene, float dt) {
     }
     const std::vector<const KnownEnemy*> enemies = eyes_.enemies();
     const KnownEnemy* target = enemies.empty() ? nullptr : enemies.front();
+    // Hit by someone out of sight: look round for them, as fast as the hands allow.
+    if (s.health < last_health_ - 0.001f) hurt_at_ = now_;
+    last_health_ = s.health;
+    const bool hurt_unseen = target == nullptr && now_ - hurt_at_ < 2.0f;
     switch (s.form) {
         case PlayerForm::Robot: {
             const bool armed = hands_.can_press(scene, kFire, "true");
@@ -298,6 +322,10 @@ void Bot::play(engine::Scene& scene, float dt) {
             } else if (!s.spots.empty() || hands_.can_press(scene, kPickUp)) {
                 hands_.hold(scene, kFire, "true", false);
                 rescue(scene, dt);
+            } else if (armed && hurt_unseen) {
+                hands_.hold(scene, kFire, "true", false);
+                hands_.stick(0.0f, -0.5f);
+                face_view(limits_.turnRate * dt, 0.0f, dt);
             } else if (armed) {
                 hands_.hold(scene, kFire, "true", false);
                 explore(scene, dt);

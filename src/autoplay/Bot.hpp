@@ -36,6 +36,8 @@ struct LevelOutcome {
 
 class Bot {
 public:
+    static constexpr int kLevels = 18;  // story and contract levels
+
     // What to press on a level's end dialog.
     enum class AfterLevel { Stop, Next, Restart, Home };
 
@@ -45,6 +47,7 @@ public:
     void play_level(int level) { level_ = level; }
     // In the menus: the level card to press next (a journey); none stops at the menus.
     void choose_next(std::optional<int> level) { next_card_ = level; }
+    // Next also moves the card to press on to the next level after a win.
     void after_level(AfterLevel what) { after_ = what; }
 
     // One frame: look, decide, press. `dt` is the game time the frame will advance.
@@ -114,7 +117,10 @@ private:
     float route_age_ = 0.0f;
     std::vector<glm::vec3> lookouts_;
     std::size_t lookout_ = 0;
+    float last_health_ = 1.0f;
+    float hurt_at_ = -10.0f;  // when the health bar last dropped
     bool watching_video_ = false;
+    float revive_asked_at_ = 0.0f;
     bool revive_pending_ = false;
 };
 
