@@ -173,6 +173,7 @@ void Bot::step(engine::Scene& scene, float dt) {
         last_form_ = PlayerForm::None;
         last_health_ = 1.0f;
         hurt_at_ = -10.0f;
+        fight_area_.reset();
         eyes_.forget_all();
     }
     level_time_ += dt;
@@ -310,6 +311,7 @@ void Bot::play(engine::Scene& scene, float dt) {
     }
     const std::vector<const KnownEnemy*> enemies = eyes_.enemies();
     const KnownEnemy* target = enemies.empty() ? nullptr : enemies.front();
+    if (target != nullptr) fight_area_ = target->position;
     // Hit by someone out of sight: look round for them, as fast as the hands allow.
     if (s.health < last_health_ - 0.001f) hurt_at_ = now_;
     last_health_ = s.health;
@@ -317,9 +319,13 @@ void Bot::play(engine::Scene& scene, float dt) {
     switch (s.form) {
         case PlayerForm::Robot: {
             const bool armed = hands_.can_press(scene, kFire, "true");
-            if (armed && target != nullptr) {
+            // With someone to carry, only enemies close by are worth the time.
+            const bool rescuing = !s.spots.empty() || hands_.can_press(scene, kPickUp);
+            const bool close = target != nullptr &&
+                               glm::distance(target->position, s.me) < limits_.fightRange;
+            if (armed && target != nullptr && (!rescuing || close)) {
                 fight_on_foot(scene, target, dt);
-            } else if (!s.spots.empty() || hands_.can_press(scene, kPickUp)) {
+            } else if (rescuing) {
                 hands_.hold(scene, kFire, "true", false);
                 rescue(scene, dt);
             } else if (armed && hurt_unseen) {
@@ -546,6 +552,16 @@ void Bot::explore(engine::Scene& scene, float dt) {
             return flat_distance(a, from) < flat_distance(b, from);
         });
         lookout_ = 0;
+    }
+    // Back to where the last fight was before searching further afield.
+    if (fight_area_) {
+        if (flat_distance(s.me, *fight_area_) < 6.0f) {
+            fight_area_.reset();
+        } else {
+            face_view(kSweepRate * dt, -pitch_of(s.view_forward) * 0.5f, dt);
+            walk_to(*fight_area_);
+            return;
+        }
     }
     while (lookout_ < lookouts_.size() && flat_distance(s.me, lookouts_[lookout_]) < 6.0f) ++lookout_;
     if (lookout_ >= lookouts_.size()) lookout_ = 0;

@@ -119,6 +119,7 @@ private:
     std::size_t lookout_ = 0;
     float last_health_ = 1.0f;
     float hurt_at_ = -10.0f;  // when the health bar last dropped
+    std::optional<glm::vec3> fight_area_;  // where an enemy was last seen
     bool watching_video_ = false;
     float revive_asked_at_ = 0.0f;
     bool revive_pending_ = false;
