@@ -321,8 +321,9 @@ void Bot::play(engine::Scene& scene, float dt) {
             const bool armed = hands_.can_press(scene, kFire, "true");
             // With someone to carry, only enemies close by are worth the time.
             const bool rescuing = !s.spots.empty() || hands_.can_press(scene, kPickUp);
-            const bool close = target != nullptr &&
-                               glm::distance(target->position, s.me) < limits_.fightRange;
+            // Badly hurt, the rescue is run past them.
+            const float reach = s.health < limits_.retreatHealth ? limits_.keepAway : limits_.fightRange;
+            const bool close = target != nullptr && glm::distance(target->position, s.me) < reach;
             if (armed && target != nullptr && (!rescuing || close)) {
                 fight_on_foot(scene, target, dt);
             } else if (rescuing) {
@@ -524,7 +525,9 @@ void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt
 
     // Close in, hold the distance, back off when hurt.
     const glm::vec3 away = s.me + glm::normalize(flat(s.me - target->position) + glm::vec3(1e-3f, 0, 0)) * 10.0f;
-    if (s.health < limits_.retreatHealth || metres < limits_.keepAway) {
+    // Hurt, it backs out of the enemies' short range and fights on from further off.
+    const bool hurt = s.health < limits_.retreatHealth && metres < limits_.fightRange;
+    if (hurt || metres < limits_.keepAway) {
         walk_to(away);
     } else if (metres > limits_.fightRange || !target->in_view) {
         walk_to(target->position);
