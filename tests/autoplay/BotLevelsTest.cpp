@@ -50,18 +50,14 @@ TEST_P(BotLevels, WonOnThreeSeedsWithinTheTimer) {
     }
 }
 
-// The levels the bot wins today. Vehicle rescues 5, 7 and 10 (indices 4, 6, 9) are not yet
-// won: the flying car halts in the city's conversion zones and the bot does not yet drive
-// through them on the ground.
-INSTANTIATE_TEST_SUITE_P(Levels, BotLevels,
-                         ::testing::Values(0, 1, 2, 3, 5, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17),
+INSTANTIATE_TEST_SUITE_P(Levels, BotLevels, ::testing::Range(0, AutoplaySession::kAllLevels),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param + 1);
                          });
 
 using BotJourney = BotLevels;
 
-TEST_F(BotJourney, AFreshInstallThroughTheMenusAndTheFirstLevels) {
+TEST_F(BotJourney, AFreshInstallThroughTheMenusTheStoryAndTheContracts) {
     AutoplaySession s = session();
     int completed = 0;
     std::vector<std::string> problems;
@@ -70,17 +66,21 @@ TEST_F(BotJourney, AFreshInstallThroughTheMenusAndTheFirstLevels) {
         ++completed;
         const int coins = game.preferences().get_int(MyPlayerPrefs::coins, -1);
         const int unlocked = game.preferences().get_int(MyPlayerPrefs::LevelsUnlocked, -1);
-        if (coins != 1000 + 50 * completed) problems.push_back("coins " + std::to_string(coins));
-        if (unlocked != o.level + 1) problems.push_back("unlocked " + std::to_string(unlocked));
+        const std::string at = "after level " + std::to_string(o.level + 1) + ": ";
+        if (coins != 1000 + 50 * completed) problems.push_back(at + "coins " + std::to_string(coins));
+        // Contracts are always open and unlock nothing further.
+        const int expected = std::min(o.level + 1, AutoplaySession::kStoryLevels - 1);
+        if (unlocked != expected) problems.push_back(at + "unlocked " + std::to_string(unlocked));
     };
-    const auto outcomes = s.journey(1, check, 4);
-    ASSERT_EQ(outcomes.size(), 4u) << out_.str();
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(outcomes[static_cast<std::size_t>(i)].level, i);
-        EXPECT_EQ(outcomes[static_cast<std::size_t>(i)].result, LevelOutcome::Result::Won);
+    const auto outcomes = s.journey(1, check);
+    ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(AutoplaySession::kAllLevels)) << out_.str();
+    for (int i = 0; i < AutoplaySession::kAllLevels; ++i) {
+        const LevelOutcome& o = outcomes[static_cast<std::size_t>(i)];
+        EXPECT_EQ(o.level, i) << "levels in order, the contracts after the story";
+        EXPECT_EQ(o.result, LevelOutcome::Result::Won) << AutoplaySession::summary(o);
     }
-    EXPECT_EQ(completed, 4);
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(completed, AutoplaySession::kAllLevels);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
 }  // namespace
