@@ -3,11 +3,13 @@
 // bot twice as slow to react and twice as inaccurate (which should lose some of them).
 // Levels are played in parallel worker processes, one level each.
 //
-//   autoplay_winrate [FIRST LAST] [--workers N]      (seeds 1 to 20 and 4 workers by default)
+//   autoplay_winrate [FIRST LAST] [--workers N] [--levels I,J,...]
+//   (seeds 1 to 20, 4 workers and every level by default; levels by index)
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -94,19 +96,30 @@ int main(int argc, char** argv) {
     std::uint64_t first = 1;
     std::uint64_t last = 20;
     int workers = 4;
+    std::vector<int> only;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--workers" && i + 1 < args.size()) {
             workers = std::max(1, std::stoi(args[++i]));
+        } else if (args[i] == "--levels" && i + 1 < args.size()) {
+            std::istringstream list(args[++i]);
+            for (std::string item; std::getline(list, item, ',');) only.push_back(std::stoi(item));
         } else if (i + 1 < args.size()) {
             first = std::stoull(args[i]);
             last = std::stoull(args[++i]);
         }
     }
+    auto wanted = [&](int level) {
+        return only.empty() || std::find(only.begin(), only.end(), level) != only.end();
+    };
     std::vector<Job> normal;
-    for (int level = 0; level < AutoplaySession::kAllLevels; ++level) normal.push_back({level, false});
+    for (int level = 0; level < AutoplaySession::kAllLevels; ++level) {
+        if (wanted(level)) normal.push_back({level, false});
+    }
     std::vector<Job> slow;
-    for (int level : kShootingLevels) slow.push_back({level, true});
+    for (int level : kShootingLevels) {
+        if (wanted(level)) slow.push_back({level, true});
+    }
 
     std::cout << "Win rates over seeds " << first << " to " << last << ", default limits:\n"
               << AutoplaySession::win_rates(run_all(normal, first, last, workers)) << "\n";
