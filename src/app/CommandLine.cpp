@@ -56,6 +56,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             }
         } else if (arg == "--level") {
             cl.run.game.level = static_cast<int>(whole(arg, value(), 0, 17));
+        } else if (arg == "--ads-demo") {
+            cl.run.game.ads_demo = true;
         } else if (arg == "--robot") {
             cl.run.game.robot = static_cast<int>(whole(arg, value(), 0, 3));
         } else if (arg == "--autoplay") {
@@ -79,6 +81,11 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
         }
     }
+    // The recording is of the window's mix; a headless run has no sound to record.
+    if (cl.headless && !cl.audio_out.empty()) {
+        throw std::invalid_argument(
+            "--audio-out records the window's sound and cannot be used with --headless");
+    }
     if (!cl.screenshot.empty() && cl.screenshot_frames == 0) cl.screenshot_frames = 60;
     return cl;
 }
@@ -86,6 +93,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
 std::string CommandLine::usage() {
     return "usage: velmaro [--headless] [--script FILE] [--data-dir DIR] [--seed N]\n"
            "               [--now YYYY-MM-DDTHH:MM:SS[Z]] [--fps N] [--level N] [--robot R]\n"
+           "               [--ads-demo]\n"
            "               [--autoplay [--autoplay-seeds A..B]]\n"
            "               [--width W] [--height H] [--fullscreen]\n"
            "               [--screenshot FILE --frames N] [--audio-out FILE]\n";

@@ -49,6 +49,13 @@ int main(int argc, char** argv) {
         std::cout << velmaro::CommandLine::usage();
         return 0;
     }
+#ifndef VELMARO_HAS_DESKTOP
+    if (!options.audio_out.empty()) {
+        std::cerr
+            << "velmaro: --audio-out records the window's sound, and this build has no window\n";
+        return 2;
+    }
+#endif
     try {
 #ifdef VELMARO_HAS_DESKTOP
         // Win rates over seeds are measured headless only.

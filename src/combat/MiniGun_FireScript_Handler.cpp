@@ -37,6 +37,10 @@ void MiniGun_FireScript_Handler::late_update() {
     }
 }
 
+// The robot turning into the car or dying takes the gun out of the frame with the trigger
+// perhaps still held: its late phase no longer runs, so the burst and its loop end here.
+void MiniGun_FireScript_Handler::on_disable() { stop_burst(); }
+
 void MiniGun_FireScript_Handler::line_test() {
     const engine::GameObject* from = startPosition.get();
     const engine::GameObject* to = game_object().child(0);

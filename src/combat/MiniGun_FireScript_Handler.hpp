@@ -56,6 +56,7 @@ public:
     void start() override;
     void update() override;
     void late_update() override;
+    void on_disable() override;
 
 private:
     void line_test();

@@ -93,6 +93,9 @@ struct next_frame {
 };
 
 // Resumes in the first sequence slot, from the next frame on, in which `ready` holds.
+// g++ 12 destroys the temporaries of a co_await operand twice when a suspended sequence is
+// stopped: a predicate that owns anything (a handle, a string) goes in a named awaitable,
+// `engine::until gone(pred); co_await gone;`, never in `co_await engine::until(pred)`.
 struct until {
     std::function<bool()> ready;
     explicit until(std::function<bool()> r) : ready(std::move(r)) {}

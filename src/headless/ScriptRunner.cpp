@@ -302,8 +302,8 @@ void ScriptRunner::print_prefs() {
 
 void ScriptRunner::print_screen() {
     engine::Scene& scene = loaded_scene(game_);
-    static constexpr const char* kPriority[] = {"gameplay", "robot-selection", "level-selection",
-                                                "main-menu", "splash"};
+    static constexpr const char* kPriority[] = {"gameplay",  "robot-selection", "level-selection",
+                                                "main-menu", "splash",          "ads-demo"};
     auto markers = scene.find_components<ScreenMarker>();
     for (const char* name : kPriority) {
         bool shown = false;

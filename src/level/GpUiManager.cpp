@@ -13,6 +13,7 @@
 #include "level/PauseHandler.hpp"
 #include "services/AdsUtility.hpp"
 #include "services/CustomAnalytics.hpp"
+#include "state/CoinBalance.hpp"
 #include "state/GameConstants.hpp"
 #include "state/MyPlayerPrefs.hpp"
 
@@ -319,9 +320,17 @@ void GpUiManager::unlock_and_pay() {
     if (unlocked == levelNumber && unlocked < GameConstants::TotalLevels) {
         engine::Prefs::set_int(MyPlayerPrefs::LevelsUnlocked, levelNumber + 1);
     }
-    const int balance = engine::Prefs::get_int(MyPlayerPrefs::coins, 0) + kCoinsPerLevel;
-    engine::Prefs::set_int(MyPlayerPrefs::coins, balance);
+    const int balance = CoinBalance::add(kCoinsPerLevel);
     if (engine::Text* text = coinText.get()) text->text = std::to_string(balance);
+}
+
+void GpUiManager::silence_level() {
+    SoundManager* s = sound();
+    if (s == nullptr) return;
+    // A held trigger would keep the gun's loop going behind the dialog: it stops now, and the
+    // flag then keeps every later request of the gun from starting it again.
+    s->SetMiniGunFiredSound(false);
+    s->levelCompleted = true;
 }
 
 void GpUiManager::ShowLevelCompleteDialogue() {
@@ -330,7 +339,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     stop_warning();
     GameConstants::levelComplete = true;
     unlock_and_pay();
-    if (SoundManager* s = sound()) s->levelCompleted = true;
+    silence_level();
     HideControls();
     hide_pick_up_control();
     if (SoundManager* s = sound()) s->PlayLevelCompleteSound();
@@ -349,10 +358,8 @@ void GpUiManager::ShowLevelFailDialogue() {
     if (GameConstants::levelFailed || GameConstants::levelComplete) return;
     stop_warning();
     GameConstants::levelFailed = true;
-    if (SoundManager* s = sound()) {
-        s->playerDied = true;
-        s->levelCompleted = true;
-    }
+    if (SoundManager* s = sound()) s->playerDied = true;
+    silence_level();
     HideControls();
     hide_pick_up_control();
     if (SoundManager* s = sound()) s->PlayLevelFailSound();

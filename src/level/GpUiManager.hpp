@@ -184,6 +184,7 @@ private:
     void hide_pick_up_control();
     void stop_warning();
     void unlock_and_pay();
+    void silence_level();
 
     engine::Sequence fill_start_up();
     engine::Sequence fill_run(float step);

@@ -1,5 +1,6 @@
 #include "level/LevelEndHandler.hpp"
 
+#include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
 #include "gameplay/SoundManager.hpp"
@@ -68,6 +69,13 @@ void LevelEndHandler::WatchVideoClicked() {
 }
 
 void LevelEndHandler::RewardedVideoComplete() {
+    // The level ended while the video played: the end dialog in front is the way out, and
+    // resuming the finished level behind it would leave the player no button at all.
+    if (GameConstants::levelComplete || GameConstants::levelFailed) {
+        engine::Log::write(
+            "LevelEndHandler: the revive reward came after the level ended; ignored");
+        return;
+    }
     hud::set_active(levelFailDialogue, false);
     engine::Time::set_time_scale(1.0f);
     GpUiManager* hud = GpUiManager::instance.get();

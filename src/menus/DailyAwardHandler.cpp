@@ -2,12 +2,13 @@
 
 #include "menus/DailyRewardManager.hpp"
 #include "menus/MenuActions.hpp"
+#include "state/CoinBalance.hpp"
 
 namespace velmaro {
 
 void DailyAwardHandler::ClaimAwardClicked() {
     if (SoundManager* s = menu::sound()) s->PlayClaimRewardSound();
-    menu::add_coins(kAwardCoins);
+    CoinBalance::add(kAwardCoins);
     game_object().set_active(false);
     DailyRewardManager::AwardClaimed();
 }

@@ -8,6 +8,7 @@
 #include "menus/MenuActions.hpp"
 #include "services/AdsUtility.hpp"
 #include "services/CustomAnalytics.hpp"
+#include "state/CoinBalance.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {
@@ -107,12 +108,12 @@ void RobotSelectionHandler::YesClicked() {
         return;
     }
     const int robotPrice = price(currentRobot);
-    if (menu::coins() < robotPrice) {
+    if (CoinBalance::get() < robotPrice) {
         menu::set_active(notEnoughCoinsDialogue, true);
         return;
     }
     if (const char* key = ownership_key(currentRobot)) engine::Prefs::set_int(key, 1);
-    engine::Prefs::set_int(MyPlayerPrefs::coins, menu::coins() - robotPrice);
+    engine::Prefs::set_int(MyPlayerPrefs::coins, CoinBalance::get() - robotPrice);
     SetTotalCoins();
     SwitchButtons(currentRobot);
     menu::set_active(purchaseSuccessfulDialogue, true);
@@ -146,8 +147,8 @@ void RobotSelectionHandler::watchVideoToGetCoins() {
 
 void RobotSelectionHandler::RewardedVideoComplete() {
     engine::Log::write("Adding Coins");
-    menu::add_coins(kCoinsPerVideo);
-    totalCoins = menu::coins();
+    CoinBalance::add(kCoinsPerVideo);
+    totalCoins = CoinBalance::get();
     write(totalCoinsText, totalCoins);
 }
 
@@ -169,7 +170,7 @@ void RobotSelectionHandler::BackClicked() {
 }
 
 void RobotSelectionHandler::SetTotalCoins() {
-    totalCoins = menu::coins();
+    totalCoins = CoinBalance::get();
     write(totalCoinsText, totalCoins);
 }
 

@@ -3,13 +3,14 @@
 #include "engine/PreferenceStore.hpp"
 #include "menus/MainMenuLive.hpp"
 #include "menus/MenuActions.hpp"
+#include "state/CoinBalance.hpp"
 
 namespace velmaro {
 
 void welcomebonus::Onclaim() {
     // Claiming is final: a claimed bonus never pays again, however the dialog was reached.
     if (engine::Prefs::get_int(MainMenuLive::kWelcomeBonusKey, 0) != 0) return;
-    menu::add_coins(kBonusCoins);
+    CoinBalance::add(kBonusCoins);
     game_object().set_active(false);
     engine::Prefs::set_int(MainMenuLive::kWelcomeBonusKey, 1);
 }

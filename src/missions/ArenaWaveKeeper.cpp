@@ -7,8 +7,8 @@
 namespace velmaro {
 
 void ArenaWaveKeeper::on_enable() {
-    subs_.push_back(RobotBattleHandler::SetEnemiesToKill.subscribe(
-        [this](int count) { wave_started(count); }));
+    subs_.push_back(
+        RobotBattleHandler::SetEnemiesToKill.subscribe([this](int count) { wave_started(count); }));
     subs_.push_back(CharacterDamage::EnemyKilled.subscribe([this] { enemy_killed(); }));
 }
 

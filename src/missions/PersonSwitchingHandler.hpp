@@ -30,7 +30,7 @@ public:
     struct Row {
         int level;
         std::array<Person PersonSwitchingHandler::*, 2> lying;
-        Person PersonSwitchingHandler::* inHand;
+        Person PersonSwitchingHandler::*inHand;
     };
     // The row of a level index, or none for a level without a rescue.
     static const Row* row_of(int level);

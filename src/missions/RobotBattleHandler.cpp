@@ -36,7 +36,8 @@ void RobotBattleHandler::ManageEnemies() {
 void RobotBattleHandler::SelectSpawnPositions() {
     numberOfEnemiesToSpawn = engine::Random::range(minimumEnemiesToSpawn, maximumEnemiesToSpawn);
     // Equal bounds give exactly that many.
-    if (maximumEnemiesToSpawn <= minimumEnemiesToSpawn) numberOfEnemiesToSpawn = minimumEnemiesToSpawn;
+    if (maximumEnemiesToSpawn <= minimumEnemiesToSpawn)
+        numberOfEnemiesToSpawn = minimumEnemiesToSpawn;
     numberOfEnemiesToSpawn = std::max(numberOfEnemiesToSpawn, 0);
     if (spawnPositions.empty()) numberOfEnemiesToSpawn = 0;
     if (newPositions.size() < static_cast<std::size_t>(numberOfEnemiesToSpawn)) {

@@ -16,7 +16,8 @@ void TutorialStarter::objective_read(engine::GameObject& dialog) {
     engine::Ref<engine::GameObject> overlay;
     if (started_) return;
     started_ = true;
-    if (auto* handler = dialog.get_component<ObjectiveDialogueHandler>()) overlay = handler->tutorial1;
+    if (auto* handler = dialog.get_component<ObjectiveDialogueHandler>())
+        overlay = handler->tutorial1;
     start_sequence(after_overlay(overlay));
 }
 

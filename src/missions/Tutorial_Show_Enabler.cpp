@@ -19,7 +19,8 @@ bool is_player_car(const engine::GameObject& other) {
 void set_attention(const engine::Ref<engine::GameObject>& button, bool on) {
     engine::GameObject* b = button.get();
     if (b == nullptr) return;
-    if (auto* animation = b->get_component<engine::AnimationController>()) animation->set_enabled(on);
+    if (auto* animation = b->get_component<engine::AnimationController>())
+        animation->set_enabled(on);
 }
 
 }  // namespace

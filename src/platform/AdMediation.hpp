@@ -28,6 +28,8 @@ public:
 
     // No ad is served before this; calling it again starts it again with the new flag.
     virtual void start(bool user_consent) = 0;
+    // Whether start has been called in this run.
+    virtual bool started() const = 0;
 
     virtual bool is_interstitial_ready(int placement) const = 0;
     // Shows it if one is ready; otherwise nothing happens (the SDK reloads by itself).

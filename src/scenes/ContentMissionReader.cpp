@@ -28,36 +28,123 @@ struct Needs {
     bool texts = false;
     bool zone = false;
     bool waves = false;
-    bool pickUpSpot = false;   // the level must have a pick-up spot
-    bool secondSpot = false;   // ... and a second one
-    bool arena = false;        // the level must be a robot battle
-    bool vehicle = false;      // the level must be played in the vehicles
+    bool pickUpSpot = false;  // the level must have a pick-up spot
+    bool secondSpot = false;  // ... and a second one
+    bool arena = false;       // the level must be a robot battle
+    bool vehicle = false;     // the level must be played in the vehicles
 };
 
 const std::array<Needs, 14> kOpenings{{
     {Opening::none, "none", {}, {}, {}},
-    {Opening::carToFlyingCar, "carToFlyingCar", {"carDummy"}, {}, {}, true, false, false, true,
-     false, false, false, false, true},
-    {Opening::tutorial, "tutorial", {"walkPoint", "finalPoint"}, {}, {}, false, true, true, false,
-     false, true},
-    {Opening::streetAccident, "streetAccident", {"trafficCar"}, {"walker", "hitCar"},
-     {"walkingDelay", "hitDelay"}, true, false, false, false, false, true},
+    {Opening::carToFlyingCar,
+     "carToFlyingCar",
+     {"carDummy"},
+     {},
+     {},
+     true,
+     false,
+     false,
+     true,
+     false,
+     false,
+     false,
+     false,
+     true},
+    {Opening::tutorial,
+     "tutorial",
+     {"walkPoint", "finalPoint"},
+     {},
+     {},
+     false,
+     true,
+     true,
+     false,
+     false,
+     true},
+    {Opening::streetAccident,
+     "streetAccident",
+     {"trafficCar"},
+     {"walker", "hitCar"},
+     {"walkingDelay", "hitDelay"},
+     true,
+     false,
+     false,
+     false,
+     false,
+     true},
     {Opening::robbery, "robbery", {}, {}, {}},
-    {Opening::ambulanceBreakdown, "ambulanceBreakdown", {"driver"}, {"ambulance"}, {}, true, false,
-     false, false, false, true},
-    {Opening::carCrash, "carCrash", {}, {"slowCar", "fastCar"}, {"timeDelay", "timeOfHit"}, true,
-     false, false, false, false, true},
-    {Opening::pumpBlast, "pumpBlast", {"pump", "car"}, {}, {}, true, false, false, false, false,
+    {Opening::ambulanceBreakdown,
+     "ambulanceBreakdown",
+     {"driver"},
+     {"ambulance"},
+     {},
+     true,
+     false,
+     false,
+     false,
+     false,
+     true},
+    {Opening::carCrash,
+     "carCrash",
+     {},
+     {"slowCar", "fastCar"},
+     {"timeDelay", "timeOfHit"},
+     true,
+     false,
+     false,
+     false,
+     false,
+     true},
+    {Opening::pumpBlast,
+     "pumpBlast",
+     {"pump", "car"},
+     {},
+     {},
+     true,
+     false,
+     false,
+     false,
+     false,
      true},
     {Opening::carToRobot, "carToRobot", {"carDummy"}, {}, {}, true},
     {Opening::jetToRobot, "jetToRobot", {"jet"}, {}, {}, true},
-    {Opening::buildingFire, "buildingFire", {"ambulance", "fireEngine", "fire"}, {}, {"delay"},
-     true, false, false, false, false, true},
+    {Opening::buildingFire,
+     "buildingFire",
+     {"ambulance", "fireEngine", "fire"},
+     {},
+     {"delay"},
+     true,
+     false,
+     false,
+     false,
+     false,
+     true},
     {Opening::fire, "fire", {"fire"}, {}, {"delay"}, true, false, false, false, false, true},
-    {Opening::gangShooting, "gangShooting", {"civilian", "dropMarker"},
-     {"criminal1", "criminal2"}, {"delayTime"}, true, true, false, false, false, true, true},
-    {Opening::robotBattle, "robotBattle", {"exitPad"}, {}, {"group2ActiveTime", "cutSceneLength",
-     "waveBreak"}, true, false, false, false, true, false, false, true},
+    {Opening::gangShooting,
+     "gangShooting",
+     {"civilian", "dropMarker"},
+     {"criminal1", "criminal2"},
+     {"delayTime"},
+     true,
+     true,
+     false,
+     false,
+     false,
+     true,
+     true},
+    {Opening::robotBattle,
+     "robotBattle",
+     {"exitPad"},
+     {},
+     {"group2ActiveTime", "cutSceneLength", "waveBreak"},
+     true,
+     false,
+     false,
+     false,
+     true,
+     false,
+     false,
+     true},
 }};
 
 const Needs& needs_of(Opening kind) {
@@ -125,7 +212,8 @@ FadeSteps read_fade(const ContentReader& r) {
     // An alpha step of 0 would never reach black, and the level would hang in the fade.
     const ContentReader amount = r.field("amount");
     fade.amount = amount.number_in(0.0f, 1.0f);
-    if (fade.amount < 0.01f) amount.fail("must be at least 0.01: a fade that never darkens hangs the level");
+    if (fade.amount < 0.01f)
+        amount.fail("must be at least 0.01: a fade that never darkens hangs the level");
     fade.delay = r.field("delay").number_in(0.0f, 1.0f);
     return fade;
 }
@@ -189,7 +277,8 @@ LevelMission ContentMissionReader::read_level(const ContentReader& r, const City
     const Needs& n = needs_of(m.opening);
     check_fits_level(r, n, level);
     // Rescue and dual levels need both ends of the rescue, whatever opens them.
-    if ((level.isRescueLevel || level.isDualLevel) && (!level.pickingPosition || !level.destination)) {
+    if ((level.isRescueLevel || level.isDualLevel) &&
+        (!level.pickingPosition || !level.destination)) {
         r.fail_child("level", "is a rescue without a pick-up position and a destination");
     }
 
@@ -215,8 +304,9 @@ LevelMission ContentMissionReader::read_level(const ContentReader& r, const City
         });
     }
     if (n.routes.size() > 0) {
-        m.routes = read_named<MoverRoute>(
-            r.field("routes"), n.routes, [&city](const ContentReader& p) { return read_route(p, city); });
+        m.routes =
+            read_named<MoverRoute>(r.field("routes"), n.routes,
+                                   [&city](const ContentReader& p) { return read_route(p, city); });
     }
     if (n.times.size() > 0) {
         m.times = read_named<float>(r.field("times"), n.times, [](const ContentReader& t) {
@@ -235,8 +325,9 @@ LevelMission ContentMissionReader::read_level(const ContentReader& r, const City
         }
     }
     if (m.opening == Opening::carCrash && m.time("timeOfHit") < 0.5f) {
-        r.fail_child("times", "timeOfHit must be at least 0.5 s: the crash is heard half a second "
-                              "before the hit");
+        r.fail_child("times",
+                     "timeOfHit must be at least 0.5 s: the crash is heard half a second "
+                     "before the hit");
     }
     if (auto note = r.optional_field("note")) note->text();
     return m;

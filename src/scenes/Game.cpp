@@ -7,6 +7,7 @@
 #include "engine/Random.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
+#include "scenes/DemoScene.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
 #include "services/AdsUtility.hpp"
@@ -24,6 +25,7 @@ Game::Game(const GameOptions& options)
     AdsUtility::storeDetailsPage = content_.links.store_details_base();
     engine_.register_scene(SplashScene::kName,
                            [](engine::Scene& s) { SplashScene::build(s); });
+    engine_.register_scene(DemoScene::kName, [](engine::Scene& s) { DemoScene::build(s); });
     engine_.register_scene(GamePlayScene::kName,
                            [&content = content_](engine::Scene& s) { GamePlayScene::build(s, content); });
 }
@@ -35,6 +37,10 @@ Game::~Game() {
 }
 
 void Game::start() {
+    if (options_.ads_demo) {
+        engine_.load_scene_now(DemoScene::kName);
+        return;
+    }
     if (!options_.level) {
         engine_.load_scene_now(SplashScene::kName);
         return;

@@ -17,6 +17,7 @@ struct GameOptions {
     std::filesystem::path content_dir;
     std::optional<int> level;  // start straight in this level
     int robot = 0;
+    bool ads_demo = false;  // open the ads test screen instead of the game
     std::uint64_t seed = 1;
 };
 

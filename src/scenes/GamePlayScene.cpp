@@ -9,6 +9,7 @@
 #include "scenes/PlayerAssembly.hpp"
 #include "scenes/ScreenMarker.hpp"
 #include "scenes/SoundAssembly.hpp"
+#include "services/StoredConsent.hpp"
 #include "state/GameManager.hpp"
 
 namespace velmaro {
@@ -98,6 +99,8 @@ void GamePlayScene::build_router(engine::Scene& scene, const GamePlayGroups& g) 
     router.convertToJetButton = g.convertToJetButton;
     router.loading = g.loading;
     router.map = g.map;
+    // Last of all, so that a consent dialog opening with the main menu has started first.
+    o.add_component<StoredConsent>();
 }
 
 }  // namespace velmaro

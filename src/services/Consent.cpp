@@ -20,6 +20,14 @@ void click_sound() {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayButtonClickSound();
 }
 
+// One more subscription per call: each success then loads one video per subscription.
+engine::Subscription first_video_when_started() {
+    return platform::Services::ad_mediation().initialization_succeeded().subscribe([] {
+        platform::Services::ad_mediation().load_rewarded_video(
+            platform::AdMediation::kRewardedVideo);
+    });
+}
+
 bool blank(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
@@ -90,6 +98,10 @@ void Consent::enableAllButtons() {
 }
 
 void Consent::InitEveryThingAfterConsent(int ConsentValue) {
+    StartAdvertising(ConsentValue, initialisationSubscriptions_);
+}
+
+void Consent::StartAdvertising(int ConsentValue, std::vector<engine::Subscription>& into) {
     AdsUtility::log("InitEveryThingAfterConsent");
     auto& mediation = platform::Services::ad_mediation();
     if (ConsentValue == kAccepted) {
@@ -99,17 +111,12 @@ void Consent::InitEveryThingAfterConsent(int ConsentValue) {
         mediation.start(false);
         AdsUtility::log("Status is False");
     }
-    initializeThirdParties();
+    into.push_back(first_video_when_started());
     AdsUtility::log("Init with Value: " + std::to_string(ConsentValue));
 }
 
-// One more subscription per call: each success then loads one video per subscription.
 void Consent::initializeThirdParties() {
-    initialisationSubscriptions_.push_back(
-        platform::Services::ad_mediation().initialization_succeeded().subscribe([] {
-            platform::Services::ad_mediation().load_rewarded_video(
-                platform::AdMediation::kRewardedVideo);
-        }));
+    initialisationSubscriptions_.push_back(first_video_when_started());
 }
 
 bool Consent::IsPlainText(std::string_view text) {

@@ -55,6 +55,10 @@ public:
     // Whether a fetched text is a plain-text policy rather than a web page.
     static bool IsPlainText(std::string_view text);
 
+    // The start of the advertising with an answer, for the dialog and for a run that opens
+    // on another screen; each call adds one initialisation subscription to `into`.
+    static void StartAdvertising(int ConsentValue, std::vector<engine::Subscription>& into);
+
 private:
     void Answer(int value);
     void ShowPolicy();

@@ -469,5 +469,23 @@ TEST_F(SequenceTest, GuardsThatStopOtherSequencesWhileBeingKilledAreSafe) {
     EXPECT_EQ(scene().sequences().running_count(), 0u);
 }
 
+// A predicate that holds a handle to another object ends with the scene that owns both.
+engine::Sequence until_gone(engine::Ref<engine::GameObject> other, Probe* p) {
+    engine::ScopeGuard guard([p] { ++p->guards; });
+    engine::until gone([other] { return !other.alive(); });
+    co_await gone;
+    p->resumed.push_back(frame_now());
+}
+
+TEST_F(SequenceTest, APendingPredicateHoldingAHandleEndsWithTheScene) {
+    Probe& p = probe();
+    host().start_sequence(
+        until_gone(engine::Ref<engine::GameObject>(child_host().game_object()), &p));
+    frames(3);
+    EXPECT_TRUE(p.resumed.empty());
+    engine_.reset();
+    EXPECT_EQ(p.guards, 1);
+}
+
 }  // namespace
 }  // namespace engine_test

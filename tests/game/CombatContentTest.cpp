@@ -21,8 +21,9 @@ namespace velmaro {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using content_test::at;
+using content_test::Breakage;
+using nlohmann::json;
 
 const Content& shipped() {
     static const Content content = ContentLoader::load(VELMARO_CONTENT_DIR);
@@ -78,27 +79,11 @@ TEST(CombatContent, TrafficLanesKeepToTheStreets) {
 // ---- broken files ----------------------------------------------------------------------------
 
 // levels[1] of combat.json is level 3, levels[2] level 5, levels[4] level 8.
-struct Breakage {
-    const char* name;
-    std::function<void(json&)> change;
-    const char* field;
-    const char* problem;
-};
 
 class CombatContentBroken : public testing::TestWithParam<Breakage> {};
 
 TEST_P(CombatContentBroken, NamesTheFieldAndTheFault) {
-    const Breakage& b = GetParam();
-    content_test::ContentCopy copy("combat.json");
-    copy.edit(b.change);
-    try {
-        ContentLoader::load(copy.dir());
-        FAIL() << "loaded";
-    } catch (const ContentError& e) {
-        EXPECT_EQ(e.file(), "combat.json");
-        EXPECT_EQ(e.field(), b.field);
-        EXPECT_THAT(e.problem(), testing::HasSubstr(b.problem));
-    }
+    content_test::expect_refused("combat.json", GetParam());
 }
 
 const Breakage kBreakages[] = {

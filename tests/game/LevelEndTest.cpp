@@ -2,6 +2,8 @@
 // reveal and the interstitial, the reason stamp, the revive offer with and without a video,
 // and where next, restart and home lead.
 
+#include <limits>
+
 #include "engine/Text.hpp"
 #include "game/HudTestKit.hpp"
 #include "level/PlayerDead.hpp"
@@ -66,6 +68,18 @@ TEST_F(LevelEndTest, CompletionUnlocksOnlyFromTheHighestLevelAndAlwaysPays) {
         EXPECT_TRUE(active(HudAssembly::Paths::levelCompleteDialogue));
         EXPECT_TRUE(h.isGamePaused);
         log_.clear();
+    }
+}
+
+TEST_F(LevelEndTest, TheRewardStopsAtTheTopOfTheCoinRange) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    for (const int before : {kMost - 10, kMost}) {
+        SCOPED_TRACE(before);
+        prefs_.set_int("coins", before);
+        GpUiManager& h = start_level(3);
+        h.ShowLevelCompleteDialogue();
+        EXPECT_EQ(prefs_.get_int("coins", 0), kMost);
+        EXPECT_EQ(h.coinText->text, std::to_string(kMost));
     }
 }
 
@@ -259,6 +273,62 @@ TEST_F(LevelEndTest, AnEndingDuringTheCountdownTakesTheOfferAway) {
     again.UpdateHealthBar(0.0f);
     EXPECT_FALSE(active(HudAssembly::Paths::reviveDialogue));
     EXPECT_EQ(GameConstants::reasonOfFailure, 1);
+}
+
+// The video was asked for, then the level ended while it played: the reward changes nothing,
+// and the end dialog's buttons still lead out.
+TEST_F(LevelEndTest, ARewardAfterTheLevelEndedLeavesTheEndDialog) {
+    struct Case {
+        const char* name;
+        void (*end)(GpUiManager&);
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"completed", [](GpUiManager& h) { h.ShowLevelCompleteDialogue(); },
+         HudAssembly::Paths::levelCompleteDialogue},
+        {"jet destroyed",
+         [](GpUiManager& h) {
+             GameConstants::reasonOfFailure = 1;
+             h.ShowLevelFailDialogue();
+         },
+         HudAssembly::Paths::levelFailDialogue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        GpUiManager& h = run_out_of_time();
+        ads_->set_rewarded_ready(true);
+        press("LevelEndHandler.WatchVideoClicked");
+        c.end(h);
+        run(0.5f);
+        ASSERT_TRUE(active(c.dialog));
+        ASSERT_TRUE(ads_->finish());
+        run(0.5f);
+        EXPECT_TRUE(active(c.dialog));
+        EXPECT_TRUE(h.isGamePaused);
+        EXPECT_NE(h.timerFiller->fill_amount(), 0.5f);
+        EXPECT_EQ(count_lines("the revive reward came after the level ended; ignored"), 1);
+        press("LevelEndHandler.RestartClicked");
+        frame();
+        EXPECT_EQ(screen(), "gameplay 5");
+    }
+}
+
+TEST_F(LevelEndTest, TheEndOfALevelStopsTheMinigunsLoopAndOnlyThat) {
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "completed" : "failed");
+        GpUiManager& h = start_level(3);
+        confirm_objective();
+        sound().SetMiniGunFiredSound(true);
+        sound().SetCarEngineSound(true);
+        ASSERT_TRUE(sound().miniGunFireSound->is_playing());
+        complete ? h.ShowLevelCompleteDialogue() : h.ShowLevelFailDialogue();
+        EXPECT_FALSE(sound().miniGunFireSound->is_playing());
+        sound().SetMiniGunFiredSound(true);
+        EXPECT_FALSE(sound().miniGunFireSound->is_playing()) << "a held trigger behind the dialog";
+        EXPECT_TRUE(sound().carEngine->is_playing()) << "the other effects keep their own rule";
+        sound().SetCarEngineSound(false);
+    }
 }
 
 TEST_F(LevelEndTest, ButtonsSetTheRoutersFlagsAndRestoreTheClock) {

@@ -49,7 +49,8 @@ struct Raises {
     engine::Subscription sub;
 };
 
-GameObject& thing(Scene& s, const std::string& name, bool active = true, GameObject* parent = nullptr) {
+GameObject& thing(Scene& s, const std::string& name, bool active = true,
+                  GameObject* parent = nullptr) {
     GameObject& o = s.create_object(name, parent);
     o.set_active(active);
     return o;
@@ -73,8 +74,8 @@ protected:
         GameObject& o = thing(s, name);
         thing(s, "MapPoint", true, &o);
         GameObject& marker = thing(s, "Marker", true, &o);
-        marker.add_component<engine::MeshRenderer>("pickup_spot",
-                                                   std::vector<std::shared_ptr<engine::Material>>{});
+        marker.add_component<engine::MeshRenderer>(
+            "pickup_spot", std::vector<std::shared_ptr<engine::Material>>{});
         return o;
     }
     static bool marker_shown(GameObject& spot) {
@@ -123,7 +124,8 @@ TEST_F(MissionComponents, ADropMarkerHidesItselfAndCallsItsBindingsInOrder) {
         GameObject& o = spot(s, "DropMarker");
         drop = &o.add_component<DropPerson>();
         drop->mapPoint = *o.child(0);
-        for (int i = 0; i < 3; ++i) drop->reached.push_back({"Test", "", [&calls, i] { calls.push_back(i); }});
+        for (int i = 0; i < 3; ++i)
+            drop->reached.push_back({"Test", "", [&calls, i] { calls.push_back(i); }});
         player = visitor(s, "Player");
     });
     Raises raised(DropPerson::OnDropingPosition);
@@ -170,11 +172,11 @@ TEST_P(PersonSwitch, FollowsTheSceneNumberingOfItsTable) {
     std::vector<Ref> lying, in_hand;
     using H = PersonSwitchingHandler;
     H::Person H::*lying_fields[] = {
-        &H::level1LyingPerson,  &H::level2LyingPerson,   &H::level3LyingPerson,
-        &H::level4LyingPerson,  &H::level5LyingPerson,   &H::level6LyingPerson,
-        &H::level7LyingPerson,  &H::level8LyingPerson,   &H::level9LyingPerson,
-        &H::level10LyingPerson, &H::level11LyingPerson,  &H::level12LyingPerson,
-        &H::level13LyingPerson, &H::level14LyingPerson1, &H::level14LyingPerson2,
+        &H::level1LyingPerson,   &H::level2LyingPerson,   &H::level3LyingPerson,
+        &H::level4LyingPerson,   &H::level5LyingPerson,   &H::level6LyingPerson,
+        &H::level7LyingPerson,   &H::level8LyingPerson,   &H::level9LyingPerson,
+        &H::level10LyingPerson,  &H::level11LyingPerson,  &H::level12LyingPerson,
+        &H::level13LyingPerson,  &H::level14LyingPerson1, &H::level14LyingPerson2,
         &H::level15LyingPerson1, &H::level15LyingPerson2, &H::level16LyingPerson1,
         &H::level16LyingPerson2};
     H::Person H::*hand_fields[] = {
@@ -201,8 +203,8 @@ TEST_P(PersonSwitch, FollowsTheSceneNumberingOfItsTable) {
         int hand;
     };
     const std::map<int, Row> table = {
-        {1, {{1}, 1}},   {2, {{4}, 4}},    {4, {{2}, 2}},    {6, {{3}, 3}},
-        {7, {{5}, 5}},   {9, {{0}, 0}},    {11, {{7}, 7}},   {12, {{8}, 8}},
+        {1, {{1}, 1}},    {2, {{4}, 4}},        {4, {{2}, 2}},        {6, {{3}, 3}},
+        {7, {{5}, 5}},    {9, {{0}, 0}},        {11, {{7}, 7}},       {12, {{8}, 8}},
         {13, {{12}, 12}}, {14, {{13, 14}, 13}}, {15, {{15, 16}, 14}}, {16, {{17, 18}, 15}}};
     GameConstants::currentLevel = level;
     sw->SwitchPersons();
@@ -273,7 +275,8 @@ TEST_F(MissionComponents, TheStreetAccidentRunsItsTimetable) {
     wait(2.0f);
     EXPECT_FALSE(walk->is_moving());
     EXPECT_EQ(ouch_plays(), ouch_before + 1);
-    EXPECT_TRUE(walker->get_component<engine::AnimationController>()->get_bool(PersonHitHandler::kStumble));
+    EXPECT_TRUE(
+        walker->get_component<engine::AnimationController>()->get_bool(PersonHitHandler::kStumble));
     wait(5.8f);
     EXPECT_EQ(objective.count, 0);
     wait(0.3f);
@@ -563,7 +566,8 @@ TEST_F(MissionComponents, AShortGangOpeningShootsOnTheNextFrameAndTheFadeMovesTh
         for (int i = 0; i < 2; ++i) {
             GameObject& r = thing(s, "Runner", true, &criminals);
             r.add_component<platform::SplinePathMover>().set_route({{0, 0, 0}, {0, 0, 9}}, false);
-            r.add_component<engine::AnimationPlayer>().add_clip(TriosLevelHandler::kRunClip, 0.5f, true);
+            r.add_component<engine::AnimationPlayer>().add_clip(TriosLevelHandler::kRunClip, 0.5f,
+                                                                true);
         }
         GameObject& image = thing(s, "Black", false);
         second_spot = thing(s, "Spot2", false);
@@ -637,7 +641,9 @@ TEST_F(MissionComponents, TheTransformHintHoldsThePlayersCarUntilItConverts) {
 TEST_F(MissionComponents, TheTransformHintIsGoneOnceTheTutorialIsDone) {
     prefs_.set_int(Tutorial_Show_Enabler::kDoneKey, 1);
     Ref hint;
-    load([&](Scene& s) { hint = thing(s, "Hint").add_component<Tutorial_Show_Enabler>().game_object(); });
+    load([&](Scene& s) {
+        hint = thing(s, "Hint").add_component<Tutorial_Show_Enabler>().game_object();
+    });
     frames(1);
     EXPECT_FALSE(on(hint));
 }

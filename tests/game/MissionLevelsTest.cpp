@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "PlayedLevelKit.hpp"
 #include "combat/CharacterDamage.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Image.hpp"
+#include "engine/RigidBody.hpp"
 #include "gameplay/HeroCtrl.hpp"
 #include "missions/PickUpHandler.hpp"
 #include "missions/TriosLevelHandler.hpp"
-#include "PlayedLevelKit.hpp"
 
 namespace velmaro {
 namespace {
@@ -30,7 +31,8 @@ protected:
     }
     engine::GameObject& in_level(int level, const std::string& name) {
         engine::GameObject* o = level_group(level).find(name);
-        if (o == nullptr) throw std::runtime_error("no " + name + " in level " + std::to_string(level));
+        if (o == nullptr)
+            throw std::runtime_error("no " + name + " in level " + std::to_string(level));
         return *o;
     }
 
@@ -66,7 +68,8 @@ protected:
         EXPECT_TRUE(s.get_component<PickUpHandler>()->once) << spot << " was not reached";
         if (content().levels[static_cast<std::size_t>(level)].form == LevelForm::Robot) {
             // The robot's controls come up 12 s into a level.
-            for (int i = 0; i < 600 && !pressable("GpUiManager.pickUpButtonPressed"); ++i) frames(1);
+            for (int i = 0; i < 600 && !pressable("GpUiManager.pickUpButtonPressed"); ++i)
+                frames(1);
             ASSERT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
             click("GpUiManager.pickUpButtonPressed");
             wait(1.3f);
@@ -127,8 +130,7 @@ TEST_P(RescueLevels, OpenTheirIncidentAndEndAtTheDestination) {
     expect_completed_within(3.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRescue, RescueLevels,
-                         ::testing::Values(2, 4, 6, 7, 9, 11, 12, 13));
+INSTANTIATE_TEST_SUITE_P(EveryRescue, RescueLevels, ::testing::Values(2, 4, 6, 7, 9, 11, 12, 13));
 
 TEST_F(MissionLevels, TheFirstFlightTeachesTheControlsThenTheRescueEnds) {
     start_level(1, 1);
@@ -198,7 +200,8 @@ TEST_F(MissionLevels, TheArenaOpensItsExitAfterTheFifthWave) {
         EXPECT_FALSE(exit.active_in_hierarchy());
         for (CharacterDamage* robot : robots) {
             const engine::Ref<engine::GameObject> target(robot->game_object());
-            for (int shot = 0; shot < 5000 && target.alive() && target->compare_tag("Enemy"); ++shot) {
+            for (int shot = 0; shot < 5000 && target.alive() && target->compare_tag("Enemy");
+                 ++shot) {
                 MiniGun_FireScript_Handler::GunBulletsFired.raise(*target.get());
             }
         }
@@ -208,6 +211,29 @@ TEST_F(MissionLevels, TheArenaOpensItsExitAfterTheFifthWave) {
     ASSERT_TRUE(exit.active_in_hierarchy());
     deliver_to(17, "ExitPad");
     expect_completed_within(3.0f);
+}
+
+}  // namespace
+}  // namespace velmaro
+
+namespace velmaro {
+namespace {
+
+TEST_F(MissionLevels, SkyPatrolHoldsTheCarAtTheTransformHintUntilItTakesOff) {
+    start_level(0);
+    read_objective();
+    wait(3.0f);
+    expect_gameplay_camera(scene());
+    EXPECT_FALSE(active("Loading"));
+    engine::GameObject& car = *coordinator().groundCar.get();
+    put_player_at(in_level(0, "TransformHint").transform().position() -
+                  glm::vec3(0.0f, 2.0f, 0.0f));
+    wait(0.5f);
+    EXPECT_TRUE(car.get_component<engine::RigidBody>()->is_kinematic());
+    ASSERT_TRUE(pressable("GpUiManager.FlyingCarPressed"));
+    click("GpUiManager.FlyingCarPressed");
+    EXPECT_FALSE(car.get_component<engine::RigidBody>()->is_kinematic());
+    EXPECT_EQ(game_->preferences().get_int("Tutorial_Done", 0), 1);
 }
 
 }  // namespace

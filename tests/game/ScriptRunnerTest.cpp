@@ -91,6 +91,9 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     EXPECT_EQ(cl.run.fps, 30);
     EXPECT_EQ(cl.run.game.seed, 9u);
     EXPECT_TRUE(cl.run.now.has_value());
+    EXPECT_FALSE(cl.run.game.ads_demo);
+    const char* demo[] = {"velmaro", "--ads-demo"};
+    EXPECT_TRUE(CommandLine::parse(2, demo).run.game.ads_demo);
 
     struct Bad {
         std::vector<const char*> args;
@@ -102,6 +105,8 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
         {{"velmaro", "--now", "tomorrow"}, "--now takes a date-time"},
         {{"velmaro", "--warp"}, "unknown option '--warp'"},
         {{"velmaro", "--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
+        {{"velmaro", "--headless", "--audio-out", "a.wav"}, "cannot be used with --headless"},
+        {{"velmaro", "--audio-out", "a.wav", "--headless"}, "cannot be used with --headless"},
     };
     for (const Bad& b : bad) {
         try {

@@ -87,6 +87,7 @@ TEST_F(ServicesTest, PollDeliversTheEventsOfTheServicesOfThisRun) {
 TEST_F(ServicesTest, SimulatedAdsAreRefusedWhenTheRunServesOthers) {
     struct OtherAds final : platform::AdMediation {
         void start(bool) override {}
+        bool started() const override { return false; }
         bool is_interstitial_ready(int) const override { return false; }
         void show_interstitial(int) override {}
         void load_rewarded_video(int) override {}

@@ -92,7 +92,7 @@ public:
     bool close();
 
     // State for the front-end and for checks.
-    bool started() const { return consent_.has_value(); }
+    bool started() const override { return consent_.has_value(); }
     bool initialized() const { return initialized_; }
     std::optional<bool> user_consent() const { return consent_; }
     std::optional<ShowingAd> showing() const;

@@ -1,0 +1,25 @@
+#pragma once
+// The saved coin balance, read and added to in one place, so no gain can wrap it round.
+
+#include <limits>
+
+#include "engine/PreferenceStore.hpp"
+#include "state/MyPlayerPrefs.hpp"
+
+namespace velmaro {
+
+class CoinBalance {
+public:
+    static int get() { return engine::Prefs::get_int(MyPlayerPrefs::coins, 0); }
+
+    // A balance at the top of the range stays there instead of wrapping round to a debt.
+    static int add(int amount) {
+        const int balance = get();
+        const int room = std::numeric_limits<int>::max() - balance;
+        const int next = amount > room ? std::numeric_limits<int>::max() : balance + amount;
+        engine::Prefs::set_int(MyPlayerPrefs::coins, next);
+        return next;
+    }
+};
+
+}  // namespace velmaro
