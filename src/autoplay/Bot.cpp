@@ -398,6 +398,7 @@ void Bot::aim_view_at(const glm::vec3& point, float dt, bool with_error) {
     const glm::vec3 from_me = point - s.me;
     const float metres = glm::length(from_me);
     const float error = with_error ? aim_offset(metres) : 0.0f;
+    aim_error_now_ = error;
     const float yaw = wrap(yaw_of(from_me) + error - yaw_of(s.view_forward));
     const glm::vec3 from_view = point - s.view;
     const float pitch = pitch_of(from_view) - pitch_of(s.view_forward);
@@ -504,7 +505,8 @@ void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt
     aim_view_at(aim, dt, true);
 
     const float metres = glm::distance(s.me, target->position);
-    const float off = std::abs(wrap(yaw_of(target->position - s.me) - yaw_of(s.view_forward)));
+    // The bot believes its aim: it fires when the view is where it means to aim, error and all.
+    const float off = std::abs(wrap(yaw_of(target->position - s.me) + aim_error_now_ - yaw_of(s.view_forward)));
     const bool on_target = target->in_view && off < std::max(4.0f, glm::degrees(std::atan(2.0f / metres)));
 
     // The trigger in bursts while the target is in the sights.

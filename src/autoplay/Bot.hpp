@@ -107,6 +107,7 @@ private:
     float pause_left_ = 0.0f;
     float aim_error_ = 0.0f;
     float aim_error_for_ = 0.0f;
+    float aim_error_now_ = 0.0f;  // degrees the current aim is off, unknown to the bot's eye
     float strafe_ = 1.0f;
     float strafe_for_ = 0.0f;
     float fly_cooldown_ = 0.0f;
