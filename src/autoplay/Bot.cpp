@@ -137,7 +137,7 @@ void Bot::step(engine::Scene& scene, float dt) {
     if (ads.showing()) {
         // A video on show is watched to its end; an interstitial closed once it can be.
         hands_.let_go(&scene);
-        if (react("dialog ad")) {
+        if (react("ad on show")) {
             if (ads.finish()) {
                 if (watching_video_) ++current_.revives;
             } else {
@@ -147,7 +147,7 @@ void Bot::step(engine::Scene& scene, float dt) {
         }
         return;
     }
-    std::erase_if(noticed_, [](const auto& n) { return n.first == "dialog ad"; });
+    std::erase_if(noticed_, [](const auto& n) { return n.first == "ad on show"; });
     if (watching_video_ && now_ - revive_asked_at_ > 1.0f) {
         // No video came: the offer is gone and the time is up, so the level is lost.
         watching_video_ = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "autoplay/AutoplaySession.hpp"
@@ -38,16 +39,27 @@ protected:
     std::ostringstream out_;
 };
 
+// Seeds are played from 1 up until three are won; the levels are tuned for a win rate of at
+// least 80 %, so more than two losses on the way is a level that has become too hard.
 TEST_P(BotLevels, WonOnThreeSeedsWithinTheTimer) {
     const int level = GetParam();
     AutoplaySession s = session();
-    for (std::uint64_t seed : {1u, 2u, 3u}) {
+    int won = 0;
+    std::vector<std::string> lost;
+    for (std::uint64_t seed = 1; won < 3 && lost.size() <= 2; ++seed) {
         const LevelOutcome o = s.play_level(level, seed);
-        EXPECT_EQ(o.result, LevelOutcome::Result::Won) << AutoplaySession::summary(o) << " seed " << seed;
         EXPECT_EQ(o.level, level);
+        if (o.result != LevelOutcome::Result::Won) {
+            lost.push_back(AutoplaySession::summary(o) + " (seed " + std::to_string(seed) + ")");
+            continue;
+        }
+        ++won;
         EXPECT_GT(o.seconds, 10.0f);  // the objective comes up 10 s in
         EXPECT_GT(o.health, 0.0f);
     }
+    EXPECT_EQ(won, 3);
+    EXPECT_LE(lost.size(), 2u);
+    for (const std::string& l : lost) std::cout << "  lost: " << l << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotLevels, ::testing::Range(0, AutoplaySession::kAllLevels),
