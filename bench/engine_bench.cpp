@@ -1,9 +1,12 @@
 // Engine core costs: raising a class-wide event, a frame of a scene full of waiting
-// sequences, and loading a scene of a few hundred objects.
+// sequences, loading a scene of a few hundred objects, and saving the preferences a frame
+// changed.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,29 @@ void BM_Frame300Objects(benchmark::State& state) {
     engine::Prefs::attach(nullptr);
 }
 BENCHMARK(BM_Frame300Objects)->Unit(benchmark::kMicrosecond);
+
+// What a frame that changed preferences pays at its end: one transaction on the real file
+// (rollback journal, full syncs), for one changed value and for a burst of eight. The file
+// lives in $TMPDIR (or /tmp): run it on the disk the game saves to for that disk's figure.
+void BM_SavePreferencesChangedInAFrame(benchmark::State& state) {
+    const int changes = static_cast<int>(state.range(0));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("velmaro-bench-prefs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        engine::PreferenceStore store(dir / "preferences.db");
+        for (int i = 0; i < 20; ++i) store.set_int("key" + std::to_string(i), i);  // a played store
+        store.save();
+        int coins = 0;
+        for (auto _ : state) {
+            for (int i = 0; i < changes; ++i) store.set_int("coins" + std::to_string(i), ++coins);
+            if (!store.save()) state.SkipWithError("the save failed");
+        }
+        state.SetItemsProcessed(state.iterations() * changes);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SavePreferencesChangedInAFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

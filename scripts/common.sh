@@ -11,7 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core librecast-dev
 )
-TEST_PACKAGES=(xvfb imagemagick mesa-utils libgl1-mesa-dri libegl1 libegl-mesa0 sox)
+TEST_PACKAGES=(xvfb imagemagick mesa-utils libgl1-mesa-dri libegl1 libegl-mesa0 sox clang libclang-rt-dev)
 
 install_missing() {
   local missing=()

@@ -51,8 +51,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             std::string_view text = value();
             cl.run.now = platform::DeviceClock::parse_iso(text);
             if (!cl.run.now) {
-                throw std::invalid_argument("--now takes a date-time such as 2026-12-22T18:00:00, not '" +
-                                            std::string(text) + "'");
+                throw std::invalid_argument(
+                    "--now takes a real date-time of the years " +
+                    std::to_string(platform::DeviceClock::kFirstYear) + " to " +
+                    std::to_string(platform::DeviceClock::kLastYear) +
+                    " such as 2026-12-22T18:00:00 (local) or 2026-12-22T18:00:00Z, not '" +
+                    std::string(text) + "'");
             }
         } else if (arg == "--level") {
             cl.run.game.level = static_cast<int>(whole(arg, value(), 0, 17));

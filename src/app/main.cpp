@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     try {
         options = velmaro::CommandLine::parse(argc, argv);
     } catch (const std::exception& error) {
-        std::cerr << "velmaro: " << error.what() << "\n" << velmaro::CommandLine::usage();
+        std::cerr << "velmaro: " << error.what() << " (velmaro --help lists the options)\n";
         return 2;
     }
     if (options.help) {

@@ -36,6 +36,7 @@
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "headless/ScriptRunner.hpp"
+#include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "scenes/SplashScene.hpp"
@@ -87,11 +88,7 @@ int DesktopApp::run() {
     const int fps = std::max(options_.fps, 1);
     const float step = 1.0f / static_cast<float>(fps);
     std::ifstream script;
-    if (scripted) {
-        script.open(*options_.script);
-        if (!script)
-            throw std::runtime_error("cannot read the script " + options_.script->string());
-    }
+    if (scripted) script = ScriptRunner::open(*options_.script);
     if (scripted && options_.screenshot) {
         engine::Log::write("Desktop: a script takes its pictures with `screenshot FILE`; " +
                            options_.screenshot->string() + " is not written");
@@ -120,6 +117,9 @@ int DesktopApp::run() {
             bot->after_level(Bot::AfterLevel::Next);
         }
     }
+    // Before SDL starts: it leaves signals alone that already have a handler, so closing the
+    // terminal, ^C and a kill all end the run through the quit step.
+    SignalWatch::install();
 
     Window window("Velmaro", options_.width, options_.height, options_.fullscreen,
                   !fixed_step && options_.vsync);
@@ -177,6 +177,9 @@ int DesktopApp::run() {
         runner->stop_when(quit);
     }
     game.start();
+    if (const std::string& why = game.preferences().saving_off_reason(); !why.empty()) {
+        platform::Services::device().showToast("Progress is not saved in this run: " + why);
+    }
 
     std::map<SDL_FingerID, int> fingers;
     int next_finger = kFirstFinger;
@@ -413,7 +416,7 @@ int DesktopApp::run() {
         present();
     } else {
         Clock::time_point last = Clock::now();
-        while (!*quit) {
+        while (!*quit && !SignalWatch::requested()) {
             const Clock::time_point now = Clock::now();
             const float measured = std::chrono::duration<float>(now - last).count();
             last = now;

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <utility>
 
+#include "scenes/ModelNames.hpp"
+
 namespace velmaro::desktop {
 
 namespace {
@@ -619,64 +621,9 @@ const std::map<std::string, Entry>& registry() {
     return entries;
 }
 
-// Other names the scenes may use, normalised, and the model they mean.
-const std::map<std::string, std::string>& aliases() {
-    static const std::map<std::string, std::string> map = {
-        {"transferrobo", "robot_car_morph"},
-        {"robotmorph", "robot_car_morph"},
-        {"convertedcar", "car_jet_morph"},
-        {"carmorph", "car_jet_morph"},
-        {"jetmorph", "car_jet_morph"},
-        {"flyingcar", "jet"},
-        {"groundcar", "car"},
-        {"playercar", "car"},
-        {"civilian", "person"},
-        {"pedestrian", "person"},
-        {"injuredperson", "person"},
-        {"resident", "person"},
-        {"npc", "person"},
-        {"criminal", "enemy"},
-        {"robber", "enemy"},
-        {"gangster", "enemy"},
-        {"enemyjet", "enemy_aircraft"},
-        {"enemyplane", "enemy_aircraft"},
-        {"aircraft", "enemy_aircraft"},
-        {"drone", "enemy_aircraft"},
-        {"sedan", "traffic_car"},
-        {"traffic", "traffic_car"},
-        {"firetruck", "fire_engine"},
-        {"fuelpump", "petrol_pump"},
-        {"gaspump", "petrol_pump"},
-        {"spot", "marker"},
-        {"waypoint", "marker"},
-        {"pickupmarker", "pickup_spot"},
-        {"pickup", "pickup_spot"},
-        {"dropspot", "destination"},
-        {"destinationmarker", "destination"},
-        {"dropoff", "destination"},
-        {"conversionzone", "transform_zone"},
-        {"conversion", "transform_zone"},
-        {"rocket", "missile"},
-        {"bullet", "shell"},
-        {"gun", "minigun"},
-        {"wreck", "robot_wreck"},
-        {"robotdeathscene", "robot_wreck"},
-        {"lamp", "street_lamp"},
-        {"box", "crate"},
-    };
-    return map;
-}
-
 }  // namespace
 
-std::string ModelLibrary::normalize(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
+std::string ModelLibrary::normalize(std::string_view name) { return ModelNames::normalize(name); }
 
 std::vector<std::string> ModelLibrary::names() {
     std::vector<std::string> out;
@@ -691,31 +638,8 @@ const Model& ModelLibrary::get(std::string_view name, bool* known) {
 
     const std::string key = normalize(name);
     auto hit = resolved.find(key);
-    if (hit == resolved.end()) {
-        std::string found;
-        std::size_t best = 0;
-        for (const auto& [canonical, entry] : registry()) {
-            const std::string n = normalize(canonical);
-            if (n == key) {
-                found = canonical;
-                break;
-            }
-            if (key.starts_with(n) && n.size() > best) {
-                best = n.size();
-                found = canonical;
-            }
-        }
-        if (auto a = aliases().find(key); a != aliases().end()) found = a->second;
-        if (found.empty()) {
-            for (const auto& [alias, canonical] : aliases()) {
-                if (key.starts_with(alias) && alias.size() > best) {
-                    best = alias.size();
-                    found = canonical;
-                }
-            }
-        }
-        hit = resolved.emplace(key, found).first;
-    }
+    if (hit == resolved.end())
+        hit = resolved.emplace(key, ModelNames::resolve(key).value_or("")).first;
     if (known != nullptr) *known = !hit->second.empty();
     const std::string& model_name = hit->second.empty() ? std::string("crate") : hit->second;
     auto it = built.find(model_name);

@@ -1,8 +1,7 @@
 #pragma once
 // Our own composed models, built once from primitives and looked up by the name a
-// MeshRenderer carries. Names match loosely: case, spaces, dashes and underscores are
-// ignored, aliases are known ("fire_truck" is the fire engine) and a name that starts with a
-// known one falls back to it ("traffic_car_3" is a traffic car). Material slots:
+// MeshRenderer carries, one for each of ModelNames' canonical names, which also says how
+// loosely a name may match. Material slots:
 //   robot, robot_wreck                   0 body, 1 hat (head), 2 trim
 //   robot_car_morph                      0 body, 1 hat, 2 trim, 3 car paint (else the body's)
 //   car, jet, car_jet_morph              0 paint, 1 wings and stripes

@@ -96,6 +96,9 @@ void Engine::frame(float unscaled_seconds) {
         s.flush_destroys(Time::time());
     }
     handle_scene_requests();
+    // Whatever this frame changed is on disk before the next one starts; a frame that
+    // changed nothing costs nothing.
+    if (Prefs::store().has_unsaved_changes()) Prefs::save();
 }
 
 void Engine::quit() {

@@ -2,7 +2,8 @@
 // Owns the loaded scene and runs the frame. The order of one frame is fixed here:
 //   input (written by the front-end before frame()) -> physics steps (fixed_update, simulate,
 //   trigger and collision hooks) -> start -> update -> due sequences -> late_update ->
-//   render -> deferred destroys -> a requested scene load.
+//   render -> deferred destroys -> a requested scene load -> the preferences changed in this
+//   frame saved.
 
 #include <functional>
 #include <map>

@@ -58,7 +58,12 @@ void GameObject::activate_components() {
 void GameObject::deactivate_tree() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
-        if (c.live_) scene_->component_dead(c, true);
+        if (c.live_) {
+            scene_->component_dead(c, true);
+        } else {
+            // A disabled component keeps its sequences only while its object stays active.
+            c.stop_all_sequences();
+        }
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         GameObject* child = children_[i];

@@ -21,6 +21,9 @@ namespace {
 // Another program (a second copy of the game) may hold the lock briefly; waiting longer
 // would stall the quit.
 constexpr int kBusyTimeoutMs = 250;
+// At start nothing runs yet, and a store that cannot be read must not be replaced: wait
+// out a lock that long before giving up on this run's saves.
+constexpr int kOpenBusyTimeoutMs = 3000;
 constexpr int kMaxAsideAttempts = 1000;
 
 // Stored in the `kind` column. Values are never renumbered: old files must keep loading.
@@ -161,7 +164,7 @@ std::optional<PreferenceStore::Value> read_value(sqlite3_stmt* row, std::string&
 
 // What went wrong while opening or writing, and whether the file itself is at fault.
 struct PreferenceStore::Problem {
-    enum class Cause { None, Refused, Unreadable, Damaged };
+    enum class Cause { None, Refused, Locked, Forbidden, Unreadable, Damaged };
     Cause cause = Cause::None;
     std::string message;
 
@@ -172,10 +175,14 @@ struct PreferenceStore::Problem {
             case SQLITE_FORMAT:
             case SQLITE_ERROR:  // on open this means a prefs table we cannot use
                 return {Cause::Damaged, std::move(message)};
-            case SQLITE_CANTOPEN:
-            case SQLITE_IOERR:
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return {Cause::Locked, std::move(message)};
+            case SQLITE_CANTOPEN:  // no permission, or not a file at all
             case SQLITE_PERM:
             case SQLITE_AUTH:
+                return {Cause::Forbidden, std::move(message)};
+            case SQLITE_IOERR:
                 return {Cause::Unreadable, std::move(message)};
             default:  // locked, read-only, disk full: the file is fine, a later save retries
                 return {Cause::Refused, std::move(message)};
@@ -215,7 +222,7 @@ struct PreferenceStore::Database {
             problem = db->failure(code);
             return nullptr;
         }
-        sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db->handle, kOpenBusyTimeoutMs);
         // The rollback journal with full syncs: a committed save survives a crash of the
         // game and a power cut, and the file stays a single file between runs.
         problem = db->check();
@@ -225,6 +232,7 @@ struct PreferenceStore::Database {
         if (!problem) problem = db->prepare(kUpsert, db->upsert);
         if (!problem) problem = db->prepare(kDelete, db->erase);
         if (problem) return nullptr;
+        sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
         return db;
     }
 
@@ -315,14 +323,34 @@ void PreferenceStore::open() {
     }
     values_.clear();
     db.reset();  // close the file before it is moved
+    const bool exists = something_at(path_);
     bool file_at_fault =
         problem.cause == Problem::Cause::Damaged || problem.cause == Problem::Cause::Unreadable;
-    if (file_at_fault && something_at(path_)) {
+    if (file_at_fault && exists) {
         start_fresh_after(problem);
+        return;
+    }
+    // What is in a file we could not read may be the player's progress: never write over it.
+    if (exists && problem.cause == Problem::Cause::Locked) {
+        stop_saving("the save file is in use by another program");
+        Log::write("Preferences: " + path_.string() + " stayed locked by another program (" +
+                   printable(problem.message) + "); playing from defaults without saving");
+        return;
+    }
+    if (exists && problem.cause == Problem::Cause::Forbidden) {
+        stop_saving("the save file cannot be read");
+        Log::write("Preferences: cannot read " + path_.string() + " (" +
+                   printable(problem.message) +
+                   "); left as it is, playing from defaults without saving");
         return;
     }
     Log::write("Preferences: cannot open " + path_.string() + " (" + printable(problem.message) +
                "); starting from defaults, saving will try again");
+}
+
+void PreferenceStore::stop_saving(std::string reason) {
+    saving_off_reason_ = std::move(reason);
+    pending_.clear();
 }
 
 void PreferenceStore::start_fresh_after(const Problem& problem) {
@@ -410,8 +438,11 @@ void PreferenceStore::set_string(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::set(std::string_view key, Value value) {
+    auto found = values_.find(key);
+    if (found != values_.end() && found->second == value) return;  // nothing to write
     values_.insert_or_assign(std::string(key), value);
     pending_.insert_or_assign(std::string(key), std::move(value));
+    unsaved_ = true;
 }
 
 bool PreferenceStore::has_key(std::string_view key) const { return values_.contains(key); }
@@ -421,12 +452,18 @@ void PreferenceStore::delete_key(std::string_view key) {
     if (found != values_.end()) values_.erase(found);
     // Recorded even when unknown here: the row may be one that was skipped on load.
     pending_.insert_or_assign(std::string(key), std::nullopt);
+    unsaved_ = true;
 }
 
 bool PreferenceStore::save() {
+    unsaved_ = false;
     if (path_.empty()) {
         pending_.clear();
         return true;
+    }
+    if (!saving_off_reason_.empty()) {
+        pending_.clear();
+        return false;  // said once, when the store was opened
     }
     if (pending_.empty()) return true;
     Problem problem;

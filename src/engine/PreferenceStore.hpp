@@ -1,7 +1,9 @@
 #pragma once
 // The typed key-value preference store. Values live in memory during a run; save() writes
-// them to an SQLite database in one transaction. A damaged database is moved aside on
-// open, reported in one log line, and the store starts from defaults.
+// what changed to an SQLite database in one transaction. A damaged database is moved aside
+// on open, reported in one log line, and the store starts from defaults. One that exists
+// but cannot be read (locked throughout the open, no permission) is left untouched: the
+// run plays from defaults and never saves.
 
 #include <filesystem>
 #include <map>
@@ -39,6 +41,10 @@ public:
     // Writes every change since the last save in one transaction; false (with a log line)
     // when the disk refused it, in which case the changes stay pending for the next save.
     bool save();
+    // A value was set or deleted since the last save was tried.
+    bool has_unsaved_changes() const { return unsaved_; }
+    // Empty while saves go to the file; otherwise why this run saves nothing, for the player.
+    const std::string& saving_off_reason() const { return saving_off_reason_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
@@ -47,6 +53,7 @@ private:
     void set(std::string_view key, Value value);
     void open();
     void start_fresh_after(const Problem& problem);
+    void stop_saving(std::string reason);
     Problem load(Database& db);
     Problem write_pending(Database& db) const;
 
@@ -54,6 +61,8 @@ private:
     std::unique_ptr<Database> db_;
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
+    bool unsaved_ = false;
+    std::string saving_off_reason_;
 };
 
 // The store the game reads and writes: the one the application opened for this run.

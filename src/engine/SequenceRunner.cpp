@@ -1,6 +1,7 @@
 #include "engine/SequenceRunner.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
@@ -14,14 +15,18 @@ SequenceRunner& runner_of(Sequence::Handle h) { return *h.promise().runner; }
 
 namespace detail {
 void schedule_scaled(Sequence::Handle h, float seconds) {
-    if (seconds <= 0.0f) {
+    if (!std::isfinite(seconds)) {
+        runner_of(h).refuse_wait(h.promise().id, "wait", seconds);
+    } else if (seconds <= 0.0f) {
         runner_of(h).schedule_next_frame(h.promise().id);
     } else {
         runner_of(h).schedule_scaled(h.promise().id, seconds, Time::time());
     }
 }
 void schedule_realtime(Sequence::Handle h, float seconds) {
-    if (seconds <= 0.0f) {
+    if (!std::isfinite(seconds)) {
+        runner_of(h).refuse_wait(h.promise().id, "wait_realtime", seconds);
+    } else if (seconds <= 0.0f) {
         runner_of(h).schedule_next_frame(h.promise().id);
     } else {
         runner_of(h).schedule_realtime(h.promise().id, seconds, Time::unscaled_time());
@@ -38,9 +43,16 @@ SequenceRunner::~SequenceRunner() { stop_all(); }
 SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence, std::string name) {
     Sequence::Handle handle = sequence.release();
     if (!handle) return {};
-    if (!owner.game_object().active_in_hierarchy() || owner.game_object().destroy_pending()) {
-        Log::write("Sequence '" + name + "' not started: " + owner.game_object().name() +
-                   " is inactive");
+    // A dying owner would be freed under the sequence before its next resume.
+    const char* refusal = nullptr;
+    if (owner.destroyed_) {
+        refusal = " is being destroyed";
+    } else if (!owner.game_object().active_in_hierarchy() ||
+               owner.game_object().destroy_pending()) {
+        refusal = " is inactive";
+    }
+    if (refusal != nullptr) {
+        Log::write("Sequence '" + name + "' not started: " + owner.game_object().name() + refusal);
         handle.destroy();
         return {};
     }
@@ -79,6 +91,18 @@ void SequenceRunner::stop_all() {
     for (const auto& [id, entry] : entries_) ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     for (std::uint64_t id : ids) stop(SequenceHandle{id});
+}
+
+// A wait that can never be due (or, as NaN, would sort before every other one and hold the
+// whole heap) is the caller's mistake: that sequence ends, the others run on.
+void SequenceRunner::refuse_wait(std::uint64_t id, const char* awaitable, float seconds) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    const Component* owner = it->second.owner.get();
+    const std::string name = it->second.name.empty() ? "(unnamed)" : it->second.name;
+    Log::write("Sequence '" + name + "' of " + (owner ? owner->game_object().path() : "?") +
+               " ended: " + awaitable + "(" + std::to_string(seconds) + ") is not a finite time");
+    it->second.stop_requested = true;
 }
 
 void SequenceRunner::schedule_scaled(std::uint64_t id, float seconds, double now) {
@@ -120,19 +144,21 @@ void SequenceRunner::run_due(double scaled_now, double unscaled_now) {
     next_frame_.resize(kept);
     take_due(scaled_, scaled_now, due_);
     take_due(realtime_, unscaled_now, due_);
-    std::size_t polled = until_.size();
-    for (std::size_t i = 0; i < polled;) {
-        if (!entries_.contains(until_[i].id)) {
-            until_.erase(until_.begin() + static_cast<std::ptrdiff_t>(i));
-            --polled;
-        } else if (until_[i].frame < frame && until_[i].ready()) {
-            due_.push_back(until_[i].id);
-            until_.erase(until_.begin() + static_cast<std::ptrdiff_t>(i));
-            --polled;
+    // A predicate may start sequences that wait on `until` themselves: poll a list of our
+    // own, so the one being grown is never the one being walked.
+    std::vector<Until> polling;
+    polling.swap(until_);
+    std::vector<Until> waiting;
+    for (Until& u : polling) {
+        if (!entries_.contains(u.id)) continue;
+        if (u.frame < frame && u.ready()) {
+            due_.push_back(u.id);
         } else {
-            ++i;
+            waiting.push_back(std::move(u));
         }
     }
+    for (Until& u : until_) waiting.push_back(std::move(u));
+    until_.swap(waiting);
     std::vector<std::uint64_t> batch;
     batch.swap(due_);
     for (std::uint64_t id : batch) resume(id);

@@ -39,6 +39,8 @@ public:
     void schedule_realtime(std::uint64_t id, float seconds, double now);
     void schedule_next_frame(std::uint64_t id);
     void schedule_until(std::uint64_t id, std::function<bool()> ready);
+    // Ends the sequence whose step awaited a non-finite time, with one log line.
+    void refuse_wait(std::uint64_t id, const char* awaitable, float seconds);
 
 private:
     struct Entry {

@@ -38,8 +38,7 @@ int HeadlessApp::run() {
     game.start();
     int status = 0;
     if (options_.script) {
-        std::ifstream script(*options_.script);
-        if (!script) throw std::runtime_error("cannot read the script " + options_.script->string());
+        std::ifstream script = ScriptRunner::open(*options_.script);
         status = runner.run(script, options_.script->filename().string());
     } else {
         while (!runner.stop_requested()) runner.advance_frames(options_.fps);

@@ -11,6 +11,7 @@
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 #include "engine/Slider.hpp"
+#include "headless/ScriptParser.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ScreenMarker.hpp"
@@ -31,36 +32,6 @@ std::string text(float v) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
     return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
-}
-
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-// Everything after the first `skip` words, as written (for log texts with spaces).
-std::string rest(const std::string& line, std::size_t skip) {
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < skip; ++i) {
-        at = line.find_first_not_of(" \t", at);
-        at = line.find_first_of(" \t", at);
-        if (at == std::string::npos) return {};
-    }
-    std::size_t begin = line.find_first_not_of(" \t", at);
-    if (begin == std::string::npos) return {};
-    std::size_t end = line.find_last_not_of(" \t\r");
-    return line.substr(begin, end - begin + 1);
-}
-
-double number(const std::string& word, const char* what) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-        throw std::invalid_argument(std::string(what) + " must be a number, not '" + word + "'");
-    }
-    return value;
 }
 
 std::string pref_text(const engine::PreferenceStore::Value& value) {
@@ -92,6 +63,16 @@ ScriptRunner::ScriptRunner(Game& game, int fps, std::ostream& out)
     });
 }
 
+std::ifstream ScriptRunner::open(const std::filesystem::path& script) {
+    std::error_code error;
+    if (std::filesystem::is_directory(script, error)) {
+        throw std::runtime_error("the script " + script.string() + " is a folder, not a file");
+    }
+    std::ifstream in(script);
+    if (!in) throw std::runtime_error("cannot read the script " + script.string());
+    return in;
+}
+
 bool ScriptRunner::stop_requested() const {
     return SignalWatch::requested() || (quit_flag_ && *quit_flag_);
 }
@@ -110,14 +91,10 @@ void ScriptRunner::advance_frames(long count) {
 int ScriptRunner::run(std::istream& script, const std::string& script_name) {
     std::string line;
     for (int number = 1; std::getline(script, line) && !quit_; ++number) {
-        if (std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        Words words = split(line);
-        if (words.empty()) continue;
         try {
-            if (words[0] == "expect" && words.size() >= 2 && words[1] == "log") {
-                words = {"expect", "log", rest(line, 2)};
-            }
-            execute(words);
+            std::optional<ScriptCommand> command = ScriptParser::parse(line, fps_);
+            if (!command) continue;
+            execute(*command);
         } catch (const std::exception& error) {
             out_ << script_name << ":" << number << ": " << error.what() << "  [" << line
                  << "]\n";
@@ -129,10 +106,10 @@ int ScriptRunner::run(std::istream& script, const std::string& script_name) {
     return 0;
 }
 
-void ScriptRunner::execute(const Words& w) {
+void ScriptRunner::execute(const ScriptCommand& c) {
+    const Words& w = c.words;
     const std::string& command = w[0];
-    if (command == "wait") return wait(w);
-    if (command == "frames") return frames(w);
+    if (command == "wait" || command == "frames") return advance_frames(c.frames);
     if (command == "click") return click(w);
     if (command == "press") return hold(w, true);
     if (command == "release") return hold(w, false);
@@ -143,25 +120,11 @@ void ScriptRunner::execute(const Words& w) {
     if (command == "print") return print(w);
     if (command == "expect") return expect(w);
     if (command == "screenshot") return screenshot(w);
-    if (command == "quit" && w.size() == 1) {
+    if (command == "quit") {
         quit_ = true;
         return;
     }
     throw std::invalid_argument("unknown command '" + command + "'");
-}
-
-void ScriptRunner::wait(const Words& w) {
-    if (w.size() != 2) throw std::invalid_argument("usage: wait SECONDS");
-    double seconds = number(w[1], "SECONDS");
-    if (seconds < 0) throw std::invalid_argument("SECONDS must not be negative");
-    advance_frames(std::lround(seconds * fps_));
-}
-
-void ScriptRunner::frames(const Words& w) {
-    if (w.size() != 2) throw std::invalid_argument("usage: frames N");
-    double n = number(w[1], "N");
-    if (n < 0 || n != std::floor(n)) throw std::invalid_argument("N must be a whole number");
-    advance_frames(static_cast<long>(n));
 }
 
 namespace {
@@ -208,7 +171,7 @@ void ScriptRunner::hold(const Words& w, bool down) {
 
 void ScriptRunner::axis(const Words& w) {
     if (w.size() != 3) throw std::invalid_argument("usage: axis NAME VALUE");
-    engine::Input::set_axis(w[1], static_cast<float>(number(w[2], "VALUE")));
+    engine::Input::set_axis(w[1], static_cast<float>(ScriptParser::number(w[2], "VALUE")));
 }
 
 void ScriptRunner::key(const Words& w) {
@@ -222,7 +185,7 @@ void ScriptRunner::key(const Words& w) {
 
 void ScriptRunner::slider(const Words& w) {
     if (w.size() != 3) throw std::invalid_argument("usage: slider BINDING VALUE");
-    float value = static_cast<float>(number(w[2], "VALUE"));
+    float value = static_cast<float>(ScriptParser::number(w[2], "VALUE"));
     for (engine::Slider* s : loaded_scene(game_).find_components<engine::Slider>()) {
         for (const auto& b : s->bindings()) {
             if (b.name == w[1] && s->interactable) {

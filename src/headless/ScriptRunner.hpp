@@ -3,6 +3,8 @@
 // failed expectation, an unknown command or a button that cannot be pressed stops the run
 // with a message naming the line.
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "engine/Event.hpp"
+#include "headless/ScriptParser.hpp"
 #include "scenes/Game.hpp"
 
 namespace velmaro {
@@ -18,6 +21,9 @@ namespace velmaro {
 class ScriptRunner {
 public:
     ScriptRunner(Game& game, int fps, std::ostream& out);
+    // The script file, open for reading; std::runtime_error naming it when it is no file
+    // that can be read (missing, a folder, not allowed).
+    static std::ifstream open(const std::filesystem::path& script);
 
     // Exit status: 0 when the script ran to its end (or `quit`), 1 when it stopped on a line.
     int run(std::istream& script, const std::string& script_name);
@@ -40,9 +46,7 @@ private:
     };
     using Words = std::vector<std::string>;
 
-    void execute(const Words& words);
-    void wait(const Words& words);
-    void frames(const Words& words);
+    void execute(const ScriptCommand& command);
     void click(const Words& words);
     void hold(const Words& words, bool down);
     void axis(const Words& words);

@@ -1,6 +1,6 @@
 #pragma once
-// Turns SIGINT and SIGTERM into a request the frame loop sees, so that the game leaves through
-// its quit step and the preferences are saved.
+// Turns SIGINT, SIGTERM and SIGHUP into a request the frame loop sees, so that the game leaves
+// through its quit step and the preferences are saved.
 
 #include <csignal>
 

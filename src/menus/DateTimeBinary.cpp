@@ -12,9 +12,8 @@ constexpr std::uint64_t kTicksBits = ~kKindBits;
 bool in_range(std::int64_t ticks) { return ticks >= 0 && ticks <= DateTimeBinary::kMaxTicks; }
 }  // namespace
 
-DateTimeBinary::Ticks DateTimeBinary::from_time_point(std::chrono::system_clock::time_point t) {
-    const auto since_unix = std::chrono::floor<Ticks>(t.time_since_epoch());
-    return Ticks(kUnixEpochTicks) + since_unix;
+DateTimeBinary::Ticks DateTimeBinary::from_time_point(platform::DeviceClock::TimePoint t) {
+    return Ticks(kUnixEpochTicks) + t.time_since_epoch();
 }
 
 std::int64_t DateTimeBinary::encode(Ticks moment) {

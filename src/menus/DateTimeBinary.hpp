@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DeviceClock.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {
@@ -26,7 +27,7 @@ public:
     // 9999-12-31 23:59:59.9999999.
     static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;
 
-    static Ticks from_time_point(std::chrono::system_clock::time_point t);
+    static Ticks from_time_point(platform::DeviceClock::TimePoint t);
     // Local-time form of a moment.
     static std::int64_t encode(Ticks moment);
     // The moment, or nullopt for a value no version of the game writes.

@@ -1,18 +1,33 @@
 #include "platform/DeviceClock.hpp"
 
-#include <cstdio>
-#include <ctime>
-#include <string>
+#include <cctype>
 
 #include "engine/Time.hpp"
 
 namespace platform {
 
+namespace {
+// The unsigned decimal of exactly `count` digits at `at`, or -1.
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool same_fields(const std::tm& a, const std::tm& b) {
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
+           a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+}  // namespace
+
 DeviceClock::TimePoint DeviceClock::now() {
-    if (!start_) return std::chrono::system_clock::now();
+    if (!start_) return std::chrono::floor<Ticks>(std::chrono::system_clock::now());
     double elapsed = engine::Time::unscaled_time() - start_unscaled_;
-    return *start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                         std::chrono::duration<double>(elapsed));
+    return *start_ + std::chrono::duration_cast<Ticks>(std::chrono::duration<double>(elapsed));
 }
 
 void DeviceClock::start_at(TimePoint start) {
@@ -20,26 +35,49 @@ void DeviceClock::start_at(TimePoint start) {
     start_unscaled_ = engine::Time::unscaled_time();
 }
 
+std::time_t DeviceClock::to_time_t(TimePoint t) {
+    return static_cast<std::time_t>(
+        std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+}
+
 std::optional<DeviceClock::TimePoint> DeviceClock::parse_iso(std::string_view text) {
-    std::string s(text);
-    std::tm tm{};
-    char zone = 0;
-    int consumed = 0;
-    int fields = std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n%c", &tm.tm_year, &tm.tm_mon,
-                             &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &consumed, &zone);
-    bool utc = fields == 7 && zone == 'Z' && static_cast<std::size_t>(consumed) + 1 == s.size();
-    bool local = fields == 6 && static_cast<std::size_t>(consumed) == s.size();
-    if (!utc && !local) return std::nullopt;
-    if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
-        tm.tm_min > 59 || tm.tm_sec > 60) {
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    const bool utc = text.size() == kShape.size() + 1 && text.back() == 'Z';
+    if (text.size() != kShape.size() && !utc) return std::nullopt;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        if (kShape[i] != 'd' && text[i] != kShape[i]) return std::nullopt;
+    }
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (year < kFirstYear || year > kLastYear || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59) {
         return std::nullopt;
     }
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    tm.tm_isdst = -1;
-    std::time_t t = utc ? timegm(&tm) : std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(t);
+    const std::chrono::year_month_day date{std::chrono::year(year),
+                                           std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (month < 1 || day < 1 || !date.ok()) return std::nullopt;  // 30 February, month 13
+    const auto clock_time =
+        std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
+    if (utc) return TimePoint(std::chrono::sys_days(date).time_since_epoch() + clock_time);
+
+    std::tm wanted{};
+    wanted.tm_year = year - 1900;
+    wanted.tm_mon = month - 1;
+    wanted.tm_mday = day;
+    wanted.tm_hour = hour;
+    wanted.tm_min = minute;
+    wanted.tm_sec = second;
+    wanted.tm_isdst = -1;
+    std::tm found = wanted;
+    const std::time_t t = std::mktime(&found);
+    // A local time skipped by a clock change comes back moved: it never happened.
+    if (!same_fields(found, wanted)) return std::nullopt;
+    return TimePoint(std::chrono::seconds(t));
 }
 
 }  // namespace platform

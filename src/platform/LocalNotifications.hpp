@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceClock.hpp"
+
 namespace platform {
 
 struct NotificationColour {
@@ -21,7 +23,7 @@ struct LocalNotification {
     std::string title;
     std::string text;
     std::string ticker;  // read out by accessibility services; usually the text
-    std::chrono::system_clock::time_point fire_at;
+    DeviceClock::TimePoint fire_at;
     bool repeat_daily = false;
     bool exact = false;  // false: the system may batch it with others
 

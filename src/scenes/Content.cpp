@@ -70,6 +70,18 @@ const Landmark* City::find_landmark(const std::string& id) const {
     return nullptr;
 }
 
+std::string City::bounds_problem(const glm::vec3& p) const {
+    if (!on_ground(p.x, p.z)) {
+        return "outside the city: x and z must lie within " + metres(ground_half_extent()) +
+               " of the centre";
+    }
+    if (p.y < kLowest || p.y > kSkyCeiling) {
+        return "outside the city: y must lie from " + metres(kLowest) + " to " +
+               metres(kSkyCeiling);
+    }
+    return {};
+}
+
 std::string City::placement_problem(const glm::vec3& p) const {
     if (!on_ground(p.x, p.z)) {
         return "outside the city: x and z must lie within " + metres(ground_half_extent()) +

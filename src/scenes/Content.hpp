@@ -205,8 +205,15 @@ struct City {
     HospitalPad hospital_pad;
     std::vector<ConversionZone> conversion_zones;
 
+    // Nothing the game places may be deeper or higher than this, in metres.
+    static constexpr float kLowest = -100.0f;
+    static constexpr float kSkyCeiling = 2000.0f;
+
     // Half the width of the ground, up to the outer edge of the ring road.
     float ground_half_extent() const { return size / 2.0f + street_width / 2.0f; }
+    // Why a point is outside the space of the city (its ground and the sky above it up to
+    // the ceiling); empty when it is inside.
+    std::string bounds_problem(const glm::vec3& position) const;
     bool on_ground(float x, float z) const;
     bool on_street(float x, float z) const;
     // The district of a point; streets on a district's edge count as part of it.

@@ -77,7 +77,7 @@ EnemyKind ContentCombatReader::read_enemy(const ContentReader& r) {
                   "reactionTime", "ragdoll", "deathSound", "hoverHeight"});
     EnemyKind k;
     k.id = r.field("id").identifier();
-    k.model = r.field("model").identifier();
+    k.model = r.field("model").model_name();
     k.colour = r.field("colour").colour();
     if (auto scale = r.optional_field("scale")) k.scale = scale->positive_number(5.0f);
     k.hitPoints = r.field("hitPoints").positive_number(100000.0f);
@@ -159,7 +159,7 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
         if (so_far.find_enemy(spawner.enemy) == nullptr) {
             enemy.fail("unknown enemy \"" + spawner.enemy + "\"");
         }
-        spawner.position = s->field("position").vec3();
+        spawner.position = s->field("position").position_in(city);
         spawner.enemyCount = s->field("enemyCount").integer_in(1, 50);
         spawner.timeSpawnMax = s->field("timeSpawnMax").integer_in(-1, 100000);
         spawner.radiun = s->field("radiun").integer_in(0, 100);
@@ -174,19 +174,15 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
     if (auto z = r.optional_field("meteorZone")) {
         z->allow_only({"center", "size", "spawnPoint"});
         MeteorZoneRecord zone;
-        zone.center = z->field("center").vec3();
-        const ContentReader size = z->field("size");
-        zone.size = size.vec3();
-        if (zone.size.x <= 0.0f || zone.size.y <= 0.0f || zone.size.z <= 0.0f) {
-            size.fail("every side must be longer than 0");
-        }
-        zone.spawnPoint = z->field("spawnPoint").vec3();
+        zone.center = z->field("center").position_in(city);
+        zone.size = z->field("size").size_within(city);
+        zone.spawnPoint = z->field("spawnPoint").position_in(city);
         level.meteorZone = zone;
     }
     if (auto props = r.optional_field("props")) {
         for (const ContentReader& p : props->elements()) {
             p.allow_only({"position", "yaw"});
-            PushedPropRecord prop{p.field("position").vec3(), p.field("yaw").number()};
+            PushedPropRecord prop{p.field("position").position_in(city), p.field("yaw").yaw()};
             stand_check(p, city, prop.position, "a prop");
             level.props.push_back(prop);
         }
@@ -197,7 +193,7 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
         for (const ContentReader& a : aircraft->elements()) {
             a.allow_only({"position", "yaw"});
             const ContentReader at = a.field("position");
-            AircraftPlacement plane{at.vec3(), a.field("yaw").number()};
+            AircraftPlacement plane{at.position_in(city), a.field("yaw").yaw()};
             if (plane.position.y < e.minAltitude || plane.position.y > e.maxAltitude) {
                 at.fail("must fly between the enemy aircraft's altitudes");
             }
@@ -206,8 +202,8 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
     }
     if (auto arena = r.optional_field("arena")) {
         arena->allow_only({"center", "radius"});
-        level.arenaCenter = arena->field("center").vec3();
-        level.arenaRadius = arena->field("radius").positive_number(2000.0f);
+        level.arenaCenter = arena->field("center").position_in(city);
+        level.arenaRadius = arena->field("radius").positive_number(city.size);
     }
     return level;
 }
@@ -219,10 +215,10 @@ void ContentCombatReader::read_squad(const ContentReader& r, const City& city,
     const std::string id = enemy.identifier();
     if (so_far.find_enemy(id) == nullptr) enemy.fail("unknown enemy \"" + id + "\"");
     const int count = r.field("count").integer_in(1, kMostInSquad);
-    const glm::vec3 from = r.field("from").vec3();
+    const glm::vec3 from = r.field("from").position_in(city);
     const std::string along = r.field("along").one_of({"x", "z", "open"});
     const float spacing = r.field("spacing").positive_number(30.0f);
-    const float yaw = r.has("yaw") ? r.field("yaw").number() : 0.0f;
+    const float yaw = r.has("yaw") ? r.field("yaw").yaw() : 0.0f;
     for (int k = 0; k < count; ++k) {
         glm::vec3 p = from;
         const auto step = static_cast<float>(k) * spacing;

@@ -199,7 +199,7 @@ CameraShot read_camera(const ContentReader& r, const City& city) {
     CameraShot shot;
     shot.position = r.field("position").vec3();
     in_city(r.field("position"), city, shot.position);
-    shot.lookAt = r.field("lookAt").vec3();
+    shot.lookAt = r.field("lookAt").position_in(city);
     if (glm::distance(shot.position, shot.lookAt) < 1.0f) {
         r.fail_child("lookAt", "must be at least a metre from the camera");
     }
@@ -223,11 +223,7 @@ BoxZone read_zone(const ContentReader& r, const City& city) {
     BoxZone zone;
     zone.center = r.field("center").vec3();
     in_city(r.field("center"), city, zone.center);
-    const ContentReader size = r.field("size");
-    zone.size = size.vec3();
-    if (zone.size.x <= 0.0f || zone.size.y <= 0.0f || zone.size.z <= 0.0f) {
-        size.fail("every side must be longer than 0");
-    }
+    zone.size = r.field("size").size_within(city);
     return zone;
 }
 

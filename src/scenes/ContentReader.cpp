@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "scenes/ContentError.hpp"
+#include "scenes/ModelNames.hpp"
 
 namespace velmaro {
 
@@ -164,10 +165,28 @@ std::string parse_detail(std::string detail) {
 
 json ContentReader::parse_file(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw ContentError(name, "", path.string() + " is a folder, not a file");
+    }
+    // Checked before reading: a huge file would take the memory it names.
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxFileBytes) {
+        throw ContentError(name, "",
+                           "too large: " + std::to_string(size) +
+                               " bytes, a content file may have at most " +
+                               std::to_string(kMaxFileBytes) + " (16 MB)");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(name, "", "cannot open " + path.string());
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {  // the stream throws on a read error of the disk
+        throw ContentError(name, "", "cannot read " + path.string() + ": " + e.what());
+    }
     if (in.bad()) throw ContentError(name, "", "cannot read " + path.string());
+    if (text.size() > kMaxFileBytes) throw ContentError(name, "", "too large: grew while read");
     return parse_text(name, text);
 }
 
@@ -335,6 +354,12 @@ std::string ContentReader::one_of(std::initializer_list<std::string_view> choice
     fail("\"" + value + "\" is not one of " + list);
 }
 
+std::string ContentReader::model_name() const {
+    std::string value = identifier();
+    if (!ModelNames::resolve(value)) fail("no model is named \"" + value + "\"");
+    return value;
+}
+
 glm::vec3 ContentReader::vec3() const {
     const std::vector<ContentReader> parts = elements();
     if (parts.size() != 3)
@@ -372,9 +397,28 @@ void ContentReader::require_contiguous_indices(const std::vector<int>& indices) 
     }
 }
 
+glm::vec3 ContentReader::position_in(const City& city) const {
+    const glm::vec3 p = vec3();
+    if (const std::string problem = city.bounds_problem(p); !problem.empty()) fail(problem);
+    return p;
+}
+
+glm::vec3 ContentReader::size_within(const City& city) const {
+    const glm::vec3 s = vec3();
+    for (int i = 0; i < 3; ++i) {
+        if (s[i] <= 0.0f || s[i] > city.size) {
+            fail("out of range: every side must be above 0 and at most the city's " +
+                 value_text(city.size) + " m");
+        }
+    }
+    return s;
+}
+
+float ContentReader::yaw() const { return number_in(-360.0f, 360.0f); }
+
 Marker ContentReader::marker() const {
     allow_only({"position", "yaw"});
-    return {field("position").vec3(), field("yaw").number_in(-360.0f, 360.0f)};
+    return {field("position").vec3(), field("yaw").yaw()};
 }
 
 GroundRect ContentReader::rect() const {

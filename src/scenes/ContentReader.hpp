@@ -4,6 +4,7 @@
 // for and throws ContentError naming the file, the path and the problem, so the readers of
 // each file state their rules and never see a JSON library exception.
 
+#include <cstdint>
 #include <filesystem>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -20,6 +21,8 @@ namespace velmaro {
 
 class ContentReader {
 public:
+    static constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+
     // Reads a whole file; ContentError when it is missing, not valid JSON (with the line and
     // column) or repeats a key within one object (with its path).
     static nlohmann::json parse_file(const std::filesystem::path& path);
@@ -50,10 +53,16 @@ public:
     // A name made of letters, digits and underscores, starting with a letter.
     std::string identifier() const;
     std::string one_of(std::initializer_list<std::string_view> choices) const;
+    // The name of one of the game's models (ModelNames).
+    std::string model_name() const;
 
     glm::vec3 vec3() const;    // [x, y, z]
+    glm::vec3 position_in(const City& city) const;  // [x, y, z] inside the city's space
+    glm::vec3 size_within(
+        const City& city) const;  // [x, y, z], each side above 0 and at most the city
+    float yaw() const;            // degrees, -360 to 360
     glm::vec4 colour() const;  // [red, green, blue, alpha], each 0 to 1
-    Marker marker() const;     // {"position": [x, y, z], "yaw": degrees}
+    Marker marker() const;     // {"position": [x, y, z], "yaw": yaw()}
     GroundRect rect() const;   // {"minX", "maxX", "minZ", "maxZ"}
 
     // On a list whose elements carry these indices: every index from 0 to size - 1 once.

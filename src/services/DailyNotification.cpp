@@ -15,8 +15,8 @@ constexpr int kVibrationSteps = 6;
 constexpr int kVibrationStepMs = 500;
 constexpr int kLightMs = 1000;
 
-std::string local_date_time(std::chrono::system_clock::time_point t) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
+std::string local_date_time(platform::DeviceClock::TimePoint t) {
+    const std::time_t seconds = platform::DeviceClock::to_time_t(t);
     std::tm tm{};
     localtime_r(&seconds, &tm);
     char text[32];
@@ -44,8 +44,7 @@ void DailyNotification::Schedule() {
     }
 }
 
-platform::LocalNotification DailyNotification::Build(
-    std::chrono::system_clock::time_point now) const {
+platform::LocalNotification DailyNotification::Build(platform::DeviceClock::TimePoint now) const {
     platform::LocalNotification n;
     n.id = kNotificationId;
     n.fire_at = now + std::chrono::hours(Hours);

@@ -19,7 +19,7 @@ public:
     void start() override;
 
     // The reminder as scheduled at `now`.
-    platform::LocalNotification Build(std::chrono::system_clock::time_point now) const;
+    platform::LocalNotification Build(platform::DeviceClock::TimePoint now) const;
 
 private:
     void Schedule();

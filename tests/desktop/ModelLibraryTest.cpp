@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/mat4x4.hpp>
 #include <string>
 
 #include "desktop/ModelLibrary.hpp"
+#include "scenes/ModelNames.hpp"
 
 namespace {
 
+using velmaro::ModelNames;
 using velmaro::desktop::Model;
 using velmaro::desktop::ModelLibrary;
 using velmaro::desktop::PoseInput;
@@ -52,6 +55,13 @@ std::size_t shown_parts(const Model& model, const PoseInput& in) {
 }
 
 TEST(ModelLibraryTest, EveryModelIsWellFormed) {
+    // The content is checked against the same names the library builds.
+    EXPECT_EQ(ModelLibrary::names().size(), ModelNames::canonical().size());
+    for (const std::string& name : ModelNames::canonical()) {
+        EXPECT_NE(std::find(ModelLibrary::names().begin(), ModelLibrary::names().end(), name),
+                  ModelLibrary::names().end())
+            << name;
+    }
     for (const std::string& name : ModelLibrary::names()) {
         SCOPED_TRACE(name);
         bool known = false;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <thread>
 
+#include "engine/EngineTestKit.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
 
@@ -458,6 +461,143 @@ TEST_F(PreferenceStoreTest, PrefsUsesTheAttachedStoreOrAQuietOneInMemory) {
     engine::Prefs::attach(nullptr);
 
     EXPECT_EQ(PreferenceStore(path_).get_string("differnce", ""), "00:10:00");
+    EXPECT_THAT(lines_, testing::IsEmpty());
+}
+
+// SQLite's file change counter (bytes 24 to 27 of the header): one more per committed write.
+std::uint32_t change_counter(const fs::path& path) {
+    const std::string header = read_bytes(path).substr(0, 100);
+    std::uint32_t counter = 0;
+    for (int i = 24; i < 28; ++i) counter = counter << 8 | static_cast<unsigned char>(header[i]);
+    return counter;
+}
+
+TEST_F(PreferenceStoreTest, ALockHeldForAMomentAtStartIsWaitedOut) {
+    {
+        PreferenceStore seed(path_);
+        seed.set_int("coins", 730);
+        ASSERT_TRUE(seed.save());
+    }
+    auto blocker = std::make_unique<RawDb>(path_);
+    blocker->exec("BEGIN EXCLUSIVE");
+    std::thread release([&blocker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        blocker->exec("COMMIT");
+    });
+    PreferenceStore store(path_);
+    release.join();
+    EXPECT_EQ(store.get_int("coins", 0), 730);
+    EXPECT_THAT(lines_, testing::IsEmpty());
+    EXPECT_TRUE(store.saving_off_reason().empty());
+}
+
+TEST_F(PreferenceStoreTest, AStoreLockedThroughoutTheStartIsNeverWrittenOver) {
+    {
+        PreferenceStore seed(path_);
+        seed.set_int("coins", 730);
+        seed.set_int("ConsentValue", 2);
+        ASSERT_TRUE(seed.save());
+    }
+    auto blocker = std::make_unique<RawDb>(path_);
+    blocker->exec("BEGIN EXCLUSIVE");
+    PreferenceStore store(path_);
+    blocker->exec("COMMIT");
+    blocker.reset();
+
+    EXPECT_TRUE(store.values().empty());  // the run plays from defaults
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_THAT(lines_[0], HasSubstr(path_.string() + " stayed locked by another program"));
+    EXPECT_THAT(lines_[0], HasSubstr("without saving"));
+    EXPECT_FALSE(store.saving_off_reason().empty());
+    store.set_int("coins", 1000);  // the welcome bonus of a run that thinks it is the first
+    store.set_int("welcomeBonus", 1);
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(lines_.size(), 1u);
+    EXPECT_TRUE(aside_files().empty());
+
+    PreferenceStore after(path_);
+    EXPECT_EQ(after.get_int("coins", 0), 730);
+    EXPECT_EQ(after.get_int("ConsentValue", 0), 2);
+    EXPECT_FALSE(after.has_key("welcomeBonus"));
+}
+
+// A file the game may not read is the player's, not damage: it stays where it is, untouched.
+// Root reads everything, so the child drops to an ordinary user first.
+TEST_F(PreferenceStoreDeathTest, AFileThatMayNotBeReadIsLeftWhereItIs) {
+    {
+        PreferenceStore seed(path_);
+        seed.set_int("coins", 730);
+        ASSERT_TRUE(seed.save());
+    }
+    const std::string original = read_bytes(path_);
+    fs::permissions(path_.parent_path(), fs::perms::all);  // moving it aside would be allowed
+    fs::permissions(path_, fs::perms::none);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            std::vector<std::string> lines;
+            auto sub = engine::Log::Written.subscribe(
+                [&lines](const std::string& line) { lines.push_back(line); });
+            PreferenceStore store(path_);
+            store.set_int("coins", 1000);
+            const bool saved = store.save();
+            const bool one_line =
+                lines.size() == 1 &&
+                lines[0].find("cannot read " + path_.string()) != std::string::npos &&
+                lines[0].find("left as it is") != std::string::npos;
+            std::_Exit(!saved && one_line && !store.saving_off_reason().empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(aside_files().empty());
+    EXPECT_EQ(read_bytes(path_), original);
+    EXPECT_EQ(PreferenceStore(path_).get_int("coins", 0), 730);
+}
+
+// Writes a preference from its update in the frames it is told to.
+class Earner : public engine::Component {
+public:
+    std::vector<std::pair<std::int64_t, int>> coins_at;  // frame, balance
+    void update() override {
+        for (const auto& [frame, coins] : coins_at) {
+            if (engine::Time::frame_count() == frame) {
+                engine::Prefs::set_int("coins", coins);
+                engine::Prefs::set_int("coins earned", coins);
+                engine::Prefs::set_int("welcomeBonus", 1);
+            }
+        }
+    }
+};
+
+TEST_F(PreferenceStoreTest, AFrameThatChangesAValueSavesItAtItsEndAndOthersDoNothing) {
+    PreferenceStore store(path_);
+    engine::Prefs::attach(&store);
+    engine::Time::reset();
+    {
+        engine::Engine engine;
+        engine.register_scene("T", [](engine::Scene& s) {
+            s.create_object("E").add_component<Earner>().coins_at = {
+                {3, 1000}, {5, 1000}, {6, 1100}};
+        });
+        engine.load_scene_now("T");
+        const std::uint32_t at_load = change_counter(path_);
+        const auto counter_after = [&] {
+            engine.frame(1.0f / 60.0f);
+            return change_counter(path_) - at_load;
+        };
+        EXPECT_EQ(counter_after(), 0u);  // frame 1
+        EXPECT_EQ(counter_after(), 0u);
+        EXPECT_EQ(counter_after(), 1u);  // frame 3: three values, one transaction
+        EXPECT_EQ(PreferenceStore(path_).get_int("coins", 0), 1000);  // as a kill now would find
+        EXPECT_EQ(counter_after(), 1u);
+        EXPECT_EQ(counter_after(), 1u);  // frame 5 sets what is already stored
+        EXPECT_EQ(counter_after(), 2u);
+        EXPECT_EQ(PreferenceStore(path_).get_int("coins", 0), 1100);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(counter_after(), 2u);
+    }
+    engine::Prefs::attach(nullptr);
+    engine::Time::reset();
     EXPECT_THAT(lines_, testing::IsEmpty());
 }
 

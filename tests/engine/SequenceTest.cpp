@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "engine/Ref.hpp"
 #include "engine/ScopeGuard.hpp"
 #include "engine/Sequence.hpp"
+#include "platform/PlatformTestKit.hpp"
 
 namespace engine_test {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -485,6 +488,127 @@ TEST_F(SequenceTest, APendingPredicateHoldingAHandleEndsWithTheScene) {
     EXPECT_TRUE(p.resumed.empty());
     engine_.reset();
     EXPECT_EQ(p.guards, 1);
+}
+
+// Starts a sequence from its own on_destroy, as a component cleaning up might.
+class StartsOnDestroy : public engine::Component {
+public:
+    Probe* probe = nullptr;
+    engine::SequenceHandle started{1};
+    int touched = 0;
+
+    void on_destroy() override { started = start_sequence(touch_me_later(this, probe), "late"); }
+
+private:
+    static engine::Sequence touch_me_later(StartsOnDestroy* self, Probe* p) {
+        engine::ScopeGuard guard([p] { ++p->guards; });
+        co_await engine::next_frame{};
+        p->resumed.push_back(frame_now());
+        ++self->touched;  // the component is gone by now
+    }
+};
+
+TEST_F(SequenceTest, AComponentBeingDestroyedCannotStartASequence) {
+    platform_test::LogCapture log;
+    Probe& p = probe();
+    Host& h = host();
+    auto& dying = h.game_object().add_component<StartsOnDestroy>();
+    dying.probe = &p;
+    h.scene().destroy(dying);
+    frames(1);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("'late' not started: H is being destroyed")));
+    frames(3);
+    EXPECT_THAT(p.resumed, IsEmpty());
+    EXPECT_EQ(p.guards, 0);  // its body never ran
+    EXPECT_EQ(scene().sequences().running_count(), 0u);
+}
+
+TEST_F(SequenceTest, ANonFiniteWaitEndsOnlyItsOwnSequence) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<std::string, std::function<engine::Sequence(Probe*)>>> bad = {
+        {"nan", [nan](Probe* p) { return wait_once(engine::wait(nan), p); }},
+        {"infinite", [inf](Probe* p) { return wait_once(engine::wait(inf), p); }},
+        {"realtime nan", [nan](Probe* p) { return wait_once(engine::wait_realtime(nan), p); }},
+        {"realtime -inf", [inf](Probe* p) { return wait_once(engine::wait_realtime(-inf), p); }},
+    };
+    platform_test::LogCapture log;
+    Probe& before = probe();
+    Probe& after = probe();
+    Host& h = host();
+    h.start_sequence(wait_once(engine::wait(0.5f), &before), "before");
+    std::vector<Probe*> refused;
+    for (const auto& [name, make] : bad) {
+        Probe& p = probe();
+        refused.push_back(&p);
+        EXPECT_FALSE(h.start_sequence(make(&p), name)) << name;
+        EXPECT_THAT(log.lines(), Contains(AllOf(HasSubstr("Sequence '" + name + "' of H ended"),
+                                                HasSubstr("not a finite time"))));
+    }
+    h.start_sequence(wait_once(engine::wait(1.0f), &after), "after");
+    frames(60);
+    EXPECT_THAT(before.resumed, ElementsAre(30));
+    EXPECT_THAT(after.resumed, ElementsAre(60));
+    for (Probe* p : refused) {
+        EXPECT_THAT(p->resumed, IsEmpty());
+        EXPECT_EQ(p->guards, 1);
+    }
+    EXPECT_EQ(log.lines().size(), bad.size());
+    EXPECT_EQ(scene().sequences().running_count(), 0u);
+}
+
+TEST_F(SequenceTest, ADisabledComponentsSequencesStopWhenItsObjectGoesInactive) {
+    const std::vector<KillCase> cases = {
+        {"object deactivated", [](Host& h) { h.game_object().set_active(false); }, true},
+        {"parent deactivated", [](Host& h) { h.game_object().parent()->set_active(false); }, true},
+        {"moved under an inactive parent",
+         [](Host& h) {
+             engine::GameObject& shelf = h.scene().create_object("Shelf");
+             shelf.set_active(false);
+             h.game_object().set_parent(&shelf);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Time::reset();
+        scene_ = nullptr;
+        Host& h = child_host();
+        Probe& p = probe();
+        h.start_sequence(forever(1 / 60.0f, &p));
+        h.set_enabled(false);
+        frames(1);
+        c.kill(h);
+        EXPECT_EQ(p.guards, 1);
+        EXPECT_EQ(h.running_sequence_count(), 0u);
+        frames(3);
+        EXPECT_THAT(p.resumed, ElementsAre(1));
+    }
+}
+
+TEST_F(SequenceTest, AnUntilConditionMayStartSequencesThatWaitOnUntil) {
+    constexpr int kStarted = 64;  // enough to move the list of conditions in memory
+    Host& h = host();
+    std::vector<Probe*> inner;
+    for (int i = 0; i < kStarted; ++i) inner.push_back(&probe());
+    Probe& outer = probe();
+    bool started = false;
+    h.start_sequence(wait_once(engine::until([&h, &inner, &started] {
+                                   if (!started) {
+                                       started = true;
+                                       for (Probe* p : inner) {
+                                           h.start_sequence(
+                                               wait_once(engine::until([] { return true; }), p));
+                                       }
+                                   }
+                                   return started;
+                               }),
+                               &outer));
+    frames(1);
+    EXPECT_THAT(outer.resumed, ElementsAre(1));
+    frames(1);
+    for (Probe* p : inner) EXPECT_THAT(p->resumed, ElementsAre(2));
+    EXPECT_EQ(scene().sequences().running_count(), 0u);
 }
 
 }  // namespace

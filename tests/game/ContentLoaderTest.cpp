@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "scenes/ContentLoader.hpp"
+#include "scenes/ContentReader.hpp"
 
 namespace {
 
@@ -634,6 +635,28 @@ TEST(ContentFiles, MissingFileIsNamed) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->file(), "robots.json");
     EXPECT_THAT(error->problem(), HasSubstr("cannot open"));
+}
+
+TEST(ContentFiles, AFolderOrAnOversizedFileInPlaceOfAFileIsNamed) {
+    ContentCopy copy;
+    fs::remove(copy.dir() / "robots.json");
+    fs::create_directories(copy.dir() / "robots.json");
+    auto error = load_error(copy.dir());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file(), "robots.json");
+    EXPECT_THAT(error->problem(), HasSubstr("is a folder, not a file"));
+
+    ContentCopy big;
+    {
+        // Only the size counts: a sparse file of 16 MB and one byte, never read.
+        std::ofstream out(big.dir() / "tuning.json", std::ios::binary | std::ios::trunc);
+        out.seekp(static_cast<std::streamoff>(velmaro::ContentReader::kMaxFileBytes));
+        out.put(' ');
+    }
+    error = load_error(big.dir());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file(), "tuning.json");
+    EXPECT_THAT(error->problem(), HasSubstr("too large: 16777217 bytes"));
 }
 
 TEST(ContentFiles, MissingFolderIsNamed) {

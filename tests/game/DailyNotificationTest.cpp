@@ -22,10 +22,10 @@
 namespace velmaro {
 namespace {
 
-using Clock = std::chrono::system_clock;
+using Clock = platform::DeviceClock;
 
 // 2026-03-01 08:00:00 UTC.
-const Clock::time_point kStart{std::chrono::seconds(1'772'352'000)};
+const Clock::TimePoint kStart{std::chrono::seconds(1'772'352'000)};
 
 class DailyNotificationTest : public ::testing::Test {
 protected:

@@ -20,10 +20,10 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 using TimeSpan = GameConstants::TimeSpan;
-using Clock = std::chrono::system_clock;
+using Clock = platform::DeviceClock;
 
-Clock::time_point utc(int days_since_unix_epoch, int hour = 0) {
-    return Clock::time_point(std::chrono::days(days_since_unix_epoch) + hours(hour));
+Clock::TimePoint utc(int days_since_unix_epoch, int hour = 0) {
+    return Clock::TimePoint(std::chrono::days(days_since_unix_epoch) + hours(hour));
 }
 
 // ---- The stored forms -----------------------------------------------------------------------
@@ -31,7 +31,7 @@ Clock::time_point utc(int days_since_unix_epoch, int hour = 0) {
 TEST(DailyRewardDateTime, KnownMomentsHaveTheirStoredNumbers) {
     struct Case {
         const char* name;
-        Clock::time_point moment;
+        Clock::TimePoint moment;
         std::int64_t ticks;
         std::int64_t stored;
     };
@@ -52,12 +52,11 @@ TEST(DailyRewardDateTime, KnownMomentsHaveTheirStoredNumbers) {
 }
 
 TEST(DailyRewardDateTime, MomentsRoundTripToTheTick) {
-    const Clock::time_point base = utc(20'513, 8);
-    for (auto offset :
-         {Clock::duration::zero(),
-          std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(100)),
-          std::chrono::duration_cast<Clock::duration>(hours(24 * 365 * 30) + seconds(7)),
-          std::chrono::duration_cast<Clock::duration>(-hours(24 * 365 * 40))}) {
+    const Clock::TimePoint base = utc(20'513, 8);
+    for (auto offset : {Clock::Ticks::zero(),
+                        std::chrono::duration_cast<Clock::Ticks>(std::chrono::nanoseconds(100)),
+                        std::chrono::duration_cast<Clock::Ticks>(hours(24 * 365 * 30) + seconds(7)),
+                        std::chrono::duration_cast<Clock::Ticks>(-hours(24 * 365 * 40))}) {
         const auto ticks = DateTimeBinary::from_time_point(base + offset);
         const std::int64_t stored = DateTimeBinary::encode(ticks);
         const auto text = DateTimeBinary::to_text(stored);
@@ -123,7 +122,7 @@ protected:
     static void away_for(TimeSpan span) { jump(span); }
     static void jump(TimeSpan span) {
         platform::DeviceClock::start_at(platform::DeviceClock::now() +
-                                        std::chrono::duration_cast<Clock::duration>(span));
+                                        std::chrono::duration_cast<Clock::Ticks>(span));
     }
     std::optional<TimeSpan> stored_difference() const {
         return TimeSpanText::parse(prefs_.get_string("differnce", ""));

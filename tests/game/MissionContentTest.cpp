@@ -84,6 +84,8 @@ const Breakage kBreakages[] = {
     {"CameraOnItsTarget",
      [](json& d) { at(d, "/missions/6/camera/lookAt") = at(d, "/missions/6/camera/position"); },
      "missions[6].camera.lookAt", "at least a metre"},
+    {"CameraLookingOutOfTheCity", [](json& d) { at(d, "/missions/6/camera/lookAt/0") = 1e9; },
+     "missions[6].camera.lookAt", "outside the city"},
     {"RouteThatGoesNowhere",
      [](json& d) {
          at(d, "/missions/4/routes/ambulance/points/1") = json::array({208, 0, 57});

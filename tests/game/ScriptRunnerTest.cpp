@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "app/CommandLine.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
+#include "headless/HeadlessApp.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
@@ -54,13 +62,26 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheRunAndIsNamed) {
     };
     const Case cases[] = {
         {"wait 1\nfly away\n", "test.vms:2: unknown command 'fly'"},
-        {"# comment\n\nexpect state PlayLevel true\n", "test.vms:3: expected state PlayLevel true, found false"},
+        {"# comment\n\nexpect state PlayLevel true\n",
+         "test.vms:3: expected state PlayLevel true, found false"},
         {"wait 1\nclick Nobody.Here\n", "test.vms:2: no button is bound to Nobody.Here"},
         {"wait soon\n", "test.vms:1: SECONDS must be a number, not 'soon'"},
-        {"expect log never written\n", "test.vms:1: expected a log line containing 'never written'"},
+        {"expect log never written\n",
+         "test.vms:1: expected a log line containing 'never written'"},
         {"key hyperdrive down\n", "test.vms:1: unknown key 'hyperdrive'"},
         {"expect inactive No/Such/Object\n", "test.vms:1: there is no object No/Such/Object"},
         {"print everything\n", "test.vms:1: cannot print 'everything'"},
+        {"wait 1\nwait 1e300\n", "test.vms:2: SECONDS must be at most 86400 (one simulated day)"},
+        {"wait 1e17\n", "test.vms:1: SECONDS must be at most 86400"},
+        {"wait 86400.5\n", "test.vms:1: SECONDS must be at most 86400"},
+        {"wait -0.5\n", "test.vms:1: SECONDS must not be negative"},
+        {"wait nan\n", "test.vms:1: SECONDS must be a number, not 'nan'"},
+        {"wait -inf\n", "test.vms:1: SECONDS must be a number, not '-inf'"},
+        {"frames 10000001\n", "test.vms:1: N must be at most 10000000"},
+        {"frames 1e19\n", "test.vms:1: N must be at most 10000000"},
+        {"frames -3\n", "test.vms:1: N must be a whole number"},
+        {"frames inf\n", "test.vms:1: N must be a number, not 'inf'"},
+        {"wait 1\nquit now\n", "test.vms:2: quit takes no arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -79,6 +100,68 @@ TEST_F(ScriptRunnerTest, PrintsAndExpectsWhatTheGameHolds) {
               1);
     EXPECT_NE(out.find("screen splash\nscreen main-menu\n"), std::string::npos) << out;
     EXPECT_NE(out.find("test.vms:7:"), std::string::npos) << out;
+}
+
+TEST_F(ScriptRunnerTest, AScriptMustBeAFileThatCanBeRead) {
+    std::filesystem::create_directories(dir_ / "scripts.vms");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir_ / "scripts.vms", "the script " + (dir_ / "scripts.vms").string() + " is a folder"},
+        {dir_ / "missing.vms", "cannot read the script " + (dir_ / "missing.vms").string()},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            ScriptRunner::open(path);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+using ScriptRunnerDeathTest = ScriptRunnerTest;
+
+// Whether the store on disk holds `key`, read as another program would.
+bool stored(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM prefs WHERE key = ?1", -1, &query, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(query, 1, key, -1, SQLITE_STATIC);
+            found = sqlite3_step(query) == SQLITE_ROW;
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
+// Closing the terminal is a quit like ^C and a kill: the quit step runs, the store is saved
+// and the run ends well.
+TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        std::filesystem::remove_all(dir_);
+        EXPECT_EXIT(
+            {
+                HeadlessOptions run;
+                run.game = options_;
+                // Once the main menu has counted its start (and saved it), the menu is up.
+                const std::string file = (dir_ / Game::kPreferencesFile).string();
+                std::thread hang_up([sig, file] {
+                    for (int i = 0; i < 1000 && !stored(file, "RateIt"); ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    ::kill(::getpid(), sig);
+                });
+                hang_up.detach();
+                std::_Exit(HeadlessApp(run).run());
+            },
+            testing::ExitedWithCode(0), "");
+        engine::PreferenceStore saved(dir_ / Game::kPreferencesFile);
+        EXPECT_TRUE(saved.has_key("sysString"));  // written by the quit step
+    }
 }
 
 TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
@@ -102,7 +185,11 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     const Bad bad[] = {
         {{"velmaro", "--level", "18"}, "--level takes a whole number from 0 to 17"},
         {{"velmaro", "--robot"}, "--robot needs a value"},
-        {{"velmaro", "--now", "tomorrow"}, "--now takes a date-time"},
+        {{"velmaro", "--now", "tomorrow"},
+         "--now takes a real date-time of the years 1970 to 9999"},
+        {{"velmaro", "--now", "9999-12-31T23:59:60Z"}, "--now takes a real date-time"},
+        {{"velmaro", "--now", "2026-02-30T10:00:00"}, "--now takes a real date-time"},
+        {{"velmaro", "--now", "1677-01-01T00:00:00Z"}, "--now takes a real date-time"},
         {{"velmaro", "--warp"}, "unknown option '--warp'"},
         {{"velmaro", "--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
         {{"velmaro", "--headless", "--audio-out", "a.wav"}, "cannot be used with --headless"},

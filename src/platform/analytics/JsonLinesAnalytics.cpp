@@ -24,7 +24,7 @@ std::string utc_now() {
     auto now = DeviceClock::now();
     auto whole = std::chrono::floor<std::chrono::seconds>(now);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - whole).count();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(whole);
+    std::time_t seconds = DeviceClock::to_time_t(whole);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
     char text[32];

@@ -23,7 +23,7 @@ namespace platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Clock = std::chrono::system_clock;
+using TimePoint = DeviceClock::TimePoint;
 
 constexpr int kFormatVersion = 1;
 constexpr int kMaxAsideAttempts = 100;
@@ -34,12 +34,10 @@ struct Damaged : std::runtime_error {
 
 constexpr const char* kImportanceNames[] = {"low", "normal", "high", "max"};
 
-Clock::time_point whole_seconds(Clock::time_point t) {
-    return std::chrono::floor<std::chrono::seconds>(t);
-}
+TimePoint whole_seconds(TimePoint t) { return std::chrono::floor<std::chrono::seconds>(t); }
 
-std::string iso_utc(Clock::time_point t) {
-    std::time_t seconds = Clock::to_time_t(whole_seconds(t));
+std::string iso_utc(TimePoint t) {
+    std::time_t seconds = DeviceClock::to_time_t(t);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
     char text[32];
@@ -108,7 +106,7 @@ public:
         }
         return v.get<std::vector<int>>();
     }
-    Clock::time_point time(const char* key) const {
+    TimePoint time(const char* key) const {
         std::string t = text(key);
         auto parsed = DeviceClock::parse_iso(t);
         if (!parsed || t.back() != 'Z') wrong(key, "a UTC date-time");

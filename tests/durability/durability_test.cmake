@@ -1,0 +1,116 @@
+# Kills the game with SIGKILL at random moments of scripted play that earns coins, again and
+# again on one data directory, and checks after each restart that the store opens cleanly and
+# holds every coin the killed run had shown as earned. The script prints the prefs only after
+# a frame has ended since the last change (a button's handler sets a value between frames),
+# and the store saves at the end of each frame, so nothing printed may be missing after the
+# kill: the kill may take only what was set within the last frame.
+#   cmake -DVELMARO=path/to/velmaro -DWORK=dir [-DKILLS=50] [-DSEED=n] -P durability_test.cmake
+if(NOT KILLS)
+  set(KILLS 50)
+endif()
+if(NOT SEED)
+  string(TIMESTAMP SEED "%s")
+endif()
+message(STATUS "durability: ${KILLS} kills, seed ${SEED}")
+string(RANDOM LENGTH 1 RANDOM_SEED ${SEED} ignored)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# The last value a run printed for `key`, or "" when it printed none.
+function(last_printed out key var)
+  string(REGEX MATCHALL "pref ${key} [^\n]*\n" found "${out}")
+  set(value "")
+  if(found)
+    list(GET found -1 line)
+    string(REGEX REPLACE "^pref ${key} ([^\n]*)\n$" "\\1" value "${line}")
+  endif()
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The play of one run, from what the store is known to hold: what a fresh install shows
+# first is asked for only while it has not been seen done.
+function(write_script file consent bonus hint)
+  # The first prefs are fenced by two screen lines: what the store held at the start.
+  set(s "print screen\nprint prefs\nprint screen\nwait 1\n")
+  if(NOT consent)
+    string(APPEND s "click Consent.ConsentAccepted\nframes 1\nprint prefs\n")
+  endif()
+  if(NOT bonus)
+    string(APPEND s "click welcomebonus.Onclaim\nframes 1\nprint prefs\n")
+  endif()
+  string(APPEND s "click MainMenuHandler.PlayButtonClicked\nclick LevelSelectionScript.LevelCardClicked 0\n")
+  if(NOT hint)
+    string(APPEND s "click RobotSelectionHandler.BuyClicked\nclick RobotSelectionHandler.YesClicked\n"
+                    "click RobotSelectionHandler.OkButtonClicked false\nframes 1\nprint prefs\n")
+  endif()
+  foreach(i RANGE 1 60)
+    string(APPEND s "ads rewarded ready\nclick RobotSelectionHandler.watchVideoToGetCoins\n"
+                    "ads finish\nframes 1\nprint prefs\n")
+  endforeach()
+  string(APPEND s "quit\n")
+  file(WRITE ${file} "${s}")
+endfunction()
+
+set(coins 0)        # the most the store is known to hold
+set(consent "")
+set(bonus "")
+set(hint "")
+set(kills 0)
+set(runs 0)
+while(kills LESS KILLS)
+  math(EXPR runs "${runs} + 1")
+  if(runs GREATER 200)
+    message(FATAL_ERROR "durability: only ${kills} of ${KILLS} runs were killed in ${runs} starts")
+  endif()
+  write_script(${WORK}/play.vms "${consent}" "${bonus}" "${hint}")
+  # 20 ms to 0.6 s: from inside the start-up to past the last video.
+  string(RANDOM LENGTH 3 ALPHABET 0123456789 ms)
+  math(EXPR ms "20 + (1${ms} - 1000) * 580 / 1000")
+  if(ms LESS 100)
+    set(timeout "0.0${ms}")
+  else()
+    string(SUBSTRING "${ms}" 0 1 whole)
+    string(SUBSTRING "${ms}" 1 2 part)
+    set(timeout "0.${whole}${part}")
+  endif()
+  execute_process(COMMAND ${VELMARO} --headless --script ${WORK}/play.vms --data-dir ${WORK}/data
+                          --now 2026-03-01T10:00:00
+                  TIMEOUT ${timeout} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(WRITE ${WORK}/run-${runs}.log "killed after ${timeout} s: ${rc}\n${out}${err}")
+  if(rc MATCHES "timeout")
+    math(EXPR kills "${kills} + 1")
+  endif()
+  if("${out}${err}" MATCHES "Preferences: [^\n]*(damaged|cannot|locked)")
+    message(FATAL_ERROR "durability: run ${runs} found the store unusable:\n${CMAKE_MATCH_0}")
+  endif()
+  # What this run found at its start must hold everything the runs before it showed.
+  string(REGEX MATCH "screen [^\n]*\n(.*)screen [^\n]*\n" fenced "${out}")
+  if(fenced)
+    string(REGEX MATCH "^screen [^\n]*\n([^s]|s[^c])*" start "${fenced}")
+    set(loaded 0)
+    if(start MATCHES "pref coins ([0-9]+)\n")
+      set(loaded ${CMAKE_MATCH_1})
+    endif()
+    if(loaded LESS coins)
+      message(FATAL_ERROR "durability: run ${runs} started with ${loaded} coins, the run before "
+                          "had shown ${coins} earned (logs in ${WORK})")
+    endif()
+  endif()
+  last_printed("${out}" coins shown)
+  if(shown)
+    set(coins ${shown})
+  endif()
+  last_printed("${out}" ConsentValue c)
+  if(c)
+    set(consent 1)
+  endif()
+  last_printed("${out}" welcomeBonus b)
+  if(b)
+    set(bonus 1)
+  endif()
+  last_printed("${out}" RobotSelectionFirstTime h)
+  if(h)
+    set(hint 1)
+  endif()
+endwhile()
+message(STATUS "durability: ${kills} kills in ${runs} starts, ${coins} coins kept")
