@@ -2,6 +2,8 @@
 // A level started headless as `velmaro --level N` does, in a scratch data directory of its
 // own, for the benchmarks that play one; gone with its directory when destroyed.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,7 +19,8 @@
 class HeadlessLevel {
 public:
     HeadlessLevel(const std::string& name, int level)
-        : dir_(std::filesystem::temp_directory_path() / ("velmaro-bench-" + name)) {
+        : dir_(std::filesystem::temp_directory_path() /
+               ("velmaro-bench-" + name + "-" + std::to_string(getpid()))) {
         engine::Log::set_stream(nullptr);
         std::filesystem::remove_all(dir_);
         engine::Time::reset();

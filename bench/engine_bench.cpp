@@ -150,7 +150,7 @@ void build_stand_in(engine::Scene& s) {
         group.add_component<Blinker>();
         for (int p = 0; p < 9; ++p) {
             auto& part = s.create_object("part " + std::to_string(p), &group);
-            part.transform().local_position = {static_cast<float>(p), 0.0f, 0.0f};
+            part.transform().set_local_position({static_cast<float>(p), 0.0f, 0.0f});
             part.add_component<Part>();
             if (p % 3 == 0) part.add_component<Setup>().target = group;
         }

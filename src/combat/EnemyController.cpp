@@ -80,7 +80,7 @@ void EnemyController::on_disable() {
 float EnemyController::surface_height() const { return groundHeight + hoverHeight; }
 
 void EnemyController::start() {
-    transform().local_scale = bodyScale;
+    transform().set_local_scale(bodyScale);
     glm::vec3 post = transform().position();
     post.y = surface_height();
     mind_ = platform::make_street_enemy_ai(settings, streets, post);

@@ -10,7 +10,7 @@
 namespace velmaro {
 
 void RocketDamage_AreaHandler::on_trigger_enter(engine::GameObject& other) {
-    if (!other.compare_tag("Rocket")) return;
+    if (!other.compare_tag(kHeardTags.front())) return;
     if (isEnemy) {
         if (CharacterDamage* enemy = CharacterDamage::of(game_object())) {
             enemy->ApplyDamage(kDamage, glm::vec3(0.0f), glm::vec3(0.0f), &game_object(), true,

@@ -3,6 +3,9 @@
 // it belongs to one), the missile hidden at once with a blast and removed a second later.
 // It reacts to every missile that enters.
 
+#include <string>
+#include <vector>
+
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 
@@ -12,6 +15,9 @@ class RocketDamage_AreaHandler : public engine::Component {
 public:
     static constexpr float kDamage = 200.0f;
     static constexpr float kRemoveMissileAfter = 1.0f;
+
+    // The tags of what it reacts to, for its trigger's hearing.
+    static inline const std::vector<std::string> kHeardTags{"Rocket"};
 
     bool isEnemy = false;
 

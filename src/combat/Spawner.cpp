@@ -28,9 +28,9 @@ void Spawner::spawn() {
                            static_cast<float>(engine::Random::range(-radiun, radiun)));
     engine::GameObject& copy = scene().instantiate(Objectman, transform().position() + offset,
                                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    glm::vec3& scale = copy.transform().local_scale;
-    scale = glm::vec3(static_cast<float>(engine::Random::range(kLeastWidth, kMostWidth)), scale.x,
-                      scale.x);
+    const float height = copy.transform().local_scale().x;
+    copy.transform().set_local_scale(
+        glm::vec3(static_cast<float>(engine::Random::range(kLeastWidth, kMostWidth)), height, height));
     timeSpawn = 0.0f;
 }
 

@@ -1,11 +1,13 @@
 #include "combat/TrafficController.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace velmaro {
 
 bool TrafficController::stops_for(const engine::GameObject& other) {
-    return other.compare_tag("Player") || other.compare_tag("Enemy");
+    return std::any_of(kHeardTags.begin(), kHeardTags.end(),
+                       [&](const std::string& tag) { return other.compare_tag(tag); });
 }
 
 void TrafficController::hold(engine::GameObject& other) {

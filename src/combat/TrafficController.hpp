@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include <string>
+#include <vector>
+
 #include "engine/AnimationPlayer.hpp"
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
@@ -14,6 +17,9 @@ namespace velmaro {
 
 class TrafficController : public engine::Component {
 public:
+    // The tags of what the car stops for, for its trigger's hearing.
+    static inline const std::vector<std::string> kHeardTags{"Player", "Enemy"};
+
     engine::Ref<platform::PathMover> car;
     std::vector<engine::Ref<engine::AnimationPlayer>> wheelAnims;
 

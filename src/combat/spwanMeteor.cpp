@@ -9,7 +9,7 @@
 namespace velmaro {
 
 void spwanMeteor::player_inside(engine::GameObject& other) {
-    if (isFiringMeteor || !other.compare_tag("Player") || !meteor) return;
+    if (isFiringMeteor || !other.compare_tag(kHeardTags.front()) || !meteor) return;
     const engine::GameObject* from = spawnPoint.get();
     if (from == nullptr) return;
     engine::GameObject& shower = scene().instantiate(meteor, from->transform().position(),

@@ -2,6 +2,9 @@
 // A trigger zone that calls down a meteor shower on the player standing in it: one shower
 // at a time, the next one ten seconds after the last began, for as long as the player stays.
 
+#include <string>
+#include <vector>
+
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Ref.hpp"
@@ -12,6 +15,8 @@ namespace velmaro {
 class spwanMeteor : public engine::Component {
 public:
     static constexpr float kShowerSeconds = 10.0f;
+    // The tag of who calls the shower down, for its trigger's hearing.
+    static inline const std::vector<std::string> kHeardTags{"Player"};
 
     engine::Template meteor;  // carries the particle package's meteor-shower effect
     engine::Ref<engine::GameObject> spawnPoint;

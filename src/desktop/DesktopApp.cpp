@@ -19,7 +19,11 @@
 #include "autoplay/HumanLimits.hpp"
 #include "desktop/AudioBackend.hpp"
 #include "desktop/FramePacer.hpp"
+#include "desktop/HudVisibility.hpp"
 #include "desktop/InputMapper.hpp"
+#include "desktop/MiniMapPanel.hpp"
+#include "desktop/MissionPointer.hpp"
+#include "desktop/MissionTargets.hpp"
 #include "desktop/OverlayDrawer.hpp"
 #include "desktop/PointerInput.hpp"
 #include "desktop/Renderer.hpp"
@@ -31,8 +35,10 @@
 #include "desktop/UiPainter.hpp"
 #include "desktop/UiTextures.hpp"
 #include "desktop/Window.hpp"
+#include "engine/BackgroundClips.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/ScopeGuard.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "headless/ScriptRunner.hpp"
@@ -94,6 +100,13 @@ int DesktopApp::run() {
                            options_.screenshot->string() + " is not written");
     }
     AudioBackend audio(options_.audio_out);
+    // Music is rendered only where it can be heard; a recording waits for it, so that every
+    // take holds the same sound at the same time.
+    using Music = engine::BackgroundClips::Mode;
+    engine::BackgroundClips::set_mode(!audio.active()      ? Music::off
+                                      : options_.audio_out ? Music::blocking
+                                                           : Music::background);
+    engine::ScopeGuard stop_music([] { engine::BackgroundClips::clear(); });
 
     if (options_.now) platform::DeviceClock::start_at(*options_.now);
     auto quit = std::make_shared<bool>(false);
@@ -132,6 +145,8 @@ int DesktopApp::run() {
     UiTextures sprites;
     UiDrawer ui(painter, sprites, keys, pointers);
     OverlayDrawer overlays(painter, keys);
+    MissionPointer pointer(painter);
+    MiniMapPanel minimap(painter, &game.content().city);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
         stats.emplace(*options_.stats, fps);
@@ -158,6 +173,13 @@ int DesktopApp::run() {
         renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
                         std::min(picture_seconds, kLongestFrame));
         picture_seconds = 0.0f;
+        // Under the widgets, so the HUD's dialogs cover the guides.
+        if (HudVisibility(scene).hud_shown()) {
+            const MissionTargets targets = MissionTargets::of(scene);
+            if (MiniMapPanel::shown(scene))
+                minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+        }
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.

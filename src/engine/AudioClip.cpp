@@ -3,7 +3,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/Log.hpp"
+
 namespace engine {
+
+namespace {
+constexpr int kSilenceRate = 44100;  // of a clip whose factory failed
+}  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sample_rate)
     : name_(std::move(name)), samples_(std::move(samples)), sample_rate_(sample_rate) {
@@ -17,6 +23,26 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sample_ra
                                         " is not a finite number");
         }
     }
+}
+
+AudioClip::AudioClip(std::string name, std::function<AudioClip()> make)
+    : name_(std::move(name)), sample_rate_(kSilenceRate), pending_(std::make_shared<Pending>()) {
+    pending_->make = std::move(make);
+}
+
+void AudioClip::make_now() const {
+    std::call_once(pending_->once, [this] {
+        try {
+            AudioClip clip = pending_->make();
+            samples_ = clip.samples();
+            sample_rate_ = clip.sample_rate();
+        } catch (const std::exception& e) {
+            Log::write("Sound: the clip " + name_ + " could not be made and stays silent: " +
+                       e.what());
+        }
+        pending_->make = nullptr;
+        pending_->done = true;
+    });
 }
 
 }  // namespace engine

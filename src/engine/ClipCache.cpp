@@ -21,6 +21,14 @@ std::shared_ptr<const AudioClip> ClipCache::get(const std::string& name, const F
     return clips_.emplace(name, std::move(clip)).first->second;
 }
 
+std::shared_ptr<const AudioClip> ClipCache::get_deferred(const std::string& name, Factory make) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    if (!make) throw std::invalid_argument("ClipCache: no factory for clip " + name);
+    auto clip = std::make_shared<const AudioClip>(name, std::move(make));
+    ++builds_;
+    return clips_.emplace(name, std::move(clip)).first->second;
+}
+
 std::shared_ptr<const AudioClip> ClipCache::find(const std::string& name) {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second;

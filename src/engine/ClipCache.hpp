@@ -20,6 +20,9 @@ public:
     // The clip cached under `name`, made by `make` the first time it is asked for. If
     // `make` throws, nothing is cached and the error goes to the caller.
     static std::shared_ptr<const AudioClip> get(const std::string& name, const Factory& make);
+    // The same clip, but a new one is made by `make` only when first played (or its samples
+    // are first read), off the scene's build.
+    static std::shared_ptr<const AudioClip> get_deferred(const std::string& name, Factory make);
     // Null when nothing has been made under that name.
     static std::shared_ptr<const AudioClip> find(const std::string& name);
     static std::size_t size() { return clips_.size(); }

@@ -24,6 +24,7 @@ enum HookMask : std::uint8_t {
     kHookUpdate = 1 << 1,
     kHookFixedUpdate = 1 << 2,
     kHookLateUpdate = 1 << 3,
+    kHookContact = 1 << 4,  // a trigger or collision hook: the physics reports to it
 };
 
 class Component : public Tracked {
@@ -71,6 +72,7 @@ private:
     friend class Scene;
     friend class SequenceRunner;
     friend class PhysicsDispatch;
+    friend class SceneIndex;
 
     GameObject* object_ = nullptr;
     std::uint64_t order_ = 0;  // creation order within the scene
@@ -93,6 +95,12 @@ constexpr std::uint8_t hook_mask_of() {
         mask |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>)
         mask |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_enter), void (Component::*)(GameObject&)> ||
+                  !std::is_same_v<decltype(&T::on_trigger_stay), void (Component::*)(GameObject&)> ||
+                  !std::is_same_v<decltype(&T::on_trigger_exit), void (Component::*)(GameObject&)> ||
+                  !std::is_same_v<decltype(&T::on_collision_enter),
+                                  void (Component::*)(const Collision&)>)
+        mask |= kHookContact;
     return mask;
 }
 

@@ -28,6 +28,9 @@ public:
 
 private:
     void build_shapes(const glm::vec3& scale, std::vector<ShapePiece>& out) const override;
+    // The boxes as one compound with its tree of children, kept for the process: a city's
+    // blocks are built into Bullet once, not at every scene load.
+    std::shared_ptr<btCollisionShape> standalone_shape(const glm::vec3& scale) const override;
 
     std::vector<ColliderBox> boxes_;
 };

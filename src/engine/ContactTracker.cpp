@@ -1,82 +1,107 @@
 #include "engine/ContactTracker.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/GameObject.hpp"
 
 namespace engine {
 
-namespace {
-
-using ColliderPair = std::pair<std::uint64_t, std::uint64_t>;
-
-void add_unique(std::vector<ColliderPair>& pairs, const ColliderPair& pair) {
-    if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
-}
-
-}  // namespace
-
 void ContactTracker::touch(Kind kind, GameObject& receiver, GameObject& other,
                            std::uint64_t collider_a, std::uint64_t collider_b,
                            const Contact& contact) {
-    auto [it, fresh] = current_.try_emplace(Key{kind, receiver.order(), other.order()});
-    Pair& pair = it->second;
-    if (fresh) {
-        pair.receiver = Ref(receiver);
-        pair.other = Ref(other);
-        pair.contact = contact;
-    }
-    add_unique(pair.colliders, {collider_a, collider_b});
+    reports_.push_back({Key{kind, receiver.order(), other.order()}, reports_.size(), &receiver,
+                        &other, {collider_a, collider_b}, contact});
 }
 
-std::vector<ContactEvent> ContactTracker::finish_step() {
-    std::vector<ContactEvent> events;
-    auto event = [](ContactEvent::Type type, const Pair& pair) {
-        ContactEvent e;
-        e.type = type;
-        e.receiver = pair.receiver;
-        e.other = pair.other;
-        e.point = pair.contact.point;
-        e.normal = pair.contact.normal;
-        e.relative_velocity = pair.contact.relative_velocity;
-        return e;
+// This step's reports become one pair each, in key order.
+void ContactTracker::gather() {
+    std::sort(reports_.begin(), reports_.end(), [](const Report& a, const Report& b) {
+        return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
+    });
+    gathered_.clear();
+    for (const Report& r : reports_) {
+        if (gathered_.pairs.empty() || gathered_.pairs.back().key != r.key) {
+            gathered_.pairs.push_back(
+                {r.key, Ref(*r.receiver), Ref(*r.other), r.contact, gathered_.colliders.size(), 0});
+        }
+        Pair& pair = gathered_.pairs.back();
+        auto begin = gathered_.colliders.begin() + static_cast<std::ptrdiff_t>(pair.first);
+        if (std::find(begin, gathered_.colliders.end(), r.colliders) == gathered_.colliders.end()) {
+            gathered_.colliders.push_back(r.colliders);
+            ++pair.count;
+        }
+    }
+    reports_.clear();
+}
+
+void ContactTracker::emit(ContactEvent::Type type, const Pair& pair) {
+    ContactEvent& e = events_.emplace_back();
+    e.type = type;
+    e.receiver = pair.receiver;
+    e.other = pair.other;
+    e.point = pair.contact.point;
+    e.normal = pair.contact.normal;
+    e.relative_velocity = pair.contact.relative_velocity;
+}
+
+const std::vector<ContactEvent>& ContactTracker::finish_step() {
+    gather();
+    events_.clear();
+    const std::vector<Pair>& was = touching_.pairs;
+    const std::vector<Pair>& now = gathered_.pairs;
+    auto in = [](const std::vector<Pair>& pairs, const Key& key) {
+        auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const Pair& p, const Key& k) { return p.key < k; });
+        return at != pairs.end() && at->key == key;
     };
-    for (const auto& [key, pair] : touching_) {
-        if (key.kind == Kind::Trigger && !current_.contains(key)) {
-            events.push_back(event(ContactEvent::Type::TriggerExit, pair));
+    for (const Pair& pair : was) {
+        if (pair.key.kind == Kind::Trigger && !in(now, pair.key))
+            emit(ContactEvent::Type::TriggerExit, pair);
+    }
+    for (const Pair& pair : now) {
+        if (in(was, pair.key)) continue;
+        emit(pair.key.kind == Kind::Trigger ? ContactEvent::Type::TriggerEnter
+                                            : ContactEvent::Type::CollisionEnter,
+             pair);
+    }
+    for (const Pair& pair : now) {
+        if (pair.key.kind == Kind::Trigger && in(was, pair.key))
+            emit(ContactEvent::Type::TriggerStay, pair);
+    }
+    std::swap(touching_, gathered_);
+    return events_;
+}
+
+void ContactTracker::forget(Set& set, std::uint64_t collider) {
+    std::size_t kept_pairs = 0, kept_colliders = 0;
+    for (Pair& pair : set.pairs) {
+        const std::size_t first = kept_colliders;
+        for (std::size_t i = pair.first; i < pair.first + pair.count; ++i) {
+            const ColliderPair& c = set.colliders[i];
+            if (c.first != collider && c.second != collider) set.colliders[kept_colliders++] = c;
         }
+        if (kept_colliders == first) continue;  // nothing keeps it up any more
+        pair.first = first;
+        pair.count = kept_colliders - first;
+        if (&set.pairs[kept_pairs] != &pair) set.pairs[kept_pairs] = std::move(pair);
+        ++kept_pairs;
     }
-    for (const auto& [key, pair] : current_) {
-        if (touching_.contains(key)) continue;
-        events.push_back(event(key.kind == Kind::Trigger ? ContactEvent::Type::TriggerEnter
-                                                         : ContactEvent::Type::CollisionEnter,
-                               pair));
-    }
-    for (const auto& [key, pair] : current_) {
-        if (key.kind == Kind::Trigger && touching_.contains(key)) {
-            events.push_back(event(ContactEvent::Type::TriggerStay, pair));
-        }
-    }
-    touching_ = std::move(current_);
-    current_.clear();
-    return events;
+    set.pairs.resize(kept_pairs);
+    set.colliders.resize(kept_colliders);
 }
 
 void ContactTracker::forget_collider(std::uint64_t collider) {
-    for (auto* pairs : {&touching_, &current_}) {
-        for (auto it = pairs->begin(); it != pairs->end();) {
-            std::erase_if(it->second.colliders, [&](const ColliderPair& p) {
-                return p.first == collider || p.second == collider;
-            });
-            it = it->second.colliders.empty() ? pairs->erase(it) : std::next(it);
-        }
-    }
+    forget(touching_, collider);
+    std::erase_if(reports_, [&](const Report& r) {
+        return r.colliders.first == collider || r.colliders.second == collider;
+    });
 }
 
 void ContactTracker::clear() {
+    reports_.clear();
     touching_.clear();
-    current_.clear();
+    gathered_.clear();
+    events_.clear();
 }
 
 }  // namespace engine

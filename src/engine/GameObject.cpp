@@ -11,6 +11,19 @@ GameObject::GameObject(Scene& scene, std::string name, std::uint64_t order)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    scene_->index_.tag_removed(*this);
+    tag_ = std::move(tag);
+    if (!destroy_pending_) scene_->index_.tag_added(*this);
+}
+
+bool GameObject::hears_contacts() const {
+    return std::any_of(components_.begin(), components_.end(), [](const auto& c) {
+        return (c->hooks_ & kHookContact) != 0 && !c->destroyed_;
+    });
+}
+
 bool GameObject::active_in_hierarchy() const {
     for (const GameObject* o = this; o != nullptr; o = o->parent_) {
         if (!o->active_) return false;
@@ -104,6 +117,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_ != nullptr) parent_->remove_child(this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    transform_.parent_changed();
     if (keep_world) {
         transform_.set_position(world_pos);
         transform_.set_rotation(world_rot);
@@ -129,6 +143,7 @@ void GameObject::attach(std::unique_ptr<Component> component, std::uint8_t hooks
     c.hooks_ = hooks;
     c.order_ = scene_->next_component_order_++;
     components_.push_back(std::move(component));
+    scene_->index_.component_added(c);
     if (built_ && !destroy_pending_ && !scene_->unloading_ && active_in_hierarchy()) {
         c.awoken_ = true;
         c.awake();

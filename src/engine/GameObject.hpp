@@ -27,7 +27,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     // A layer from 0 to 31, for physics masks.
     int layer() const { return layer_; }
@@ -93,6 +93,8 @@ public:
         for (GameObject* c : children_) c->get_components_in_children<T>(out, include_inactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a component of this object has a trigger or collision hook.
+    bool hears_contacts() const;
 
 private:
     friend class Scene;

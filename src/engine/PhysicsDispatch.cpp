@@ -13,8 +13,8 @@ bool PhysicsDispatch::can_receive(const Component* component) {
     return component != nullptr && component->awoken_ && !component->destroyed_;
 }
 
-void PhysicsDispatch::deliver(const std::vector<ContactEvent>& events) {
-    std::vector<Ref<Component>> targets;
+void PhysicsDispatch::deliver(const std::vector<ContactEvent>& events,
+                              std::vector<Ref<Component>>& targets) {
     for (const ContactEvent& event : events) {
         GameObject* receiver = event.receiver.get();
         if (!can_receive(receiver) || event.other.get() == nullptr) continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ContactEvent.hpp"
+#include "engine/Ref.hpp"
 
 namespace engine {
 
@@ -15,7 +16,9 @@ class GameObject;
 
 class PhysicsDispatch {
 public:
-    static void deliver(const std::vector<ContactEvent>& events);
+    // `targets` is the caller's scratch list, kept from step to step so that delivering
+    // allocates nothing.
+    static void deliver(const std::vector<ContactEvent>& events, std::vector<Ref<Component>>& targets);
 
 private:
     static bool can_receive(const GameObject* object);

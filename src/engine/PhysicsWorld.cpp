@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -40,6 +41,10 @@ constexpr float kMaxRayDistance = 1e5f;
 constexpr float kSleepLinearSpeed = 0.1f;
 constexpr float kSleepAngularSpeed = 0.1f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
+constexpr std::uint64_t kAllTags = ~std::uint64_t{0};
+// Tags past the 63rd share the last bit, which then stands for all of them.
+constexpr int kLastTagBit = 63;
 
 // Unity's drag scales the velocity by 1 / (1 + drag * dt) each step; Bullet scales it by
 // (1 - damping)^dt.
@@ -87,6 +92,95 @@ bool child_shapes_collide(const btCollisionShape* a, const btCollisionShape* b) 
     return ((r[a->getUserIndex() & 31] >> (b->getUserIndex() & 31)) & 1u) != 0;
 }
 
+// The solver visits contacts in the order of the dispatcher's manifolds, which is the order in
+// which pairs happened to be made and dropped. Put in a fixed order (by the ids of the two
+// objects, then by the parts touching) before each solve, the same world steps the same
+// however many unrelated pairs (triggers, queries) came and went in between.
+class OrderedWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        order_manifolds();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+    // As Bullet's, but each island is named after its first object rather than after whichever
+    // object the order of the pairs made its root: the island's id decides where its contacts
+    // come in the solver's sort.
+    void calculateSimulationIslands() override {
+        btSimulationIslandManager& islands = *getSimulationIslandManager();
+        islands.updateActivationState(getCollisionWorld(), getCollisionWorld()->getDispatcher());
+        btUnionFind& sets = islands.getUnionFind();
+        auto joins = [&](const btCollisionObject* a, const btCollisionObject* b) {
+            if (a != nullptr && b != nullptr && !a->isStaticOrKinematicObject() &&
+                !b->isStaticOrKinematicObject())
+                sets.unite(a->getIslandTag(), b->getIslandTag());
+        };
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            joins(m_predictiveManifolds[i]->getBody0(), m_predictiveManifolds[i]->getBody1());
+        }
+        for (int i = 0; i < m_constraints.size(); ++i) {
+            btTypedConstraint* c = m_constraints[i];
+            if (c->isEnabled()) joins(&c->getRigidBodyA(), &c->getRigidBodyB());
+        }
+        name_islands_after_first(sets);
+        islands.storeIslandActivationState(getCollisionWorld());
+    }
+
+private:
+    using Key = std::array<long long, 6>;
+
+    static long long id_of(const btCollisionObject* o) {
+        return o->getUserIndex2() >= 0 ? o->getUserIndex2()
+                                       : (1ll << 40) + o->getBroadphaseHandle()->m_uniqueId;
+    }
+
+    static Key key_of(const btPersistentManifold* m) {
+        long long a = id_of(m->getBody0()), b = id_of(m->getBody1());
+        Key key{std::min(a, b), std::max(a, b), -1, -1, -1, -1};
+        if (m->getNumContacts() > 0) {
+            const btManifoldPoint& p = m->getContactPoint(0);
+            key[2] = a < b ? p.m_index0 : p.m_index1;
+            key[3] = a < b ? p.m_index1 : p.m_index0;
+            key[4] = a < b ? p.m_partId0 : p.m_partId1;
+            key[5] = a < b ? p.m_partId1 : p.m_partId0;
+        }
+        return key;
+    }
+
+    void order_manifolds() {
+        btDispatcher& d = *getDispatcher();
+        const int count = d.getNumManifolds();
+        if (count < 2) return;
+        btPersistentManifold** manifolds = d.getInternalManifoldPointer();
+        keyed_.clear();
+        for (int i = 0; i < count; ++i) keyed_.emplace_back(key_of(manifolds[i]), manifolds[i]);
+        std::stable_sort(keyed_.begin(), keyed_.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (int i = 0; i < count; ++i) {
+            manifolds[i] = keyed_[static_cast<std::size_t>(i)].second;
+            manifolds[i]->m_index1a = i;  // where the dispatcher looks for it when it goes
+        }
+    }
+
+    static void name_islands_after_first(btUnionFind& sets) {
+        const int n = sets.getNumElements();
+        std::vector<int> root(static_cast<std::size_t>(n));
+        std::vector<int> first(static_cast<std::size_t>(n), n);
+        for (int i = 0; i < n; ++i) {
+            root[static_cast<std::size_t>(i)] = sets.find(i);
+            int& f = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+            f = std::min(f, i);
+        }
+        for (int i = 0; i < n; ++i) {
+            sets.getElement(i).m_id = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+        }
+    }
+
+    std::vector<std::pair<Key, btPersistentManifold*>> keyed_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -102,6 +196,10 @@ struct PhysicsWorld::Impl {
         GameObject* object = nullptr;
         int layer = 0;
         bool trigger = false;
+        // Its object's tag as a bit, and the tags that the hooks of its object and its body's
+        // object hear (0 when they have no contact hooks).
+        std::uint64_t tag_bit = kAllTags;
+        std::uint64_t hears = kAllTags;
         Body* host = nullptr;  // the body it moves with
         Place place = Place::None;
         bool dirty = true;
@@ -110,11 +208,14 @@ struct PhysicsWorld::Impl {
         // Standalone: its own collision object.
         std::vector<ShapePiece> pieces;
         std::unique_ptr<btCompoundShape> group;
+        std::shared_ptr<btCollisionShape> shared;  // instead of pieces: the collider's own shape
         btTransform offset = btTransform::getIdentity();
         std::unique_ptr<btCollisionObject> bt;
         // The world matrix (standalone) or the matrix relative to the host (compound) that
         // the Bullet side was last built or placed from.
         glm::mat4 synced{0.0f};
+        // The transform version `synced` was taken at; an unchanged version skips the compare.
+        std::uint64_t synced_version = kNeverSynced;
         glm::vec3 built_scale{1.0f};
         std::size_t first_child = 0;
         std::size_t child_count = 0;
@@ -132,10 +233,14 @@ struct PhysicsWorld::Impl {
         std::vector<Entry*> members;      // colliders in the compound
         std::unique_ptr<btRigidBody> body;
         std::uint32_t layers = 0;
+        std::uint64_t tag_bits = kAllTags;  // its colliders' tags and hearing, together
+        std::uint64_t hears = kAllTags;
         bool dirty = true;
         bool in_bullet = false;
         bool kinematic_applied = false;
         glm::vec3 synced_position{0.0f};
+        std::uint64_t synced_version = kNeverSynced;    // of the body's transform
+        std::uint64_t compound_version = kNeverSynced;  // the body's, when its children were placed
         glm::quat synced_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         btVector3 velocity_before{0.0f, 0.0f, 0.0f};
 
@@ -149,6 +254,8 @@ struct PhysicsWorld::Impl {
         std::uint32_t layers = 0;
         bool trigger = false;
         bool dynamic = false;
+        std::uint64_t tags = kAllTags;
+        std::uint64_t hears = kAllTags;
     };
 
     struct PairFilter : btOverlapFilterCallback {
@@ -167,6 +274,9 @@ struct PhysicsWorld::Impl {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(to_bt(owner.gravity_));
+        // New pairs are looked for once per step, tree against tree, rather than at every box
+        // that moves.
+        broadphase.m_deferedcollide = true;
         // Sleeping static colliders keep their boxes; only what moves is refreshed.
         world.setForceUpdateAllAabbs(false);
         gCompoundChildShapePairCallback = &child_shapes_collide;
@@ -177,6 +287,7 @@ struct PhysicsWorld::Impl {
         for (auto& [id, e] : entries) {
             if (Collider* c = e->ref.get()) c->physics_id_ = 0;
             if (e->bt) world.removeCollisionObject(e->bt.get());
+            release_shared(*e);
         }
         for (auto& [id, b] : bodies) {
             if (RigidBody* r = b->ref.get()) {
@@ -271,11 +382,11 @@ struct PhysicsWorld::Impl {
     static Side side_of(const btCollisionObject* o) {
         if (o->getUserIndex() == kBodyPart) {
             auto* b = static_cast<Body*>(o->getUserPointer());
-            return {true, b, b->layers, false, b->dynamic()};
+            return {true, b, b->layers, false, b->dynamic(), b->tag_bits, b->hears};
         }
         if (o->getUserIndex() == kColliderPart) {
             auto* e = static_cast<Entry*>(o->getUserPointer());
-            return {true, e->host, layer_mask(e->layer), e->trigger, false};
+            return {true, e->host, layer_mask(e->layer), e->trigger, false, e->tag_bit, e->hears};
         }
         return {};
     }
@@ -301,7 +412,11 @@ struct PhysicsWorld::Impl {
         if (!sa.ours || !sb.ours) return true;
         if (sa.host != nullptr && sa.host == sb.host) return false;
         if (!layers_overlap(sa.layers, sb.layers)) return false;
-        if (sa.trigger || sb.trigger) return sa.host != nullptr || sb.host != nullptr;
+        if (sa.trigger || sb.trigger) {
+            // Triggers push nothing: a pair that no side's hooks hear is not worth making.
+            if (sa.host == nullptr && sb.host == nullptr) return false;
+            return (sa.hears & sb.tags) != 0 || (sb.hears & sa.tags) != 0;
+        }
         return sa.dynamic || sb.dynamic;
     }
 
@@ -310,7 +425,80 @@ struct PhysicsWorld::Impl {
         shape.setUserIndex(layer);
     }
 
+    // A shared compound is tagged by the world that placed it last.
+    void tag_children(btCollisionShape& shape, int layer) {
+        if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
+        auto& compound = static_cast<btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) tag(*compound.getChildShape(i), layer);
+    }
+
+    // ...and untagged when that world lets go of it, so that no tag outlives its world.
+    void release_shared(Entry& e) {
+        if (!e.shared) return;
+        auto untag = [this](btCollisionShape& shape) {
+            if (shape.getUserPointer() == &rows) shape.setUserPointer(nullptr);
+        };
+        untag(*e.shared);
+        if (e.shared->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto& compound = static_cast<btCompoundShape&>(*e.shared);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) untag(*compound.getChildShape(i));
+        }
+        e.shared.reset();
+    }
+
     // --- structure ------------------------------------------------------------------------
+
+    std::uint64_t tag_bit(const std::string& tag) {
+        auto it = tag_bits.find(tag);
+        if (it == tag_bits.end()) {
+            int bit = std::min(static_cast<int>(tag_bits.size()), kLastTagBit);
+            it = tag_bits.emplace(tag, bit).first;
+        }
+        return std::uint64_t{1} << it->second;
+    }
+
+    // What the entry's receivers hear: nothing without a contact hook, else its heard tags.
+    std::uint64_t hears_of(const Entry& e) {
+        GameObject* body_object = e.host ? e.host->object : nullptr;
+        if (!e.object->hears_contacts() && (body_object == nullptr || !body_object->hears_contacts()))
+            return 0;
+        const std::vector<std::string>& heard = e.collider->heard_tags();
+        if (heard.empty()) return kAllTags;
+        std::uint64_t mask = 0;
+        for (const std::string& tag : heard) mask |= tag_bit(tag);
+        return mask;
+    }
+
+    // Refreshes the entry's tag and hearing; true when they changed.
+    bool update_hearing(Entry& e) {
+        std::uint64_t bit = tag_bit(e.object->tag());
+        std::uint64_t hears = hears_of(e);
+        if (bit == e.tag_bit && hears == e.hears) return false;
+        e.tag_bit = bit;
+        e.hears = hears;
+        return true;
+    }
+
+    void update_body_hearing(Body& b) {
+        b.tag_bits = 0;
+        b.hears = 0;
+        for (const Entry* e : b.members) {
+            b.tag_bits |= e->tag_bit;
+            b.hears |= e->hears;
+        }
+    }
+
+    // The broadphase filter only runs when a pair is made: an object whose hearing changed
+    // goes through it again.
+    void refilter(btCollisionObject& o) {
+        if (auto* body = btRigidBody::upcast(&o)) {
+            world.removeRigidBody(body);
+            world.addRigidBody(body, kAllGroups, kAllGroups);
+        } else {
+            world.removeCollisionObject(&o);
+            world.addCollisionObject(&o, kAllGroups, kAllGroups);
+        }
+    }
 
     Body* host_of(GameObject* object) const {
         for (GameObject* o = object; o != nullptr; o = o->parent()) {
@@ -332,11 +520,12 @@ struct PhysicsWorld::Impl {
 
     void remove_standalone(Entry& e) {
         if (e.bt) {
-            wake_touching(e.bt.get());
+            if (!owner.scene_.unloading()) wake_touching(e.bt.get());  // nothing stays to wake
             world.removeCollisionObject(e.bt.get());
         }
         e.bt.reset();
         e.group.reset();
+        release_shared(e);
         e.pieces.clear();
     }
 
@@ -356,12 +545,18 @@ struct PhysicsWorld::Impl {
         glm::mat4 world_matrix = e.object->transform().world_matrix();
         Pose pose = decompose(world_matrix);
         e.pieces.clear();
-        e.collider->build_shapes(pose.scale, e.pieces);
+        e.shared = e.collider->standalone_shape(pose.scale);
+        if (!e.shared) e.collider->build_shapes(pose.scale, e.pieces);
         e.synced = world_matrix;
+        e.synced_version = e.object->transform().version();
         e.built_scale = pose.scale;
-        if (e.pieces.empty()) return;
+        if (e.pieces.empty() && !e.shared) return;
         btCollisionShape* shape = nullptr;
-        if (e.pieces.size() == 1) {
+        if (e.shared) {
+            shape = e.shared.get();
+            tag_children(*shape, e.layer);
+            e.offset = btTransform::getIdentity();
+        } else if (e.pieces.size() == 1) {
             shape = e.pieces.front().shape.get();
             e.offset = e.pieces.front().local;
         } else {
@@ -387,6 +582,7 @@ struct PhysicsWorld::Impl {
         }
         object->setCollisionFlags(flags);
         object->setUserIndex(kColliderPart);
+        object->setUserIndex2(static_cast<int>(e.id));
         object->setUserPointer(&e);
         world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
         e.bt = std::move(object);
@@ -508,6 +704,8 @@ struct PhysicsWorld::Impl {
         b.child_owner = std::move(owners);
         b.members = members;
         b.layers = layers;
+        update_body_hearing(b);
+        b.compound_version = kNeverSynced;
         apply_settings(b);
         world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
         b.in_bullet = true;
@@ -529,6 +727,7 @@ struct PhysicsWorld::Impl {
             e.layer = layer;
             e.trigger = e.collider->is_trigger();
             e.dirty = false;
+            update_hearing(e);
             bool concave = e.collider->is_concave();
             if (host != nullptr && !e.trigger && !concave) {
                 e.place = Entry::Place::Compound;
@@ -614,6 +813,13 @@ struct PhysicsWorld::Impl {
             if (host_of(e->object) != e->host || (e->object->layer() & 31) != e->layer) {
                 e->dirty = true;
                 dirty = true;
+                continue;
+            }
+            if (e->place == Entry::Place::None || !update_hearing(*e)) continue;
+            if (e->place == Entry::Place::Standalone && e->bt) refilter(*e->bt);
+            if (e->place == Entry::Place::Compound && e->host->in_bullet) {
+                update_body_hearing(*e->host);
+                refilter(*e->host->body);
             }
         }
     }
@@ -627,6 +833,8 @@ struct PhysicsWorld::Impl {
         if (c.has_move_position_) t.set_position(c.move_position_);
         if (c.has_move_rotation_) t.set_rotation(c.move_rotation_);
         c.has_move_position_ = c.has_move_rotation_ = false;
+        if (t.version() == b.synced_version) return;
+        b.synced_version = t.version();
         glm::vec3 position = t.position();
         glm::quat rotation = t.rotation();
         if (position == b.synced_position && rotation == b.synced_rotation) return;
@@ -648,13 +856,23 @@ struct PhysicsWorld::Impl {
         for (auto& [id, b] : bodies) pull_body(*b);
     }
 
+    // Whether the body or a collider riding it moved since its children were last placed.
+    static bool members_moved(const Body& b) {
+        if (b.object->transform().version() != b.compound_version) return true;
+        return std::any_of(b.members.begin(), b.members.end(), [](const Entry* e) {
+            return e->object->transform().version() != e->synced_version;
+        });
+    }
+
     void pull_compound_children() {
         bool rebuild = false;
         for (auto& [id, b] : bodies) {
-            if (b->members.empty()) continue;
+            if (b->members.empty() || !members_moved(*b)) continue;
+            b->compound_version = b->object->transform().version();
             glm::mat4 inverse = body_inverse(*b);
             bool moved = false;
             for (Entry* e : b->members) {
+                e->synced_version = e->object->transform().version();
                 glm::mat4 rel = relative_matrix(*e, *b, inverse);
                 if (rel == e->synced) continue;
                 Pose pose = decompose(rel);
@@ -688,7 +906,10 @@ struct PhysicsWorld::Impl {
         for (auto& [id, entry] : entries) {
             Entry& e = *entry;
             if (e.place != Entry::Place::Standalone || (riders_only && e.host == nullptr)) continue;
+            const std::uint64_t version = e.object->transform().version();
+            if (version == e.synced_version) continue;
             glm::mat4 world_matrix = e.object->transform().world_matrix();
+            e.synced_version = version;
             if (world_matrix == e.synced) continue;
             Pose pose = decompose(world_matrix);
             if (e.bt) wake_touching(e.bt.get());  // what rests on it may lose its support
@@ -731,6 +952,7 @@ struct PhysicsWorld::Impl {
             // What the transform now answers, so that only the game's own moves teleport.
             b->synced_position = t.position();
             b->synced_rotation = t.rotation();
+            b->synced_version = t.version();
             if (b->body->isActive()) world.updateSingleAabb(b->body.get());
         }
     }
@@ -759,15 +981,18 @@ struct PhysicsWorld::Impl {
         return dynamic(a) || dynamic(b);
     }
 
+    struct Touch {
+        Entry* a = nullptr;  // the lower id
+        Entry* b = nullptr;
+        float distance = 0.0f;
+        std::size_t sequence = 0;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal_into_a{0.0f};
+    };
+
+    // The deepest point of each pair of colliders, the first of equals.
     void collect_contacts() {
-        struct Touch {
-            Entry* a = nullptr;
-            Entry* b = nullptr;
-            float distance = 0.0f;
-            glm::vec3 point{0.0f};
-            glm::vec3 normal_into_a{0.0f};
-        };
-        std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> touches;
+        touches.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -779,21 +1004,25 @@ struct PhysicsWorld::Impl {
                 float distance = p.getDistance();
                 if (trigger ? distance >= 0.0f : distance > kTouchSlop) continue;
                 if (!reports(*a, *b, trigger)) continue;
+                if ((a->hears & b->tag_bit) == 0 && (b->hears & a->tag_bit) == 0) continue;
                 glm::vec3 normal = to_glm(p.m_normalWorldOnB);  // from b towards a
                 if (a->id > b->id) {
                     std::swap(a, b);
                     normal = -normal;
                 }
-                auto [it, fresh] = touches.try_emplace({a->id, b->id});
-                if (fresh || distance < it->second.distance) {
-                    it->second = {
-                        a, b, distance,
-                        0.5f * (to_glm(p.getPositionWorldOnA()) + to_glm(p.getPositionWorldOnB())),
-                        normal};
-                }
+                touches.push_back(
+                    {a, b, distance, touches.size(),
+                     0.5f * (to_glm(p.getPositionWorldOnA()) + to_glm(p.getPositionWorldOnB())),
+                     normal});
             }
         }
-        for (const auto& [key, t] : touches) {
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return std::tie(x.a->id, x.b->id, x.distance, x.sequence) <
+                   std::tie(y.a->id, y.b->id, y.distance, y.sequence);
+        });
+        for (std::size_t i = 0; i < touches.size(); ++i) {
+            const Touch& t = touches[i];
+            if (i > 0 && touches[i - 1].a == t.a && touches[i - 1].b == t.b) continue;
             auto kind = t.a->trigger || t.b->trigger ? ContactTracker::Kind::Trigger
                                                      : ContactTracker::Kind::Collision;
             report(kind, *t.a, *t.b, t.point, t.normal_into_a);
@@ -825,8 +1054,7 @@ struct PhysicsWorld::Impl {
         push_bodies();
         pull_standalone(true);
         collect_contacts();
-        std::vector<ContactEvent> events = tracker.finish_step();
-        PhysicsDispatch::deliver(events);
+        PhysicsDispatch::deliver(tracker.finish_step(), delivery_targets);
     }
 
     // Layer rules changed: every object meets the broadphase filter again.
@@ -851,12 +1079,15 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
-    btDiscreteDynamicsWorld world;
+    OrderedWorld world;
 
     std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
     std::map<std::uint64_t, std::unique_ptr<Body>> bodies;
     std::unordered_map<const GameObject*, Body*> body_of_object;
+    std::map<std::string, int, std::less<>> tag_bits;
     ContactTracker tracker;
+    std::vector<Touch> touches;  // reused each step
+    std::vector<Ref<Component>> delivery_targets;
     std::vector<std::pair<int, Body*>> by_depth;
     std::uint64_t next_id = 1;
     bool dirty = false;
@@ -994,6 +1225,99 @@ std::vector<GameObject*> PhysicsWorld::sphere_overlap(const glm::vec3& center, f
 
 void PhysicsWorld::sync_transforms() { impl_->sync(); }
 
+namespace {
+
+void describe(const btCollisionShape& shape, const btTransform& at,
+              std::vector<PhysicsSnapshot::Shape>& out) {
+    using Type = PhysicsSnapshot::Shape::Type;
+    PhysicsSnapshot::Shape s;
+    s.position = to_glm(at.getOrigin());
+    s.rotation = to_glm(at.getRotation());
+    s.margin = shape.getMargin();
+    switch (shape.getShapeType()) {
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                describe(*compound.getChildShape(i), at * compound.getChildTransform(i), out);
+            }
+            return;
+        }
+        case BOX_SHAPE_PROXYTYPE:
+            s.type = Type::Box;
+            s.size = to_glm(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            s.type = Type::Sphere;
+            s.size.x = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            s.type = Type::Capsule;
+            s.size = {capsule.getRadius(), capsule.getHalfHeight(), 0.0f};
+            break;
+        }
+        case SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE: {
+            const auto& scaled = static_cast<const btScaledBvhTriangleMeshShape&>(shape);
+            s.type = Type::Mesh;
+            const btVector3 scale = scaled.getLocalScaling();
+            struct Corners : btTriangleCallback {
+                std::vector<glm::vec3>* out;
+                btVector3 scale;
+                void processTriangle(btVector3* t, int, int) override {
+                    for (int k = 0; k < 3; ++k) out->push_back(to_glm(t[k] * scale));
+                }
+            } corners;
+            corners.out = &s.triangles;
+            corners.scale = scale;
+            const btVector3 huge(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+            scaled.getChildShape()->processAllTriangles(&corners, -huge, huge);
+            break;
+        }
+        default:
+            return;  // nothing else is made by the colliders
+    }
+    out.push_back(std::move(s));
+}
+
+}  // namespace
+
+PhysicsSnapshot PhysicsWorld::snapshot() {
+    impl_->sync();
+    PhysicsSnapshot snap;
+    snap.gravity = gravity_;
+    const btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject& o = *objects[i];
+        PhysicsSnapshot::Object out;
+        out.position = to_glm(o.getWorldTransform().getOrigin());
+        out.rotation = to_glm(o.getWorldTransform().getRotation());
+        out.trigger = (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        out.kind = o.isStaticObject()      ? PhysicsSnapshot::Object::Kind::Static
+                   : o.isKinematicObject() ? PhysicsSnapshot::Object::Kind::Kinematic
+                                           : PhysicsSnapshot::Object::Kind::Dynamic;
+        out.friction = o.getFriction();
+        out.restitution = o.getRestitution();
+        out.sleeping = o.getActivationState() == ISLAND_SLEEPING;
+        out.compound = o.getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+        if (const btRigidBody* body = btRigidBody::upcast(&o)) {
+            out.mass = body->getInvMass() > 0.0f ? 1.0f / body->getInvMass() : 0.0f;
+            const btVector3 inv = body->getInvInertiaDiagLocal();
+            for (int axis = 0; axis < 3; ++axis) {
+                out.inertia[axis] = inv[axis] > 0.0f ? 1.0f / inv[axis] : 0.0f;
+            }
+            out.linear_factor = to_glm(body->getLinearFactor());
+            out.angular_factor = to_glm(body->getAngularFactor());
+            out.linear_damping = body->getLinearDamping();
+            out.angular_damping = body->getAngularDamping();
+            out.gravity = to_glm(body->getGravity());
+            out.velocity = to_glm(body->getLinearVelocity());
+        }
+        describe(*o.getCollisionShape(), btTransform::getIdentity(), out.shapes);
+        snap.objects.push_back(std::move(out));
+    }
+    return snap;
+}
+
 std::size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }
 
 std::size_t PhysicsWorld::collider_count() const { return impl_->entries.size(); }
@@ -1046,6 +1370,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
     b->body->setUserIndex(kBodyPart);
+    b->body->setUserIndex2(static_cast<int>(b->id));
     b->body->setUserPointer(b.get());
     impl_->apply_settings(*b);
     if (!body.kinematic_) {

@@ -23,6 +23,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/PhysicsSnapshot.hpp"
 #include "engine/Ref.hpp"
 #include "engine/ScenePhysics.hpp"
 
@@ -95,6 +96,9 @@ public:
     // Pushes transforms moved since the last step into the world now, for queries that must
     // see them before the next step.
     void sync_transforms();
+
+    // Everything in the simulation now, for rebuilding the same world elsewhere.
+    PhysicsSnapshot snapshot();
 
     std::size_t body_count() const;
     std::size_t collider_count() const;

@@ -75,27 +75,53 @@ GameObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+
+bool tag_findable(const GameObject& o) {
+    return !o.destroy_pending() && o.active_in_hierarchy();
+}
+
+}  // namespace
+
 std::vector<GameObject*> Scene::find_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_) {
-        if (o->tag_ == tag && !o->destroy_pending_ && o->built_ && o->active_in_hierarchy()) {
-            out.push_back(o.get());
-        }
+    auto take = [&](GameObject* o) {
+        if (o->tag_ == tag && o->built_ && tag_findable(*o)) out.push_back(o);
+    };
+    if (const std::vector<GameObject*>* listed = index_.with_tag(tag)) {
+        for (GameObject* o : *listed) take(o);
+    } else if (tag == "Untagged") {
+        for (const auto& o : objects_) take(o.get());
     }
     return out;
 }
 
 GameObject* Scene::find_first_with_tag(std::string_view tag) const {
-    for (const auto& o : objects_) {
-        if (o->tag_ == tag && !o->destroy_pending_ && o->built_ && o->active_in_hierarchy()) {
-            return o.get();
-        }
-    }
-    return nullptr;
+    std::vector<GameObject*> found = find_with_tag(tag);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::size_t Scene::count_with_tag(std::string_view tag) const {
     return find_with_tag(tag).size();
+}
+
+bool Scene::findable(const Component& c, bool include_inactive) {
+    const GameObject& o = *c.object_;
+    return !c.destroyed_ && !o.destroy_pending_ && (include_inactive || o.active_in_hierarchy());
+}
+
+std::function<void(std::vector<Component*>&)> Scene::scan_components() const {
+    return [this](std::vector<Component*>& out) {
+        for (const auto& o : objects_) {
+            for (const auto& c : o->components_) out.push_back(c.get());
+        }
+    };
+}
+
+// The object's memory is about to go: it leaves the registries.
+void Scene::unlist(GameObject& object) {
+    index_.tag_removed(object);
+    for (const auto& c : object.components_) index_.component_removed(*c);
 }
 
 void Scene::component_live(Component& c) {
@@ -177,6 +203,9 @@ void Scene::flush_destroys(double scaled_now) {
         }
     }
     if (dead_objects_ > 0) {
+        for (const auto& o : objects_) {
+            if (o->destroy_pending_) unlist(*o);
+        }
         std::erase_if(objects_, [](const auto& o) { return o->destroy_pending_; });
         dead_objects_ = 0;
     }
@@ -188,6 +217,7 @@ void Scene::destroy_component_now(Component& c) {
     c.stop_all_sequences();
     c.destroyed_ = true;
     if (c.awoken_) c.on_destroy();
+    index_.component_removed(c);
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -256,6 +286,7 @@ void Scene::unload() {
     // Children point at their parents: free the leaves of the tree first.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) (*it)->children_.clear();
     objects_.clear();
+    index_.clear();
     physics_.reset();
     unloading_ = false;
     built_pending_.clear();

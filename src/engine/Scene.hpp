@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/GameObject.hpp"
+#include "engine/SceneIndex.hpp"
 #include "engine/ScenePhysics.hpp"
 #include "engine/SequenceRunner.hpp"
 #include "engine/Template.hpp"
@@ -51,20 +52,19 @@ public:
     std::vector<GameObject*> find_with_tag(std::string_view tag) const;
     GameObject* find_first_with_tag(std::string_view tag) const;
     std::size_t count_with_tag(std::string_view tag) const;
+    // Served by the registry of components of type T, in creation order.
     template <typename T>
     T* find_component(bool include_inactive = false) const {
-        for (const auto& o : objects_) {
-            if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy())) continue;
-            if (T* t = o->get_component<T>()) return t;
+        for (Component* c : index_.of_type<T>(scan_components())) {
+            if (findable(*c, include_inactive)) return static_cast<T*>(c);
         }
         return nullptr;
     }
     template <typename T>
     std::vector<T*> find_components(bool include_inactive = false) const {
         std::vector<T*> out;
-        for (const auto& o : objects_) {
-            if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy())) continue;
-            for (T* t : o->get_components<T>()) out.push_back(t);
+        for (Component* c : index_.of_type<T>(scan_components())) {
+            if (findable(*c, include_inactive)) out.push_back(static_cast<T*>(c));
         }
         return out;
     }
@@ -109,6 +109,9 @@ private:
     };
 
     static bool before(const Component* a, const Component* b);
+    static bool findable(const Component& c, bool include_inactive);
+    std::function<void(std::vector<Component*>&)> scan_components() const;
+    void unlist(GameObject& object);
     void component_live(Component& c);
     void component_dead(Component& c, bool stop_sequences);
     void destroy_now(GameObject& object);
@@ -140,6 +143,7 @@ private:
     std::uint64_t next_destroy_order_ = 0;
     SequenceRunner sequences_;
     std::unique_ptr<ScenePhysics> physics_;
+    mutable SceneIndex index_;  // type lists are made by the first search
     bool unloading_ = false;
     std::size_t dead_objects_ = 0;
 };

@@ -89,6 +89,7 @@ void SoundPlayer::play() {
         return;
     }
     if (!can_play("play")) return;
+    clip_->prepare();
     state_ = State::playing;
     ++play_count_;
     reanchor(0.0);
@@ -137,6 +138,7 @@ void SoundPlayer::play_one_shot(std::shared_ptr<const AudioClip> clip, float vol
         return;
     }
     if (!can_play("one-shot")) return;
+    clip->prepare();
     float scale = std::isnan(volume_scale) ? 0.0f : std::max(volume_scale, 0.0f);
     if (one_shots_.size() >= kMaxQueuedOneShots) one_shots_.pop_front();
     one_shots_.push_back({std::move(clip), std::min(volume_ * scale, 1.0f), pitch_});

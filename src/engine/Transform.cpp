@@ -7,64 +7,62 @@
 
 namespace engine {
 
-const Transform* Transform::parent() const {
-    GameObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
+void Transform::set_local_position(const glm::vec3& position) {
+    if (position == local_position_) return;
+    local_position_ = position;
+    mark_changed();
+}
+
+void Transform::set_local_rotation(const glm::quat& rotation) {
+    if (rotation == local_rotation_) return;
+    local_rotation_ = rotation;
+    mark_changed();
+}
+
+void Transform::set_local_scale(const glm::vec3& scale) {
+    if (scale == local_scale_) return;
+    local_scale_ = scale;
+    mark_changed();
+}
+
+void Transform::mark_changed() {
+    if (stale_) return;
+    stale_ = true;
+    version_ = ++next_version_;
+    for (GameObject* child : owner_.children()) child->transform().mark_changed();
 }
 
 glm::mat4 Transform::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position);
-    m *= glm::mat4_cast(local_rotation);
-    return glm::scale(m, local_scale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_);
+    m *= glm::mat4_cast(local_rotation_);
+    return glm::scale(m, local_scale_);
 }
 
-bool Transform::still_valid(const Transform* p) const {
-    return world_.stamp != 0 && world_.parent == p &&
-           (p == nullptr || world_.parent_stamp == p->world_.stamp) &&
-           world_.local_position == local_position && world_.local_rotation == local_rotation &&
-           world_.local_scale == local_scale;
-}
-
-const Transform::World& Transform::world() const {
-    const Transform* p = parent();
-    if (p != nullptr) p->world();  // brings the parent's stamp up to date first
-    if (still_valid(p)) return world_;
-    World w;
-    w.local_position = local_position;
-    w.local_rotation = local_rotation;
-    w.local_scale = local_scale;
-    w.parent = p;
-    if (p != nullptr) {
-        w.parent_stamp = p->world_.stamp;
-        w.matrix = p->world_.matrix * local_matrix();
-        w.rotation = p->world_.rotation * local_rotation;
-        w.scale = p->world_.scale * local_scale;
+void Transform::derive() const {
+    if (const GameObject* p = owner_.parent()) {
+        const World& up = p->transform().world();
+        world_.matrix = up.matrix * local_matrix();
+        world_.rotation = up.rotation * local_rotation_;
+        world_.scale = up.scale * local_scale_;
     } else {
-        w.matrix = local_matrix();
-        w.rotation = local_rotation;
-        w.scale = local_scale;
+        world_.matrix = local_matrix();
+        world_.rotation = local_rotation_;
+        world_.scale = local_scale_;
     }
-    w.stamp = ++next_stamp_;
-    world_ = w;
-    return world_;
+    stale_ = false;
 }
-
-glm::mat4 Transform::world_matrix() const { return world().matrix; }
-
-glm::vec3 Transform::position() const { return glm::vec3(world().matrix[3]); }
-
-glm::quat Transform::rotation() const { return world().rotation; }
-
-glm::vec3 Transform::lossy_scale() const { return world().scale; }
 
 void Transform::set_position(const glm::vec3& world) {
-    const Transform* p = parent();
-    local_position = p ? glm::vec3(glm::inverse(p->world_matrix()) * glm::vec4(world, 1.0f)) : world;
+    const GameObject* p = owner_.parent();
+    set_local_position(p ? glm::vec3(glm::inverse(p->transform().world_matrix()) *
+                                     glm::vec4(world, 1.0f))
+                         : world);
 }
 
 void Transform::set_rotation(const glm::quat& world) {
-    const Transform* p = parent();
-    local_rotation = p ? glm::normalize(glm::inverse(p->rotation()) * world) : world;
+    const GameObject* p = owner_.parent();
+    set_local_rotation(p ? glm::normalize(glm::inverse(p->transform().rotation()) * world)
+                         : world);
 }
 
 glm::vec3 Transform::euler_angles() const {

@@ -67,8 +67,8 @@ void copy_local_placement(const GamePlayManager::Group& from, const GamePlayMana
     const engine::GameObject* f = from.get();
     engine::GameObject* t = to.get();
     if (f == nullptr || t == nullptr) return;
-    t->transform().local_position = f->transform().local_position;
-    t->transform().local_rotation = f->transform().local_rotation;
+    t->transform().set_local_position(f->transform().local_position());
+    t->transform().set_local_rotation(f->transform().local_rotation());
 }
 
 void play_clip(const engine::Ref<engine::AnimationPlayer>& player, const char* clip) {
@@ -583,8 +583,9 @@ void GamePlayManager::SetRocketButton(bool check) {
 void GamePlayManager::GunBulletsFired(engine::GameObject& enemy) {
     CharacterDamage* target = CharacterDamage::of(enemy);
     if (target == nullptr) return;
-    const auto damage =
-        static_cast<float>(engine::Random::range(kMinigunLeast, kMinigunMostExclusive));
+    const float damage =
+        static_cast<float>(engine::Random::range(kMinigunLeast, kMinigunMostExclusive)) *
+        damageScale;
     target->ApplyDamage(damage, glm::vec3(0.0f), glm::vec3(0.0f), myPlayer.get(), true, false,
                         nullptr, 0.0f);
 }
@@ -593,8 +594,8 @@ void GamePlayManager::RocketFired(engine::GameObject& enemy, HomingMissile_Launc
     missile.DestroyGameobject();
     CharacterDamage* target = CharacterDamage::of(enemy);
     if (target == nullptr) return;
-    target->ApplyDamage(kRocketHitDamage, glm::vec3(0.0f), glm::vec3(0.0f), myPlayer.get(), true,
-                        false, nullptr, 0.0f);
+    target->ApplyDamage(kRocketHitDamage * damageScale, glm::vec3(0.0f), glm::vec3(0.0f),
+                        myPlayer.get(), true, false, nullptr, 0.0f);
 }
 
 void GamePlayManager::SetYAxis(int minY, int maxY) {

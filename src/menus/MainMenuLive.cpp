@@ -28,7 +28,7 @@ engine::Sequence MainMenuLive::Backdrop() {
     if (engine::GameObject* car = flyingcar.get()) {
         // Keeps the heading and the climb, drops the bank.
         const glm::vec3 e = glm::radians(car->transform().euler_angles());
-        car->transform().local_rotation = glm::quat_cast(glm::eulerAngleYXZ(e.y, e.x, 0.0f));
+        car->transform().set_local_rotation(glm::quat_cast(glm::eulerAngleYXZ(e.y, e.x, 0.0f)));
     }
 
     co_await engine::wait(kLevelledOut);

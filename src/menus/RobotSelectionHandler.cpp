@@ -221,7 +221,7 @@ void RobotSelectionHandler::StopAttention(const ButtonRef& button) {
     if (auto* animation = b->game_object().get_component<engine::AnimationPlayer>()) {
         animation->stop();
     }
-    b->transform().local_scale = glm::vec3(kRestingScale);
+    b->transform().set_local_scale(glm::vec3(kRestingScale));
 }
 
 int RobotSelectionHandler::price(int robot) const { return at(costDetails, robot); }

@@ -34,8 +34,8 @@ void CityAssembly::build(engine::GameObject& environment, const City& city) {
 
     engine::GameObject& ground = scene.create_object("Ground", &environment);
     ground.set_tag("Envirenment");
-    ground.transform().local_position = {0, -kGroundDepth / 2, 0};
-    ground.transform().local_scale = {extent, kGroundDepth, extent};
+    ground.transform().set_local_position({0, -kGroundDepth / 2, 0});
+    ground.transform().set_local_scale({extent, kGroundDepth, extent});
     ground.add_component<engine::MeshRenderer>(
         engine::MeshKind::box, std::make_shared<engine::Material>("ground", glm::vec4(0.36f, 0.5f, 0.3f, 1)));
     ground.add_component<engine::BoxCollider>(glm::vec3(1.0f), glm::vec3(0.0f));
@@ -47,9 +47,9 @@ void CityAssembly::build(engine::GameObject& environment, const City& city) {
         float at = -city.size / 2 + static_cast<float>(i) * city.block_size;
         for (bool along_x : {true, false}) {
             engine::GameObject& s = scene.create_object(along_x ? "StreetX" : "StreetZ", &streets);
-            s.transform().local_position = along_x ? glm::vec3(0, kStreetLift, at) : glm::vec3(at, kStreetLift, 0);
-            s.transform().local_scale = along_x ? glm::vec3(extent, 1, city.street_width)
-                                                : glm::vec3(city.street_width, 1, extent);
+            s.transform().set_local_position(along_x ? glm::vec3(0, kStreetLift, at) : glm::vec3(at, kStreetLift, 0));
+            s.transform().set_local_scale(along_x ? glm::vec3(extent, 1, city.street_width)
+                                                : glm::vec3(city.street_width, 1, extent));
             s.add_component<engine::MeshRenderer>(engine::MeshKind::plane, asphalt);
         }
     }
@@ -61,8 +61,8 @@ void CityAssembly::build(engine::GameObject& environment, const City& city) {
     for (const Building& b : CityLayout::buildings(city)) {
         engine::GameObject& o = scene.create_object(b.landmark.empty() ? "Building" : b.landmark, &buildings);
         o.set_tag("Envirenment");
-        o.transform().local_position = b.center;
-        o.transform().local_scale = b.size;
+        o.transform().set_local_position(b.center);
+        o.transform().set_local_scale(b.size);
         auto& material = materials[b.district];
         if (!material) material = district_material(b.district);
         o.add_component<engine::MeshRenderer>(engine::MeshKind::box, material);

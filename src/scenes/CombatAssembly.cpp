@@ -84,7 +84,7 @@ std::shared_ptr<engine::Material> paint(const std::string& name, glm::vec4 colou
 GameObject& child(Scene& scene, GameObject& parent, const char* name, vec3 at = vec3(0.0f),
                   bool active = true) {
     GameObject& o = scene.create_object(name, &parent);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     o.set_active(active);
     return o;
 }
@@ -104,7 +104,7 @@ const engine::ClipSynth& synth() {
 }
 
 std::shared_ptr<const engine::AudioClip> missile_blast_clip() {
-    return engine::ClipCache::get("fx.missile_blast", [] {
+    return engine::ClipCache::get_deferred("fx.missile_blast", [] {
         using Wave = engine::ClipSynth::Wave;
         auto b = synth().noise(0.9f, 0.9f, {0.002f, 0.1f, 0.35f, 0.5f}, 0.45f, 13);
         synth().mix(b, synth().sweep(140.0f, 45.0f, 0.8f, Wave::sine, 0.6f));
@@ -114,14 +114,14 @@ std::shared_ptr<const engine::AudioClip> missile_blast_clip() {
 }
 
 std::shared_ptr<const engine::AudioClip> enemy_death_clip() {
-    return engine::ClipCache::get("fx.enemy_death", [] {
+    return engine::ClipCache::get_deferred("fx.enemy_death", [] {
         return synth().make("fx.enemy_death",
                             synth().sweep(420.0f, 90.0f, 0.4f, engine::ClipSynth::Wave::saw, 0.4f));
     });
 }
 
 std::shared_ptr<const engine::AudioClip> aircraft_gun_clip() {
-    return engine::ClipCache::get("fx.aircraft_gun", [] {
+    return engine::ClipCache::get_deferred("fx.aircraft_gun", [] {
         return synth().make("fx.aircraft_gun",
                             synth().noise(0.09f, 0.6f, {0.001f, 0.02f, 0.4f, 0.05f}, 0.7f, 21));
     });
@@ -144,12 +144,12 @@ engine::Template corpse(const EnemyKind& kind) {
                     body.add_component<engine::MeshRenderer>(
                         "robot_wreck", Materials{paint("EnemyWreck", kind.colour)});
                 } else {
-                    body.transform().local_position = {0.0f, 0.15f, 0.0f};
-                    body.transform().local_scale = {0.55f, 0.3f, 1.8f};
+                    body.transform().set_local_position({0.0f, 0.15f, 0.0f});
+                    body.transform().set_local_scale({0.55f, 0.3f, 1.8f});
                     body.add_component<engine::MeshRenderer>(
                         engine::MeshKind::box, paint("DeadEnemy", kind.colour * 0.6f));
                 }
-                o.transform().local_scale = vec3(kind.scale);
+                o.transform().set_local_scale(vec3(kind.scale));
                 return o;
             }};
 }
@@ -170,7 +170,7 @@ void ragdoll(Scene& s, GameObject& o, const EnemyKind& kind, CharacterDamage& da
         GameObject& limb = child(s, o, l.name, l.at);
         limb.set_layer(kNoLineTests);
         GameObject& look = child(s, limb, "Look");
-        look.transform().local_scale = l.size;
+        look.transform().set_local_scale(l.size);
         look.add_component<engine::MeshRenderer>(engine::MeshKind::box, skin);
         auto& body = limb.add_component<engine::RigidBody>();
         body.set_mass(l.mass);
@@ -252,7 +252,7 @@ engine::Template CombatAssembly::enemy(const EnemyKind& kind,
     return {kind.id, [kind, streets](Scene& s) -> GameObject& {
                 GameObject& o = s.create_object(kind.id);
                 o.set_tag("Enemy");
-                o.transform().local_scale = vec3(kind.scale);
+                o.transform().set_local_scale(vec3(kind.scale));
                 const bool flying = kind.hoverHeight > 0.0f;
                 // First child: the chest, where the player's guns and missiles aim.
                 child(s, o, "Chest", {0.0f, flying ? 0.4f : 1.2f, 0.0f});
@@ -271,9 +271,10 @@ engine::Template CombatAssembly::enemy(const EnemyKind& kind,
 
                 // Clear of the street: a trigger resting on the ground would meet it every step.
                 GameObject& area = child(s, o, "RocketArea");
-                area.add_component<engine::SphereCollider>(kEnemyArea,
-                                                           vec3(0.0f, kEnemyArea + 0.1f, 0.0f))
-                    .set_trigger(true);
+                auto& sphere = area.add_component<engine::SphereCollider>(
+                    kEnemyArea, vec3(0.0f, kEnemyArea + 0.1f, 0.0f));
+                sphere.set_trigger(true);
+                sphere.set_heard_tags(RocketDamage_AreaHandler::kHeardTags);
                 area.add_component<RocketDamage_AreaHandler>().isEnemy = true;
 
                 GameObject& muzzle = child(
@@ -389,7 +390,9 @@ engine::Template CombatAssembly::traffic_car(std::vector<vec3> route, float spee
                     wheels.emplace_back(spin);
                 }
                 GameObject& stop = child(s, o, "StopZone", {0.0f, 1.1f, kCarLength / 2.0f + 2.0f});
-                stop.add_component<engine::BoxCollider>(vec3(3.0f, 1.8f, 4.0f)).set_trigger(true);
+                auto& zone = stop.add_component<engine::BoxCollider>(vec3(3.0f, 1.8f, 4.0f));
+                zone.set_trigger(true);
+                zone.set_heard_tags(TrafficController::kHeardTags);
                 auto& controller = stop.add_component<TrafficController>();
                 controller.car = mover;
                 controller.wheelAnims = std::move(wheels);
@@ -503,7 +506,9 @@ void CombatAssembly::build_level(Scene& scene, GameObject& level, const LevelCom
     if (const auto& zone = combat.meteorZone) {
         GameObject& o = child(scene, group, "MeteorZone");
         o.transform().set_position(zone->center);
-        o.add_component<engine::BoxCollider>(zone->size).set_trigger(true);
+        auto& box = o.add_component<engine::BoxCollider>(zone->size);
+        box.set_trigger(true);
+        box.set_heard_tags(spwanMeteor::kHeardTags);
         GameObject& source = child(scene, o, "MeteorSource");
         source.transform().set_position(zone->spawnPoint);
         auto& trigger = o.add_component<spwanMeteor>();
@@ -583,11 +588,11 @@ void CombatAssembly::arm_robot(Scene& scene, GamePlayManager& coordinator, const
         GameObject& aim = child(scene, barrel, "Aim");
         GameObject& front = child(scene, aim, "FrontSideRotator", {0.0f, 0.0f, 0.35f});
         GameObject& front_model = child(scene, front, "FrontModel");
-        front_model.transform().local_scale = {0.09f, 0.09f, 0.25f};
+        front_model.transform().set_local_scale({0.09f, 0.09f, 0.25f});
         front_model.add_component<engine::MeshRenderer>(
             engine::MeshKind::cylinder, paint("GunMetal", glm::vec4(0.2f, 0.2f, 0.22f, 1.0f)));
         GameObject& eject = child(scene, barrel, "ShellEject", {x * 1.8f, 0.05f, 0.1f});
-        eject.transform().local_rotation = yaw(side == 0 ? -90.0f : 90.0f);
+        eject.transform().set_local_rotation(yaw(side == 0 ? -90.0f : 90.0f));
         GameObject& tracer = child(scene, barrel, "Tracer", {0.0f, 0.0f, kBarrelTip + 0.05f});
         effect(tracer, "tracer", true, 1.0f, true).emission_enabled = false;
 

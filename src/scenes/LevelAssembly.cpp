@@ -16,7 +16,7 @@ namespace {
 engine::GameObject& place_marker(engine::Scene& scene, const char* name, const Marker& marker,
                                  engine::GameObject& level) {
     engine::GameObject& o = scene.create_object(name, &level);
-    o.transform().local_position = marker.position;
+    o.transform().set_local_position(marker.position);
     o.transform().set_euler_angles(glm::vec3(0.0f, marker.yaw, 0.0f));
     return o;
 }

@@ -98,8 +98,8 @@ GameObject& mesh(engine::Scene& scene, GameObject& parent, const std::string& na
                  engine::MeshKind kind, vec4 colour, vec3 position, vec3 scale) {
     GameObject& o = K::child(scene, parent, name);
     o.add_component<engine::MeshRenderer>(kind, material(name, colour));
-    o.transform().local_position = position;
-    o.transform().local_scale = scale;
+    o.transform().set_local_position(position);
+    o.transform().set_local_scale(scale);
     return o;
 }
 
@@ -108,7 +108,7 @@ GameObject& model(engine::Scene& scene, GameObject& parent, const char* name,
                   vec3 position, float yaw, bool active = true) {
     GameObject& o = K::child(scene, parent, name, active);
     o.add_component<engine::MeshRenderer>(model_name, std::move(materials));
-    o.transform().local_position = position;
+    o.transform().set_local_position(position);
     o.transform().set_euler_angles({0.0f, yaw, 0.0f});
     return o;
 }
@@ -119,7 +119,7 @@ GameObject& camera(engine::Scene& scene, GameObject& parent, const char* name, v
     auto& cam = o.add_component<engine::Camera>();
     cam.depth = depth;
     cam.clear_color = {0.46f, 0.62f, 0.82f, 1.0f};
-    o.transform().local_position = position;
+    o.transform().set_local_position(position);
     o.transform().look_at(target);
     return o;
 }

@@ -117,7 +117,7 @@ GameObject& MissionKit::spot(Scene& scene, GameObject& parent, const std::string
     GameObject& point = object(scene, o, "MapPoint", at);
     point.set_tag(kMapPointTag);
     GameObject& marker = object(scene, o, "Marker", at);
-    marker.transform().local_scale = vec3(radius / kSpotRadius);
+    marker.transform().set_local_scale(vec3(radius / kSpotRadius));
     marker.add_component<engine::MeshRenderer>(marker_model, Materials{});
     return o;
 }

@@ -156,7 +156,7 @@ GameObject& MissionSite::carried_person(const std::string& name) {
     GameObject& held =
         hands != nullptr ? scene.create_object(name, hands) : scene.create_object(name);
     held.set_active(false);
-    held.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1));
+    held.transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1)));
     held.add_component<engine::MeshRenderer>("person", Materials{});
     Kit::looping_clip(held, Kit::kCarriedClip);
     return held;

@@ -116,7 +116,7 @@ void OpeningAssembly::street_accident() {
     for (const vec3 at : {vec3(-0.85f, 0.35f, 1.4f), vec3(0.85f, 0.35f, 1.4f),
                           vec3(-0.85f, 0.35f, -1.4f), vec3(0.85f, 0.35f, -1.4f)}) {
         GameObject& wheel = scene.create_object("Wheel", &car);
-        wheel.transform().local_position = at;
+        wheel.transform().set_local_position(at);
         auto& spin = Kit::looping_clip(wheel, "spin");
         accident.wheelAnims.emplace_back(spin);
     }
@@ -166,14 +166,16 @@ void OpeningAssembly::car_crash() {
     const Marker wreck = Kit::end_of(fast);
     crash.slowCar = slow_car;
     crash.fastCar = fast_car;
-    crash.damagedCar = Kit::prop(scene, *level, "Wreck", "traffic_car", wreck, false,
-                                 Materials{Kit::paint("Burnt", {0.16f, 0.14f, 0.13f, 1.0f})});
+    GameObject& burnt = Kit::prop(scene, *level, "Wreck", "traffic_car", wreck, false,
+                                  Materials{Kit::paint("Burnt", {0.16f, 0.14f, 0.13f, 1.0f})});
+    // The wreck smokes from the moment it replaces the cars.
+    Kit::blaze(scene, burnt, "WreckSmoke", wreck.position + vec3(0, 0.8f, 0), true);
+    crash.damagedCar = burnt;
     GameObject& impact =
         Kit::object(scene, o, "HitParticle", wreck.position + vec3(0, 1, 0), false);
     Kit::effect(impact, "explosion", false);
     Kit::effect(impact, "smoke", true);
     crash.hitParticle = impact;
-    Kit::blaze(scene, *level, "WreckSmoke", wreck.position, true).set_active(false);
     crash.dyingPerson = site.lyingPersons[0];
     crash.dummySpot = site.pickUpSpot;
     crash.cutSceneCam = Kit::film(scene, o, *mission->camera, true);

@@ -22,6 +22,7 @@
 #include "engine/SoundPlayer.hpp"
 #include "engine/SphereCollider.hpp"
 #include "gameplay/ChaseCamera.hpp"
+#include "gameplay/CityEdge.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/GroundCarController.hpp"
@@ -36,6 +37,7 @@
 #include "level/GpUiManager.hpp"
 #include "platform/car/RaycastCarPhysics.hpp"
 #include "scenes/HudAssembly.hpp"
+#include "scenes/RobotPlayValues.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {
@@ -71,8 +73,8 @@ GameObject* slot(const GamePlayGroups& groups, std::size_t index) {
 }
 
 void place(GameObject& o, const Marker& at) {
-    o.transform().local_position = at.position;
-    o.transform().local_rotation = glm::angleAxis(glm::radians(at.yaw), vec3(0.0f, 1.0f, 0.0f));
+    o.transform().set_local_position(at.position);
+    o.transform().set_local_rotation(glm::angleAxis(glm::radians(at.yaw), vec3(0.0f, 1.0f, 0.0f)));
 }
 
 // Where the player starts the level being built; the level's start broadcast moves it there
@@ -93,7 +95,8 @@ const engine::ClipSynth& synth() {
 engine::SoundPlayer& sound(engine::Scene& scene, GameObject& parent, const char* name,
                            const char* clip_name,
                            const std::function<engine::ClipSynth::Samples()>& make) {
-    auto clip = engine::ClipCache::get(clip_name, [&] { return synth().make(clip_name, make()); });
+    auto clip = engine::ClipCache::get_deferred(
+        clip_name, [clip_name, make] { return synth().make(clip_name, make()); });
     return child(scene, parent, name).add_component<engine::SoundPlayer>(clip);
 }
 
@@ -118,7 +121,7 @@ engine::SoundPlayer& boost_sound(engine::Scene& scene, GameObject& parent) {
 engine::ParticleSystem& effect(engine::Scene& scene, GameObject& parent, const char* name,
                                const char* kind, vec3 at, bool active) {
     GameObject& o = child(scene, parent, name, active);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     return o.add_component<engine::ParticleSystem>(kind);
 }
 
@@ -166,16 +169,17 @@ struct Builder {
         tune(controller);
         controller.animCtrl = animator;
         controller.clips = clips;
-        extension.totalHealth = content.tuning.robot.totalHealth;
-        extension.healthLeft = content.tuning.robot.healthLeft;
+        const RobotPlayValues values = played_robot();
+        extension.totalHealth = values.totalHealth;
+        extension.healthLeft = values.healthLeft;
         animation_events(clips, extension);
 
         GameObject& gun = child(scene, o, "Gun", false);
-        gun.transform().local_position = {0.55f, 1.45f, 0.25f};
+        gun.transform().set_local_position({0.55f, 1.45f, 0.25f});
         gun.add_component<engine::MeshRenderer>("minigun",
                                                 std::vector<std::shared_ptr<engine::Material>>{});
         extension.miniGun = gun;
-        child(scene, o, "CarryPoint").transform().local_position = {0.0f, 1.35f, 0.55f};
+        child(scene, o, "CarryPoint").transform().set_local_position({0.0f, 1.35f, 0.55f});
         for (float side : {-1.0f, 1.0f}) {
             auto& flame = effect(scene, o, side < 0.0f ? "FlyFlameLeft" : "FlyFlameRight",
                                  "fly_flame", {0.22f * side, 0.15f, -0.1f}, false);
@@ -206,10 +210,15 @@ struct Builder {
         return a;
     }
 
+    RobotPlayValues played_robot() const {
+        return RobotPlayValues::of(content, GameConstants::currentRobot);
+    }
+
     void tune(HeroCtrl& c) const {
         const Tuning& t = content.tuning;
-        c.walkSpeed = t.robot.walk_speed;
-        c.runSpeed = t.robot.run_speed;
+        const RobotPlayValues values = played_robot();
+        c.walkSpeed = values.walkSpeed;
+        c.runSpeed = values.runSpeed;
         c.jumpHeight = t.robot.jump_height;
         c.flySpeed = t.flight.flySpeed;
         c.flyDrag = t.flight.flyDrag;
@@ -296,16 +305,15 @@ struct Builder {
         effect(scene, o, "BoostParticles", "boost_flame", {0.0f, 0.62f, -2.6f}, false);
         effect(scene, o, "ThrusterLeft", "fly_flame", {-0.45f, 0.62f, -2.4f}, true);
         effect(scene, o, "ThrusterRight", "fly_flame", {0.45f, 0.62f, -2.4f}, true);
-        child(scene, o, "GunMuzzle").transform().local_position = {0.0f, 0.5f, 2.4f};
-        child(scene, o, "RocketMuzzle").transform().local_position = {0.0f, 0.3f, 1.8f};
-        child(scene, o, "WingLightLeft").transform().local_position = {-2.2f, 0.62f, -0.15f};
-        child(scene, o, "WingLightRight").transform().local_position = {2.2f, 0.62f, -0.15f};
-        child(scene, o, "TailLight").transform().local_position = {0.0f, 1.2f, -2.2f};
+        child(scene, o, "GunMuzzle").transform().set_local_position({0.0f, 0.5f, 2.4f});
+        child(scene, o, "RocketMuzzle").transform().set_local_position({0.0f, 0.3f, 1.8f});
+        child(scene, o, "WingLightLeft").transform().set_local_position({-2.2f, 0.62f, -0.15f});
+        child(scene, o, "WingLightRight").transform().set_local_position({2.2f, 0.62f, -0.15f});
+        child(scene, o, "TailLight").transform().set_local_position({0.0f, 1.2f, -2.2f});
         GameObject& end = child(scene, o, "EndCamera", false);
-        end.transform().local_position = {6.0f, 2.5f, 9.0f};
-        end.transform().local_rotation =
-            glm::angleAxis(glm::radians(212.0f), vec3(0.0f, 1.0f, 0.0f)) *
-            glm::angleAxis(glm::radians(8.0f), vec3(1.0f, 0.0f, 0.0f));
+        end.transform().set_local_position({6.0f, 2.5f, 9.0f});
+        end.transform().set_local_rotation(glm::angleAxis(glm::radians(212.0f), vec3(0.0f, 1.0f, 0.0f)) *
+            glm::angleAxis(glm::radians(8.0f), vec3(1.0f, 0.0f, 0.0f)));
         camera(end);
 
         GameObject& cam = child(scene, parent, "JetCam", false);
@@ -324,8 +332,8 @@ struct Builder {
         for (const ConversionZone& z : content.city.conversion_zones) {
             GameObject& o = child(scene, zones, z.id);
             o.set_tag(JetToRobotConversionTriger::kZoneTag);
-            o.transform().local_position = {(z.area.min_x + z.area.max_x) / 2.0f, z.height / 2.0f,
-                                            (z.area.min_z + z.area.max_z) / 2.0f};
+            o.transform().set_local_position({(z.area.min_x + z.area.max_x) / 2.0f, z.height / 2.0f,
+                                            (z.area.min_z + z.area.max_z) / 2.0f});
             const vec3 size{z.area.max_x - z.area.min_x, z.height, z.area.max_z - z.area.min_z};
             o.add_component<engine::BoxCollider>(size).set_trigger(true);
         }
@@ -336,8 +344,7 @@ struct Builder {
         rig.add_component<MiniMap>();
         // The map turns with the view, as the player drags it round.
         rig.add_component<screenRotation>();
-        child(scene, rig, "View").transform().local_rotation =
-            glm::angleAxis(glm::radians(90.0f), vec3(1.0f, 0.0f, 0.0f));
+        child(scene, rig, "View").transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), vec3(1.0f, 0.0f, 0.0f)));
     }
 };
 
@@ -349,6 +356,18 @@ engine::Ref<T> component_at(const engine::Scene& scene, const char* path) {
 
 GamePlayManager::Group object_at(const engine::Scene& scene, const std::string& path) {
     return scene.find(path);
+}
+
+// The wall at the city's edge, holding every form the player moves in.
+void city_edge(engine::Scene& scene, GameObject& character, const City& city) {
+    using P = PlayerAssembly::Paths;
+    auto& edge = character.add_component<CityEdge>();
+    const float half = city.ground_half_extent() - CityEdge::kWallInset;
+    edge.minX = edge.minZ = -half;
+    edge.maxX = edge.maxZ = half;
+    for (const char* path : {P::robot, P::robotCar, P::groundCar, P::jet}) {
+        if (GameObject* form = scene.find(path)) edge.forms.emplace_back(*form);
+    }
 }
 
 void dress(GameObject* o, std::vector<std::shared_ptr<engine::Material>> materials) {
@@ -383,11 +402,13 @@ void PlayerAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
         boost_sound(scene, *vehicle_slot);
     }
     if (GameObject* map = groups.map.get()) b.mini_map(*map);
+    if (GameObject* character = groups.character.get()) city_edge(scene, *character, content.city);
 }
 
 void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
-                          const Content& /*content*/, GamePlayManager& coordinator) {
+                          const Content& content, GamePlayManager& coordinator) {
     using P = Paths;
+    coordinator.damageScale = RobotPlayValues::of(content, GameConstants::currentRobot).damageScale;
     coordinator.myPlayer = object_at(scene, P::robot);
     coordinator.playerCam = object_at(scene, P::playerCam);
     coordinator.transferRobo = object_at(scene, P::transferRobo);

@@ -71,11 +71,13 @@ endif()
 play(screens_menus)
 play(screens_fight)
 play(screens_time_up)
+play(screens_rescue)
+play(screens_incident)
 
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
 set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
-             complete robot-level fight revive failed)
+             complete robot-level fight revive failed rescue-spot rescue-carry incident)
 foreach(p IN LISTS pictures)
   set(png ${shots}/${p}.png)
   if(NOT EXISTS ${png})
@@ -89,7 +91,8 @@ endforeach()
 math(EXPR least_changed "${WIDTH} * ${HEIGHT} * 3 / 100")
 set(pairs robot-0:robot-1 menu:robot-level menu:jet menu-consent:menu-welcome
           menu-welcome:menu splash:menu level-selection:robot-0 jet:pause
-          robot-level:jet complete:failed revive:failed robot-level:failed)
+          robot-level:jet complete:failed revive:failed robot-level:failed
+          rescue-spot:rescue-carry)
 foreach(pair IN LISTS pairs)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 a)
@@ -114,7 +117,7 @@ if(PUBLISH)
   endif()
   file(MAKE_DIRECTORY ${PUBLISH})
   foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
-            fight jet pause complete revive failed)
+            fight jet pause complete revive failed rescue-spot rescue-carry incident)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     file(SIZE ${PUBLISH}/${p}.png bytes)

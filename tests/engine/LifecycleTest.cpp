@@ -473,6 +473,53 @@ TEST_F(LifecycleTest, TagSearchFindsActiveObjectsInCreationOrder) {
     frames(1);
     EXPECT_THAT(names(), ElementsAre("e2", "e3", "e5"));
     EXPECT_EQ(scene().find_first_with_tag("Enemy"), scene().find("e2"));
+
+    // Tags that change keep creation order: the registry follows them.
+    object("e2").set_tag("Dead");
+    object("p").set_tag("Enemy");
+    EXPECT_THAT(names(), ElementsAre("p", "e3", "e5"));
+    object("e2").set_tag("Enemy");
+    EXPECT_THAT(names(), ElementsAre("p", "e2", "e3", "e5"));
+    EXPECT_EQ(scene().find_first_with_tag("Player"), nullptr);
+    scene().create_object("e6").set_tag("Enemy");
+    EXPECT_THAT(names(), ElementsAre("p", "e2", "e3", "e5", "e6"));
+}
+
+struct Shape : engine::Component {};
+struct Round final : Shape {};
+struct Square final : Shape {};
+
+// The search by type sees components as they come and go, of the type asked and of every
+// type derived from it, in the order of their objects and then of their adding.
+TEST_F(LifecycleTest, ComponentSearchFollowsComponentsAsTheyComeAndGo) {
+    load([](engine::Scene& s) {
+        auto& a = s.create_object("a");
+        a.add_component<Square>();
+        a.add_component<Round>();
+        s.create_object("b").add_component<Round>();
+    });
+    auto names = [&](auto shapes) {
+        std::vector<std::string> out;
+        for (auto* c : shapes) {
+            out.push_back(c->game_object().name() + (dynamic_cast<Round*>(c) ? ":round" : ":square"));
+        }
+        return out;
+    };
+    EXPECT_THAT(names(scene().find_components<Shape>()), ElementsAre("a:square", "a:round", "b:round"));
+    EXPECT_THAT(names(scene().find_components<Round>()), ElementsAre("a:round", "b:round"));
+
+    // Added after the first search, to an earlier object; one destroyed; one object hidden.
+    object("a").add_component<Round>();
+    scene().destroy(*object("a").get_component<Square>());
+    object("b").set_active(false);
+    frames(1);
+    EXPECT_THAT(names(scene().find_components<Shape>()), ElementsAre("a:round", "a:round"));
+    EXPECT_EQ(scene().find_component<Square>(), nullptr);
+    EXPECT_EQ(scene().find_component<Round>(true), object("a").get_component<Round>());
+    EXPECT_EQ(scene().find_components<Round>(true).size(), 3u);
+    scene().destroy(object("a"));
+    frames(1);
+    EXPECT_THAT(names(scene().find_components<Shape>(true)), ElementsAre("b:round"));
 }
 
 // Records the world position it wakes at and whether its link was wired before awake.
@@ -495,7 +542,7 @@ engine::Template crate_template() {
     return {"crate", [](engine::Scene& s) -> engine::GameObject& {
                 auto& root = s.create_object("crate");
                 auto& lid = s.create_object("lid", &root);
-                lid.transform().local_position = {0.0f, 1.0f, 0.0f};
+                lid.transform().set_local_position({0.0f, 1.0f, 0.0f});
                 lid.add_component<Placed>();
                 root.add_component<Placed>().link = lid;
                 return root;
@@ -504,7 +551,7 @@ engine::Template crate_template() {
 
 TEST_F(LifecycleTest, InstantiateWakesTheTemplateOncePlacedAndWired) {
     load([](engine::Scene& s) {
-        s.create_object("shelf").transform().local_position = {10, 0, 0};
+        s.create_object("shelf").transform().set_local_position({10, 0, 0});
     });
     const glm::vec3 at{1.0f, 2.0f, 3.0f};
     engine::GameObject& crate =
@@ -518,7 +565,7 @@ TEST_F(LifecycleTest, InstantiateWakesTheTemplateOncePlacedAndWired) {
                             at + glm::vec3(0.0f, 1.0f, 0.0f)),
               1e-5f);
     EXPECT_EQ(crate.parent(), scene().find("shelf"));
-    EXPECT_LT(glm::distance(crate.transform().local_position, glm::vec3(-9.0f, 2.0f, 3.0f)), 1e-5f);
+    EXPECT_LT(glm::distance(crate.transform().local_position(), glm::vec3(-9.0f, 2.0f, 3.0f)), 1e-5f);
     frames(1);
     EXPECT_THAT(take(), ElementsAre("crate.start", "lid.start"));
 }

@@ -73,7 +73,7 @@ protected:
     static GameObject& place(Scene& s, const std::string& name, const glm::vec3& position,
                              GameObject* parent = nullptr) {
         auto& o = s.create_object(name, parent);
-        o.transform().local_position = position;
+        o.transform().set_local_position(position);
         return o;
     }
     static GameObject& wall(Scene& s, const std::string& name, const glm::vec3& position,
@@ -136,7 +136,7 @@ TEST_F(PhysicsTest, EveryShapeComesToRestOnAStaticBox) {
          1.0f},
         {"scaled box",
          [](GameObject& o) {
-             o.transform().local_scale = glm::vec3(2.0f);
+             o.transform().set_local_scale(glm::vec3(2.0f));
              o.add_component<BoxCollider>(glm::vec3(1.0f));
          },
          1.0f},
@@ -255,7 +255,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
         other_target = &ball(s, "other target", {0.0f, 0.0f, 5.0f}, false);
     });
     for (int i = 1; i <= 40; ++i) {
-        pusher->transform().local_position.x = -2.0f + 0.05f * static_cast<float>(i);
+        pusher->transform().set_local_position({-2.0f + 0.05f * static_cast<float>(i), pusher->transform().local_position().y, pusher->transform().local_position().z});
         body(*mover).move_position({-2.0f + 0.05f * static_cast<float>(i), 0.0f, 5.0f});
         steps(1);
     }
@@ -323,6 +323,40 @@ TEST_F(PhysicsTest, TriggersRideTheirBodyAndReportToItsObject) {
     steps(60);
     EXPECT_EQ(lines_with("exit"), (Lines{"zone.exit:sensor", "jet.exit:zone", "sensor.exit:zone"}));
     EXPECT_NEAR(body(*jet).velocity().x, 5.0f, 1e-4f) << "a trigger pushes nothing";
+}
+
+// A trigger meets only what some hook hears: its own heard tags, the other side's hooks, and
+// a listener that arrives later brings the pair in from then on.
+TEST_F(PhysicsTest, TriggersMeetOnlyWhatSomeHookHears) {
+    GameObject *area = nullptr, *quiet = nullptr, *late = nullptr;
+    load([&](Scene& s) {
+        area = &place(s, "area", {0.0f, 0.0f, 0.0f});
+        area->add_component<RigidBody>().set_kinematic(true);
+        auto& sphere = area->add_component<SphereCollider>(2.0f);
+        sphere.set_trigger(true);
+        sphere.set_heard_tags({"Rocket"});
+        area->add_component<ContactLog>();
+        wall(s, "rocket", {1.0f, 0.0f, 0.0f}, glm::vec3(0.5f)).set_tag("Rocket");
+        wall(s, "robot", {-1.0f, 0.0f, 0.0f}, glm::vec3(0.5f)).set_tag("Player");
+        // Two quiet triggers on bodies, overlapping: nobody listens to either.
+        quiet = &place(s, "quiet", {10.0f, 0.0f, 0.0f});
+        quiet->add_component<RigidBody>().set_kinematic(true);
+        quiet->add_component<SphereCollider>(1.0f).set_trigger(true);
+        late = &place(s, "late", {10.5f, 0.0f, 0.0f});
+        late->add_component<RigidBody>().set_kinematic(true);
+        late->add_component<SphereCollider>(1.0f).set_trigger(true);
+    });
+    steps(3);
+    EXPECT_EQ(lines_with("enter"), (Lines{"area.enter:rocket"})) << "the robot is not heard";
+    EXPECT_EQ(lines_with("quiet").size(), 0u);
+
+    // The robot starts listening itself: the pair is made, and both sides hear of it.
+    scene().find("robot")->add_component<ContactLog>();
+    late->add_component<ContactLog>();
+    hook_log.clear();
+    steps(2);
+    EXPECT_EQ(lines_with("enter"),
+              (Lines{"area.enter:robot", "robot.enter:area", "late.enter:quiet"}));
 }
 
 TEST_F(PhysicsTest, TriggerEnterStayExitFollowTheShapesNotTheirBoxes) {
@@ -497,10 +531,10 @@ TEST_F(PhysicsTest, RaysMeetLargeBoxesAndTheirPartsExactly) {
         crate.add_component<BoxCollider>(glm::vec3(1.0f));
         crate.add_component<RigidBody>().set_use_gravity(false);
         GameObject& knob = s.create_object("knob", &crate);
-        knob.transform().local_position = {0.0f, 1.0f, 0.0f};
+        knob.transform().set_local_position({0.0f, 1.0f, 0.0f});
         knob.add_component<SphereCollider>(0.25f);
         GameObject& ramp = place(s, "ramp", {-10.0f, 0.0f, 0.0f});
-        ramp.transform().local_rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+        ramp.transform().set_local_rotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
         ramp.add_component<BoxCollider>(glm::vec3(4.0f, 0.2f, 4.0f));
     });
     struct Case {
@@ -682,7 +716,7 @@ TEST_F(PhysicsTest, TransformsMovedByTheGameReachTheWorld) {
     ASSERT_TRUE(body(*sleeper).is_sleeping());
 
     // Queries see the world of the last step until the next one, or an explicit sync.
-    door->transform().local_position.x = 8.0f;
+    door->transform().set_local_position({8.0f, door->transform().local_position().y, door->transform().local_position().z});
     EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0})->distance, 4.5f, 1e-3f);
     world().sync_transforms();
     EXPECT_NEAR(world().raycast({0, 0, 0}, {1, 0, 0})->distance, 7.5f, 1e-3f);
@@ -695,7 +729,7 @@ TEST_F(PhysicsTest, TransformsMovedByTheGameReachTheWorld) {
     EXPECT_NEAR(rider->transform().position().z, kStep, 1e-5f);
 
     // A sleeping body wakes and falls when its support is moved away or removed.
-    shelf->transform().local_position.x = 5.0f;
+    shelf->transform().set_local_position({5.0f, shelf->transform().local_position().y, shelf->transform().local_position().z});
     steps(30);
     EXPECT_LT(sleeper->transform().position().y, 0.0f);
 }
@@ -762,9 +796,12 @@ TEST_F(PhysicsTest, MeshAndBoxSetGroundsForTheCity) {
     GameObject *on_mesh = nullptr, *on_blocks = nullptr;
     auto build = [&](Scene& s) {
         place(s, "city", {0.0f, 0.0f, 0.0f}).add_component<engine::MeshCollider>(quad);
-        auto& blocks = place(s, "blocks", {30.0f, 0.0f, 0.0f});
-        blocks.add_component<engine::CompoundCollider>(std::vector<engine::ColliderBox>{
-            {{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}}, {{3.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}}});
+        // The same blocks twice: one set of Bullet boxes, built once, serves both and both loads.
+        for (float x : {30.0f, 60.0f}) {
+            auto& blocks = place(s, x < 40.0f ? "blocks" : "blocks again", {x, 0.0f, 0.0f});
+            blocks.add_component<engine::CompoundCollider>(std::vector<engine::ColliderBox>{
+                {{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}}, {{3.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 2.0f}}});
+        }
         on_mesh = &ball(s, "on mesh", {0.0f, 2.0f, 0.0f});
         on_blocks = &ball(s, "on blocks", {33.0f, 4.0f, 0.0f});
         auto& odd = ball(s, "odd", {50.0f, 0.0f, 0.0f}, false);
@@ -785,6 +822,10 @@ TEST_F(PhysicsTest, MeshAndBoxSetGroundsForTheCity) {
         ASSERT_TRUE(block.has_value());
         EXPECT_EQ(block->game_object()->name(), "blocks");
         EXPECT_NEAR(block->point.y, 1.0f, 1e-3f);
+        auto again = world().raycast({63.0f, 5.0f, 0.0f}, {0, -1, 0});
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->game_object()->name(), "blocks again");
+        EXPECT_NEAR(again->point.y, 2.0f, 1e-3f);
         // A dynamic body cannot carry a triangle soup: it says so and ignores it.
         EXPECT_EQ(
             log,

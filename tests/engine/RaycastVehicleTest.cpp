@@ -41,10 +41,10 @@ protected:
     void build(bool skid_plate = false) {
         load([this, skid_plate](engine::Scene& s) {
             auto& ground = s.create_object("Ground");
-            ground.transform().local_position = {0.0f, -0.5f, 0.0f};
+            ground.transform().set_local_position({0.0f, -0.5f, 0.0f});
             ground.add_component<engine::BoxCollider>(glm::vec3(50.0f, 1.0f, 50.0f));
             auto& car = s.create_object("Car");
-            car.transform().local_position = {0.0f, 0.2f, 0.0f};
+            car.transform().set_local_position({0.0f, 0.2f, 0.0f});
             body_ = &car.add_component<engine::RigidBody>();
             body_->set_mass(1000.0f);
             car.add_component<engine::BoxCollider>(glm::vec3(1.8f, 0.6f, 4.0f),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -250,6 +251,45 @@ TEST_F(ClipCacheTest, MakesEachClipOnceAcrossSceneLoads) {
     EXPECT_EQ(seen[0], seen[2]);
     EXPECT_EQ(engine::ClipCache::find("click"), seen[0]);
     EXPECT_EQ(engine::ClipCache::find("boom"), nullptr);
+}
+
+// A deferred clip costs nothing until something plays it; then it is made once, and a
+// factory that fails leaves silence and one log line instead of an error in the frame.
+TEST_F(ClipCacheTest, DeferredClipsAreMadeWhenFirstPlayedAndFailuresStaySilent) {
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return engine::AudioClip("later", std::vector<float>(800, 0.1f), 8000);
+    };
+    auto clip = engine::ClipCache::get_deferred("later", make);
+    EXPECT_EQ(engine::ClipCache::get_deferred("later", make), clip);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(clip->made());
+
+    engine::Engine eng;
+    SoundPlayer* player = nullptr;
+    eng.register_scene("Menu", [&](engine::Scene& s) {
+        player = &s.create_object("sound").add_component<SoundPlayer>(clip);
+    });
+    eng.load_scene_now("Menu");
+    EXPECT_EQ(made, 0) << "building the scene made nothing";
+    player->play();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(player->is_playing());
+    EXPECT_FLOAT_EQ(clip->length(), 0.1f);
+    EXPECT_EQ(clip->frame_count(), 800u);
+    EXPECT_EQ(made, 1);
+
+    std::vector<std::string> lines;
+    auto sub = engine::Log::Written.subscribe([&](const std::string& l) { lines.push_back(l); });
+    auto broken = engine::ClipCache::get_deferred("broken", [] {
+        return engine::AudioClip("broken", {std::nanf("")}, 8000);
+    });
+    EXPECT_TRUE(broken->samples().empty());
+    EXPECT_FLOAT_EQ(broken->length(), 0.0f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Sound: the clip broken could not be made"), std::string::npos);
+    EXPECT_THROW(engine::ClipCache::get_deferred("none", nullptr), std::invalid_argument);
 }
 
 TEST_F(ClipCacheTest, FailedOrCircularFactoriesCacheNothing) {

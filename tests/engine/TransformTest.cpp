@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
@@ -91,14 +92,14 @@ TEST_F(TransformTest, EulerAnglesInDegreesRoundTripAndTurnTheAxes) {
 
 TEST_F(TransformTest, WorldValuesComeThroughEveryParent) {
     auto& base = make("base");
-    base.transform().local_position = {10, 0, 0};
-    base.transform().local_rotation = yaw(90);
-    base.transform().local_scale = {2, 2, 2};
+    base.transform().set_local_position({10, 0, 0});
+    base.transform().set_local_rotation(yaw(90));
+    base.transform().set_local_scale({2, 2, 2});
     auto& arm = make("arm", &base);
-    arm.transform().local_position = {0, 0, 1};
+    arm.transform().set_local_position({0, 0, 1});
     auto& hand = make("hand", &arm);
-    hand.transform().local_position = {0, 1, 0};
-    hand.transform().local_rotation = yaw(90);
+    hand.transform().set_local_position({0, 1, 0});
+    hand.transform().set_local_rotation(yaw(90));
 
     EXPECT_TRUE(near(arm.transform().position(), {12, 0, 0}));  // 2 along the turned +z
     EXPECT_TRUE(near(hand.transform().position(), {12, 2, 0}));
@@ -113,7 +114,7 @@ TEST_F(TransformTest, WorldValuesComeThroughEveryParent) {
     EXPECT_TRUE(near(hand.transform().position(), {0, 0, 0}));
     hand.transform().set_rotation(yaw(0));
     EXPECT_TRUE(same_rotation(hand.transform().rotation(), glm::quat(1, 0, 0, 0)));
-    EXPECT_TRUE(same_rotation(hand.transform().local_rotation, yaw(-90)));
+    EXPECT_TRUE(same_rotation(hand.transform().local_rotation(), yaw(-90)));
     hand.transform().translate({1, 0, 0});
     EXPECT_TRUE(near(hand.transform().position(), {1, 0, 0}));
 }
@@ -122,36 +123,68 @@ TEST_F(TransformTest, WorldValuesComeThroughEveryParent) {
 TEST_F(TransformTest, AChildReadBeforeItsParentsMoveSeesTheMove) {
     auto& base = make("base");
     auto& arm = make("arm", &base);
-    arm.transform().local_position = {0, 0, 1};
+    arm.transform().set_local_position({0, 0, 1});
     auto& hand = make("hand", &arm);
-    hand.transform().local_position = {0, 1, 0};
+    hand.transform().set_local_position({0, 1, 0});
     ASSERT_TRUE(near(hand.transform().position(), {0, 1, 1}));
 
-    base.transform().local_position = {10, 0, 0};  // the grandparent moves
+    base.transform().set_local_position({10, 0, 0});  // the grandparent moves
     EXPECT_TRUE(near(hand.transform().position(), {10, 1, 1}));
-    arm.transform().local_rotation = yaw(90);  // the parent turns
+    arm.transform().set_local_rotation(yaw(90));  // the parent turns
     EXPECT_TRUE(near(hand.transform().position(), {10, 1, 1}));
     EXPECT_TRUE(near(hand.transform().forward(), {1, 0, 0}));
-    base.transform().local_scale = {3, 3, 3};  // the grandparent grows
+    base.transform().set_local_scale({3, 3, 3});  // the grandparent grows
     EXPECT_TRUE(near(hand.transform().position(), {10, 3, 3}));
     EXPECT_TRUE(near(hand.transform().lossy_scale(), {3, 3, 3}));
 
     // Read only the parent in between: the child must not take the parent's fresh values
     // for ones it already had.
-    base.transform().local_position = {0, 0, 0};
+    base.transform().set_local_position({0, 0, 0});
     EXPECT_TRUE(near(arm.transform().position(), {0, 0, 3}));
     EXPECT_TRUE(near(hand.transform().position(), {0, 3, 3}));
 
     // A new parent where the old one stood in the tree.
     auto& other = make("other");
-    other.transform().local_position = {0, -5, 0};
+    other.transform().set_local_position({0, -5, 0});
     hand.set_parent(&other, false);
     EXPECT_TRUE(near(hand.transform().position(), {0, -4, 0}));
 }
 
+// The version the physics compares: reads and writes of the same value leave it, any change
+// at or above an object (a move, a new parent) advances it for the whole subtree below.
+TEST_F(TransformTest, TheVersionAdvancesForEveryChangeAtOrAboveAndOnlyThen) {
+    auto& base = make("base");
+    auto& arm = make("arm", &base);
+    auto& hand = make("hand", &arm);
+    auto& other = make("other");
+    auto versions = [&] {
+        std::vector<std::uint64_t> v;
+        for (auto* o : {&base, &arm, &hand, &other}) v.push_back(o->transform().version());
+        return v;
+    };
+    hand.transform().position();
+    const auto before = versions();
+    hand.transform().set_local_position(hand.transform().local_position());  // the same value
+    base.transform().position();
+    EXPECT_EQ(versions(), before);
+
+    base.transform().set_local_position({1, 0, 0});  // twice before any read: still advances
+    base.transform().set_local_position({2, 0, 0});
+    auto after = versions();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(after[i], before[i]) << i;
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_TRUE(near(hand.transform().position(), {2, 0, 0}));
+
+    const auto read = versions();
+    hand.set_parent(&other, false);
+    EXPECT_NE(hand.transform().version(), read[2]);
+    EXPECT_EQ(arm.transform().version(), read[1]);
+    EXPECT_TRUE(near(hand.transform().position(), {0, 0, 0}));
+}
+
 TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
     engine::Transform& t = make("eye").transform();
-    t.local_position = {1, 0, 1};
+    t.set_local_position({1, 0, 1});
     t.look_at({6, 0, 6});
     EXPECT_TRUE(near(t.forward(), glm::normalize(glm::vec3(1, 0, 1))));
     EXPECT_TRUE(near(t.up(), {0, 1, 0}));
@@ -164,12 +197,12 @@ TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOneOnRequest) {
     auto& from = make("from");
-    from.transform().local_position = {5, 0, 0};
+    from.transform().set_local_position({5, 0, 0});
     auto& to = make("to");
-    to.transform().local_position = {0, 0, 5};
-    to.transform().local_rotation = yaw(90);
+    to.transform().set_local_position({0, 0, 5});
+    to.transform().set_local_rotation(yaw(90));
     auto& item = make("item", &from);
-    item.transform().local_position = {1, 0, 0};
+    item.transform().set_local_position({1, 0, 0});
 
     item.set_parent(&to);
     EXPECT_TRUE(near(item.transform().position(), {6, 0, 0}));
@@ -179,10 +212,10 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOneOnRequest) {
 
     item.set_parent(&from, false);
     EXPECT_TRUE(
-        near(item.transform().position(), item.transform().local_position + glm::vec3(5, 0, 0)));
+        near(item.transform().position(), item.transform().local_position() + glm::vec3(5, 0, 0)));
     item.set_parent(nullptr);
     EXPECT_EQ(item.parent(), nullptr);
-    EXPECT_TRUE(near(item.transform().local_position, item.transform().position()));
+    EXPECT_TRUE(near(item.transform().local_position(), item.transform().position()));
 }
 
 TEST_F(TransformTest, TreeKeepsChildOrderAndFindsByPath) {

@@ -27,7 +27,7 @@ using namespace combat_test;
 
 engine::GameObject& aircraft(engine::Scene& s, const char* name, const glm::vec3& at, float hp) {
     engine::GameObject& o = s.create_object(name);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     o.add_component<engine::RigidBody>().set_kinematic(true);
     o.add_component<engine::BoxCollider>(glm::vec3(6, 2, 6));
     o.add_component<DamageManager>().HP = hp;
@@ -170,7 +170,7 @@ TEST_F(AircraftCombatTest, GunsHitWhatIsOnTheLineAndRocketsHomeOnTheLock) {
     EXPECT_TRUE(w.LaunchWeapon(bandit_->transform().position() + glm::vec3(0, 40, 0)));
     EXPECT_FLOAT_EQ(bandit.HP, 50.0f);  // off the line
 
-    bandit_->transform().local_position = {60.0f, 50.0f, 100.0f};
+    bandit_->transform().set_local_position({60.0f, 50.0f, 100.0f});
     w.SwitchWeapon(WeaponController::kRockets);
     ASSERT_TRUE(w.LaunchWeapon(jet_->transform().position() + glm::vec3(0, 0, 100), bandit_.get()));
     wait(2.0f);
@@ -186,7 +186,7 @@ TEST_F(AircraftCombatTest, TheJetFiresByItselfAtAnEnemyInItsSights) {
     wait(1.0f);
     EXPECT_LT(bandit.HP, 1e6f);
     const float after_pass = bandit.HP;
-    bandit_->transform().local_position = {200.0f, 50.0f, 0.0f};  // off to the side
+    bandit_->transform().set_local_position({200.0f, 50.0f, 0.0f});  // off to the side
     wait(1.0f);
     EXPECT_FLOAT_EQ(bandit.HP, after_pass);
 }

@@ -76,7 +76,7 @@ inline engine::GameObject& wall(engine::Scene& s, const glm::vec3& at, const glm
                                 const std::string& tag = "Envirenment") {
     engine::GameObject& o = s.create_object("Wall");
     o.set_tag(tag);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     o.add_component<engine::BoxCollider>(size);
     return o;
 }
@@ -87,8 +87,8 @@ inline CharacterDamage& stand_in_enemy(engine::Scene& s, const glm::vec3& feet, 
                                        const std::string& name = "Enemy") {
     engine::GameObject& o = s.create_object(name);
     o.set_tag("Enemy");
-    o.transform().local_position = feet;
-    s.create_object("Chest", &o).transform().local_position = {0.0f, 1.2f, 0.0f};
+    o.transform().set_local_position(feet);
+    s.create_object("Chest", &o).transform().set_local_position({0.0f, 1.2f, 0.0f});
     o.add_component<engine::RigidBody>().set_kinematic(true);
     o.add_component<engine::CapsuleCollider>(0.45f, 1.8f, glm::vec3(0.0f, 0.9f, 0.0f));
     auto& damage = o.add_component<CharacterDamage>();
@@ -101,7 +101,7 @@ inline engine::GameObject& stand_in_robot(engine::Scene& s, const glm::vec3& fee
                                           bool with_extension = true) {
     engine::GameObject& o = s.create_object("Robot");
     o.set_tag("Player");
-    o.transform().local_position = feet;
+    o.transform().set_local_position(feet);
     o.add_component<engine::RigidBody>().set_kinematic(true);
     o.add_component<engine::CapsuleCollider>(0.45f, 2.3f, glm::vec3(0.0f, 1.15f, 0.0f));
     if (with_extension) {

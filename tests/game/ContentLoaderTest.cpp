@@ -445,6 +445,8 @@ const Breakage kRobotBreakages[] = {
      "robots[2].price", "must be more than the 1500 coins of robot 1 (Kestrel)"},
     {"RatingFalls", "robots.json", [](json& d) { at(d, "/robots/3/ratings/power") = 0.1; },
      "robots[3].ratings.power", "ratings rise with the price"},
+    {"FreeRobotRatedZero", "robots.json", [](json& d) { at(d, "/robots/0/ratings/energy") = 0; },
+     "robots[0].ratings.energy", "robot 0's ratings scale every robot's play values"},
     {"RatingOutOfRange", "robots.json", [](json& d) { at(d, "/robots/1/ratings/health") = 2; },
      "robots[1].ratings.health", "out of range: 2 is not within 0 to 1"},
     {"RatingsNoBetter", "robots.json",

@@ -28,10 +28,10 @@ NPCAttack& shooter(engine::Scene& s) {
     o.add_component<engine::CapsuleCollider>(0.45f, 1.8f, glm::vec3(0, 0.9f, 0));
     // A shield of its own in front of the muzzle: shots pass their shooter's parts.
     engine::GameObject& shield = s.create_object("Shield", &o);
-    shield.transform().local_position = {0.0f, 1.3f, 0.8f};
+    shield.transform().set_local_position({0.0f, 1.3f, 0.8f});
     shield.add_component<engine::BoxCollider>(glm::vec3(1.0f, 1.0f, 0.1f));
     engine::GameObject& muzzle = s.create_object("Muzzle", &o);
-    muzzle.transform().local_position = {0.0f, 1.3f, 0.5f};
+    muzzle.transform().set_local_position({0.0f, 1.3f, 0.5f});
     auto& gun = o.add_component<NPCAttack>();
     gun.damage = kBaseDamage;
     gun.inaccuracy = 0.0f;
@@ -245,7 +245,7 @@ TEST_F(EnemyTest, ASpawnedEnemyDropsToTheStreetAtItsOwnScale) {
     ASSERT_EQ(enemies.size(), 1u);
     wait(3.0f);
     EXPECT_NEAR(enemies[0]->transform().position().y, 0.0f, 1e-4f);
-    EXPECT_EQ(enemies[0]->transform().local_scale, glm::vec3(1.0f));
+    EXPECT_EQ(enemies[0]->transform().local_scale(), glm::vec3(1.0f));
 }
 
 }  // namespace

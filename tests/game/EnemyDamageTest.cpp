@@ -55,7 +55,7 @@ protected:
             if (death_sound) d.dieSound = a_clip();
             for (int i = 0; i < ragdoll_bodies; ++i) {
                 engine::GameObject& limb = s.create_object("Limb", &d.game_object());
-                limb.transform().local_position = {0.0f, 0.5f + 0.6f * static_cast<float>(i), 0.0f};
+                limb.transform().set_local_position({0.0f, 0.5f + 0.6f * static_cast<float>(i), 0.0f});
                 auto& body = limb.add_component<engine::RigidBody>();
                 body.set_kinematic(true);
                 limb.add_component<engine::BoxCollider>(glm::vec3(0.3f));

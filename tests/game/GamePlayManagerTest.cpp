@@ -561,7 +561,7 @@ TEST_F(GamePlayManagerTest, WeaponsShowTheRobotsMinigun) {
 
 engine::GameObject& marker(engine::Scene& s, const char* name, glm::vec3 at, float yaw) {
     auto& m = s.create_object(name);
-    m.transform().local_position = at;
+    m.transform().set_local_position(at);
     m.transform().set_euler_angles({0.0f, yaw, 0.0f});
     return m;
 }

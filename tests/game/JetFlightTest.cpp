@@ -42,17 +42,17 @@ protected:
         load([this](engine::Scene& s) {
             auto& zone = s.create_object("plaza");
             zone.set_tag(JetToRobotConversionTriger::kZoneTag);
-            zone.transform().local_position = {0.0f, 50.0f, 80.0f};
+            zone.transform().set_local_position({0.0f, 50.0f, 80.0f});
             zone.add_component<engine::BoxCollider>(glm::vec3(40.0f, 100.0f, 40.0f))
                 .set_trigger(true);
             auto& decoy = s.create_object("Decoy");
-            decoy.transform().local_position = {0.0f, 30.0f, -40.0f};
+            decoy.transform().set_local_position({0.0f, 30.0f, -40.0f});
             decoy.add_component<engine::BoxCollider>(glm::vec3(10.0f)).set_trigger(true);
             button_ = &s.create_object("GroundCarButton");
             button_->set_active(false);
 
             auto& jet = s.create_object("Jet");
-            jet.transform().local_position = kHover;
+            jet.transform().set_local_position(kHover);
             auto& body = jet.add_component<engine::RigidBody>();
             body.set_use_gravity(false);
             body.set_freeze_rotation(true);
@@ -208,7 +208,7 @@ protected:
     GameObject& group(engine::Scene& s, const char* name, bool on, glm::vec3 at = glm::vec3(0.0f)) {
         auto& o = s.create_object(name);
         o.set_active(on);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         return o;
     }
 };

@@ -125,7 +125,7 @@ protected:
                 model.criminalCount = r.count;
                 model.objectiveText = "Objective of level " + std::to_string(i) + ".";
                 auto& start = s.create_object("Start" + std::to_string(i), &child);
-                start.transform().local_position = {1.5f, 0.0f, -2.0f};
+                start.transform().set_local_position({1.5f, 0.0f, -2.0f});
                 model.startPosition = start;
                 if (r.pick)
                     model.pickingPosition = s.create_object("Pick" + std::to_string(i), &child);

@@ -53,19 +53,19 @@ protected:
             auto& cam = s.create_object("Camera").add_component<ShakeCamera>();
             camera_ = cam;
             engine::GameObject& gun = s.create_object("Gun");
-            gun.transform().local_position = {0.0f, 1.0f, 0.0f};
-            s.create_object("RangeEnd", &gun).transform().local_position = {0.0f, 0.0f, 20.0f};
+            gun.transform().set_local_position({0.0f, 1.0f, 0.0f});
+            s.create_object("RangeEnd", &gun).transform().set_local_position({0.0f, 0.0f, 20.0f});
             engine::GameObject& start = s.create_object("StartPosition", &gun);
-            start.transform().local_position = {0.0f, 0.0f, 0.5f};
+            start.transform().set_local_position({0.0f, 0.0f, 0.5f});
             engine::GameObject& aim = s.create_object("Aim", &gun);
             engine::GameObject& front = s.create_object("Front", &aim);
             auto& model =
                 s.create_object("FrontModel", &front).add_component<engine::MeshRenderer>();
             engine::GameObject& eject1 = s.create_object("Eject1");
-            eject1.transform().local_position = kEject1;
+            eject1.transform().set_local_position(kEject1);
             eject1.transform().set_euler_angles({0.0f, 90.0f, 0.0f});
             engine::GameObject& eject2 = s.create_object("Eject2");
-            eject2.transform().local_position = kEject2;
+            eject2.transform().set_local_position(kEject2);
             engine::GameObject& tracer = s.create_object("Tracer", &gun);
             auto& ps = tracer.add_component<engine::ParticleSystem>("tracer");
             ps.emission_enabled = false;
@@ -160,7 +160,7 @@ TEST_F(MiniGunTest, SceneryTakesSparksEveryFrameAndNeverTheAim) {
         EXPECT_EQ(gun.hit->game_object()->tag(), c.tag);
         EXPECT_EQ(alive("Impact"), 10 * c.sparks_per_frame);
         EXPECT_FALSE(gun.newTarget.alive());
-        EXPECT_EQ(aim_->transform().local_rotation, glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(aim_->transform().local_rotation(), glm::quat(1, 0, 0, 0));
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(MiniGunTest, TheAimFollowsTheLastLivingEnemyHit) {
     frames(2);
     // The chest moves up and aside; the aiming part turns after it in the next update.
     engine::GameObject* chest = scene().find("Enemy/Chest");
-    chest->transform().local_position = {3.0f, 4.0f, 0.0f};
+    chest->transform().set_local_position({3.0f, 4.0f, 0.0f});
     frames(1);
     const glm::vec3 to =
         glm::normalize(chest->transform().position() - aim_->transform().position());
@@ -240,7 +240,7 @@ TEST_F(MiniGunTest, ADyingEnemyIsKilledOnceAndTheAimStops) {
     EXPECT_FLOAT_EQ(gun.healthOfEnemy, 0.0f);
     EXPECT_EQ(gun.newTarget.get(), chest.get());  // left as it was
     const glm::quat rest = aim_->transform().rotation();
-    chest->transform().local_position = {5.0f, 0.0f, 0.0f};
+    chest->transform().set_local_position({5.0f, 0.0f, 0.0f});
     frames(20);
     EXPECT_EQ(kills.count, 1);
     EXPECT_EQ(reports_, 2);

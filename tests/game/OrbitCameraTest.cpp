@@ -117,7 +117,7 @@ TEST_P(ScreenRotation, TurnsAgainstTheDragAtFortyDegreesASecondAtMost) {
     screenRotation* turner = nullptr;
     load([&](engine::Scene& s) {
         auto& o = s.create_object("Map");
-        o.transform().local_position = {4.0f, 30.0f, -2.0f};
+        o.transform().set_local_position({4.0f, 30.0f, -2.0f});
         turner = &o.add_component<screenRotation>();
     });
     engine::Input::set_axis(screenRotation::kHorizontalAxis, c.drag);

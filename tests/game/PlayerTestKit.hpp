@@ -48,8 +48,8 @@ inline void ground(engine::Scene& s, int tiles_each_way = 3) {
         for (int z = -tiles_each_way; z < tiles_each_way; ++z) {
             auto& tile = s.create_object("Ground");
             tile.set_tag("Envirenment");
-            tile.transform().local_position = {50.0f * static_cast<float>(x) + 25.0f, -0.5f,
-                                               50.0f * static_cast<float>(z) + 25.0f};
+            tile.transform().set_local_position({50.0f * static_cast<float>(x) + 25.0f, -0.5f,
+                                               50.0f * static_cast<float>(z) + 25.0f});
             tile.add_component<engine::BoxCollider>(glm::vec3(50.0f, 1.0f, 50.0f));
         }
     }
@@ -58,7 +58,7 @@ inline void ground(engine::Scene& s, int tiles_each_way = 3) {
 inline GameObject& box(engine::Scene& s, const char* name, glm::vec3 centre, glm::vec3 size) {
     auto& o = s.create_object(name);
     o.set_tag("Envirenment");
-    o.transform().local_position = centre;
+    o.transform().set_local_position(centre);
     o.add_component<engine::BoxCollider>(size);
     return o;
 }
@@ -80,7 +80,7 @@ inline Robot make_robot(engine::Scene& s, glm::vec3 at) {
     auto& o = s.create_object("Player");
     o.set_tag("Player");
     o.set_layer(HeroCtrl::kPlayerLayer);
-    o.transform().local_position = at;
+    o.transform().set_local_position(at);
     r.object = &o;
     r.body = &o.add_component<engine::RigidBody>();
     r.body->set_mass(120.0f);

@@ -50,7 +50,7 @@ protected:
         return animation->is_playing("Attention");
     }
     float scale_of(const std::string& binding, const std::string& arg = "") {
-        return bound(binding, arg)->transform().local_scale.x;
+        return bound(binding, arg)->transform().local_scale().x;
     }
     void page_to(int robot) {
         for (int i = 0; i < robot; ++i) click("RobotSelectionHandler.ArrowClicked", "false");

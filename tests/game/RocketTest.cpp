@@ -40,7 +40,7 @@ engine::GameObject* find_alive(engine::Scene& s, const char* name) {
 engine::GameObject& target_at(engine::Scene& s, const glm::vec3& at) {
     engine::GameObject& t = s.create_object("Target");
     t.set_tag("Target");
-    t.transform().local_position = at;
+    t.transform().set_local_position(at);
     return t;
 }
 
@@ -68,7 +68,7 @@ protected:
         load([this](engine::Scene& s) {
             engine::GameObject& robot = s.create_object("Robot");
             engine::GameObject& spawn = s.create_object("RocketSpawn", &robot);
-            spawn.transform().local_position = {0.0f, 1.5f, 2.0f};
+            spawn.transform().set_local_position({0.0f, 1.5f, 2.0f});
             spawn.transform().set_euler_angles({0.0f, 90.0f, 0.0f});
             auto& launcher = robot.add_component<LauncherMechanics_Handler>();
             launcher.rocketSpawn_Point = spawn;
@@ -154,7 +154,7 @@ TEST_F(RocketTest, TheMissileTurnsToTheTargetEachFrame) {
     engine::GameObject& m = missile_at(scene(), {0.0f, 0.0f, 0.0f});
     engine::GameObject* target = scene().find("Target");
     for (int i = 0; i < 5; ++i) {
-        target->transform().local_position += glm::vec3(0.0f, 0.0f, 3.0f);
+        target->transform().set_local_position(target->transform().local_position() + (glm::vec3(0.0f, 0.0f, 3.0f)));
         const glm::vec3 before = m.transform().position();
         frames(1);
         const glm::vec3 moved = m.transform().position() - before;
@@ -275,7 +275,7 @@ TEST_F(RocketTest, AnAreaDamagesOnlyWhenItIsAnEnemysAndAlwaysRemovesTheMissile) 
         engine::GameObject& m = missile_at(scene(), {0.0f, 1.0f, 0.0f});
         const engine::Ref<engine::GameObject> ref(m);
         engine::GameObject& stray = scene().create_object("Stray");
-        stray.transform().local_position = {0.0f, 1.0f, 0.5f};
+        stray.transform().set_local_position({0.0f, 1.0f, 0.5f});
         stray.add_component<engine::RigidBody>().set_use_gravity(false);
         stray.add_component<engine::SphereCollider>(0.3f);
         frames(3);

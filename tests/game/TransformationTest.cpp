@@ -138,8 +138,8 @@ TEST_F(TransformationTest, CarToJetShowsTheJetControlsASecondLaterAndTheLandButt
     EXPECT_FALSE(pressable(kTakeOff));
     EXPECT_FALSE(shown(gm.groundCar));
     EXPECT_TRUE(shown(gm.convertedcar));
-    EXPECT_EQ(gm.convertedcar->transform().local_position, car.transform().local_position);
-    EXPECT_EQ(gm.jet->transform().local_position, car.transform().local_position);
+    EXPECT_EQ(gm.convertedcar->transform().local_position(), car.transform().local_position());
+    EXPECT_EQ(gm.jet->transform().local_position(), car.transform().local_position());
     EXPECT_FALSE(shown(gm.car_camera));
     EXPECT_FALSE(shown(hud().rccCanvas));
     EXPECT_EQ(jet_flight().forward_speed, 0.0f);
@@ -171,15 +171,15 @@ TEST_F(TransformationTest, JetToCarBringsTheCarControlsBackASecondLaterAndTakeOf
     engine::Input::set_axis("PlaneVertical", 0.3f);
     wait(1.5f);
     engine::Input::set_axis("PlaneVertical", 0.0f);
-    const glm::vec3 jet_at = gm.jet->transform().local_position;
+    const glm::vec3 jet_at = gm.jet->transform().local_position();
 
     click(kLand);
     EXPECT_FALSE(shown(gm.jet));
     EXPECT_FALSE(shown(gm.jetcam));
     EXPECT_FALSE(shown(hud().jetCanvas));
     EXPECT_EQ(jet_flight().forward_speed, 0.0f);
-    EXPECT_EQ(gm.convertedcar->transform().local_position, jet_at);
-    EXPECT_EQ(gm.groundCar->transform().local_position, jet_at);
+    EXPECT_EQ(gm.convertedcar->transform().local_position(), jet_at);
+    EXPECT_EQ(gm.groundCar->transform().local_position(), jet_at);
     EXPECT_EQ(morph_clips(gm.convertedcar).current_clip(), "endfly");
 
     wait(morph() + kJustAfter);

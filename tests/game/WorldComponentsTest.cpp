@@ -39,7 +39,7 @@ engine::Template crate(const char* tag = "Crate") {
     return {"Crate", [tag](engine::Scene& s) -> engine::GameObject& {
                 engine::GameObject& o = s.create_object("Crate");
                 o.set_tag(tag);
-                o.transform().local_scale = {2.0f, 3.0f, 4.0f};
+                o.transform().set_local_scale({2.0f, 3.0f, 4.0f});
                 o.transform().set_euler_angles({0.0f, 45.0f, 0.0f});
                 o.add_component<SpawnLog>();
                 return o;
@@ -55,7 +55,7 @@ protected:
     Spawner& build(int timeSpawnMax, float enemyCount, int radiun = 10) {
         load([=, this](engine::Scene& s) {
             engine::GameObject& o = s.create_object("Spawner");
-            o.transform().local_position = {100.0f, 0.0f, 50.0f};
+            o.transform().set_local_position({100.0f, 0.0f, 50.0f});
             o.add_component<engine::MeshRenderer>();
             auto& spawner = o.add_component<Spawner>();
             spawner.Objectman = crate();
@@ -156,13 +156,13 @@ TEST_F(SpawnerTest, CopiesDropFromAboveAtRandomSpotsAndWidths) {
         EXPECT_LE(off.x, 2.0f);
         EXPECT_GE(off.z, -3.0f);
         EXPECT_LE(off.z, 2.0f);
-        EXPECT_EQ(t.local_scale.y, 2.0f);
-        EXPECT_EQ(t.local_scale.z, 2.0f);
-        EXPECT_GE(t.local_scale.x, 5.0f);
-        EXPECT_LE(t.local_scale.x, 19.0f);
+        EXPECT_EQ(t.local_scale().y, 2.0f);
+        EXPECT_EQ(t.local_scale().z, 2.0f);
+        EXPECT_GE(t.local_scale().x, 5.0f);
+        EXPECT_LE(t.local_scale().x, 19.0f);
         EXPECT_EQ(t.rotation(), glm::quat(1, 0, 0, 0));
         xs.push_back(off.x);
-        widths.push_back(t.local_scale.x);
+        widths.push_back(t.local_scale().x);
     }
     EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), -3.0f);
     EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 2.0f);
@@ -179,7 +179,7 @@ protected:
             engine::GameObject& zone = s.create_object("MeteorZone");
             zone.add_component<engine::BoxCollider>(glm::vec3(20, 10, 20)).set_trigger(true);
             engine::GameObject& source = s.create_object("Source");
-            source.transform().local_position = {-10.0f, 60.0f, 5.0f};
+            source.transform().set_local_position({-10.0f, 60.0f, 5.0f});
             auto& trigger = zone.add_component<spwanMeteor>();
             trigger.spawnPoint = source;
             trigger.meteor = {"Shower", [](engine::Scene& sc) -> engine::GameObject& {
@@ -232,7 +232,7 @@ TEST_F(MeteorZoneTest, NobodyElseCallsAShower) {
 TEST_F(MeteorZoneTest, AShowerRainsForItsDurationAndClearsAway) {
     load([](engine::Scene& s) {
         engine::GameObject& source = s.create_object("Source");
-        source.transform().local_position = {40.0f, 80.0f, 0.0f};
+        source.transform().set_local_position({40.0f, 80.0f, 0.0f});
         auto& shower = s.create_object("Shower").add_component<platform::MeteorShower>();
         shower.duration = 4.0f;
         shower.impacts_per_second = 2.0f;
@@ -296,7 +296,7 @@ protected:
                 wheels.emplace_back(spin);
             }
             engine::GameObject& zone = s.create_object("StopZone", &car);
-            zone.transform().local_position = {0.0f, 1.0f, 4.0f};
+            zone.transform().set_local_position({0.0f, 1.0f, 4.0f});
             zone.add_component<engine::BoxCollider>(glm::vec3(3, 2, 4)).set_trigger(true);
             auto& stop = zone.add_component<TrafficController>();
             stop.car = mover;
@@ -304,7 +304,7 @@ protected:
             mover_ = mover;
             wheels_ = wheels;
             walker_ = &s.create_object("Walker");
-            walker_->transform().local_position = {30.0f, 0.0f, 8.0f};
+            walker_->transform().set_local_position({30.0f, 0.0f, 8.0f});
             walker_->add_component<engine::RigidBody>().set_kinematic(true);
             walker_->add_component<engine::CapsuleCollider>(0.4f, 1.8f, glm::vec3(0, 0.9f, 0));
         });
@@ -316,7 +316,7 @@ protected:
                            [](const auto& w) { return w->is_playing(); });
     }
     void step_in() {
-        walker_->transform().local_position = mover_->transform().position() + glm::vec3(0, 0, 4);
+        walker_->transform().set_local_position(mover_->transform().position() + glm::vec3(0, 0, 4));
         frames(3);
     }
     engine::Ref<platform::SplinePathMover> mover_;
@@ -335,7 +335,7 @@ TEST_F(TrafficTest, ACarWaitsWhilePlayerOrEnemyStandsInFrontAndDrivesOnAfter) {
         const float held = mover_->distance();
         wait(2.0f);
         EXPECT_FLOAT_EQ(mover_->distance(), held);
-        walker_->transform().local_position = {30.0f, 0.0f, 0.0f};
+        walker_->transform().set_local_position({30.0f, 0.0f, 0.0f});
         frames(3);
         EXPECT_FALSE(mover_->is_paused());
         EXPECT_TRUE(spinning());

@@ -27,14 +27,14 @@ protected:
             for (int x = -5; x < 5; ++x) {
                 for (int z = -5; z < 5; ++z) {
                     auto& tile = s.create_object("Ground");
-                    tile.transform().local_position = {100.0f * static_cast<float>(x) + 50.0f,
+                    tile.transform().set_local_position({100.0f * static_cast<float>(x) + 50.0f,
                                                        -0.5f,
-                                                       100.0f * static_cast<float>(z) + 50.0f};
+                                                       100.0f * static_cast<float>(z) + 50.0f});
                     tile.add_component<engine::BoxCollider>(glm::vec3(100.0f, 1.0f, 100.0f));
                 }
             }
             auto& o = s.create_object("Car");
-            o.transform().local_position = {0.0f, 0.3f, 0.0f};
+            o.transform().set_local_position({0.0f, 0.3f, 0.0f});
             auto& rb = o.add_component<engine::RigidBody>();
             rb.set_mass(900.0f);
             o.add_component<engine::BoxCollider>(glm::vec3(1.9f, 0.9f, 4.4f),
