@@ -665,7 +665,7 @@ void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::opt
             point = edge_near(*z, point, 6.0f);
         }
         // Flown into a square the car slows to a crawl: down and drive out.
-        if (flat_distance(s.me, *goal) > 20.0f && zone_at(s.me, 6.0f) != nullptr) {
+        if (flat_distance(s.me, *goal) > 6.0f && zone_at(s.me, 6.0f) != nullptr) {
             hands_.plane(0.0f, 0.0f);
             if (react("land")) hands_.click(scene, kLand);
             return;

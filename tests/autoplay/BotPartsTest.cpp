@@ -115,14 +115,14 @@ protected:
             auto enemy = [&](const char* name, glm::vec3 at) {
                 engine::GameObject& o = s.create_object(name);
                 o.set_tag("Enemy");
-                o.transform().local_position = at;
+                o.transform().set_local_position(at);
                 o.add_component<engine::BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f), glm::vec3(0, 1, 0));
             };
             enemy("InView", {0.0f, 0.0f, 30.0f});
             enemy("Hidden", {20.0f, 0.0f, 40.0f});
             enemy("Behind", {0.0f, 0.0f, -20.0f});
             engine::GameObject& wall = s.create_object("Wall");
-            wall.transform().local_position = {20.0f, 1.0f, 30.0f};
+            wall.transform().set_local_position({20.0f, 1.0f, 30.0f});
             wall.add_component<engine::BoxCollider>(glm::vec3(16.0f, 10.0f, 1.0f));
         });
         frames(2);
@@ -149,7 +149,7 @@ TEST_F(PerceptionTest, AnEnemyOutOfSightIsRememberedForAWhileThenForgotten) {
     eyes.look(scene(), 0.3f);
     ASSERT_EQ(eyes.enemies().size(), 1u);
     // It steps round behind the view: remembered where it was last seen.
-    scene().find("InView")->transform().local_position = {0.0f, 0.0f, -30.0f};
+    scene().find("InView")->transform().set_local_position({0.0f, 0.0f, -30.0f});
     frames(1);
     eyes.look(scene(), 1.0f);
     ASSERT_EQ(eyes.enemies().size(), 1u);
