@@ -16,11 +16,17 @@
 #include <stdexcept>
 
 #include "desktop/AudioBackend.hpp"
+#include "desktop/CombatHud.hpp"
 #include "desktop/FramePacer.hpp"
+#include "desktop/HudVisibility.hpp"
 #include "desktop/InputMapper.hpp"
+#include "desktop/MiniMapPanel.hpp"
+#include "desktop/MissionPointer.hpp"
+#include "desktop/MissionTargets.hpp"
 #include "desktop/OverlayDrawer.hpp"
 #include "desktop/PointerInput.hpp"
 #include "desktop/Renderer.hpp"
+#include "desktop/RobotShowcase.hpp"
 #include "desktop/ScreenshotWriter.hpp"
 #include "desktop/ShaderProgram.hpp"
 #include "desktop/StatsRecorder.hpp"
@@ -29,13 +35,16 @@
 #include "desktop/UiPainter.hpp"
 #include "desktop/UiTextures.hpp"
 #include "desktop/Window.hpp"
+#include "engine/BackgroundClips.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/ScopeGuard.hpp"
 #include "engine/Screen.hpp"
 #include "engine/Time.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
+#include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
 
 namespace velmaro {
@@ -91,6 +100,13 @@ int DesktopApp::run() {
                            options_.screenshot->string() + " is not written");
     }
     AudioBackend audio(options_.audio_out);
+    // Music is rendered only where it can be heard; a recording waits for it, so that every
+    // take holds the same sound at the same time.
+    using Music = engine::BackgroundClips::Mode;
+    engine::BackgroundClips::set_mode(!audio.active()      ? Music::off
+                                      : options_.audio_out ? Music::blocking
+                                                           : Music::background);
+    engine::ScopeGuard stop_music([] { engine::BackgroundClips::clear(); });
 
     if (options_.now) platform::DeviceClock::start_at(*options_.now);
     auto quit = std::make_shared<bool>(false);
@@ -113,11 +129,20 @@ int DesktopApp::run() {
     ImGuiSession imgui(window);
     UiPainter painter(window.pixel_ratio());
     Renderer renderer(&game.content().city);
+    {
+        std::vector<std::string> lights;
+        for (const LevelRecord& level : game.content().levels) lights.push_back(level.light);
+        renderer.set_level_lights(std::move(lights));
+    }
     InputMapper keys;
     PointerInput pointers;
     UiTextures sprites;
     UiDrawer ui(painter, sprites, keys, pointers);
+    RobotShowcase showcase(renderer);
+    ui.set_showcase(&showcase);
     OverlayDrawer overlays(painter, keys);
+    MissionPointer pointer(painter);
+    MiniMapPanel minimap(painter, &game.content().city);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
         stats.emplace(*options_.stats, fps);
@@ -144,6 +169,19 @@ int DesktopApp::run() {
         renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
                         std::min(picture_seconds, kLongestFrame));
         picture_seconds = 0.0f;
+        // Under the widgets, so the HUD's dialogs cover the sights and the guides; a cutscene
+        // shows none of them.
+        if (HudVisibility(scene).hud_shown()) {
+            if (scene.name() == std::string(GamePlayScene::kName)) {
+                CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size,
+                                renderer.combat().aim(), renderer.view_matrix(),
+                                renderer.projection_matrix());
+            }
+            const MissionTargets targets = MissionTargets::of(scene);
+            if (MiniMapPanel::shown(scene))
+                minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+        }
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.
@@ -275,6 +313,7 @@ int DesktopApp::run() {
     std::optional<long> first_rss;
 
     auto begin_picture = [&] {
+        showcase.begin_picture();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -375,6 +414,17 @@ int DesktopApp::run() {
         runner->set_frame_step([&](float dt) {
             present();
             if (frame(dt)) pacer.wait();
+        });
+        runner->set_view_switch([&](const std::string& name, bool on) {
+            if (name == "effects") {
+                renderer.set_effects(on);
+            } else if (name == "player-mask") {
+                renderer.set_player_mask(on);
+            } else {
+                throw std::invalid_argument("no view switch '" + name +
+                                            "' (effects, player-mask)");
+            }
+            picture_pending = false;  // the next screenshot draws afresh
         });
         runner->set_screenshot([&](const std::string& file) {
             std::string error;

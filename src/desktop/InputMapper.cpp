@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/HudVisibility.hpp"
 #include "engine/Widget.hpp"
 
 namespace velmaro::desktop {
@@ -92,10 +93,11 @@ engine::Button* InputMapper::find_button(const engine::Scene& scene,
                                          const std::vector<std::string>& operations,
                                          glm::vec2 window) {
     const std::vector<engine::Widget*> list = engine::Widget::draw_list(scene);
+    const HudVisibility hud(scene);
     for (const std::string& op : operations) {
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             auto* b = dynamic_cast<engine::Button*>(*it);
-            if (b == nullptr || !reachable(scene, *b, window)) continue;
+            if (b == nullptr || hud.hidden(*b) || !reachable(scene, *b, window)) continue;
             for (const engine::Binding& binding : b->bindings()) {
                 if (matches(binding, op)) return b;
             }

@@ -15,7 +15,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 struct JointPose {
     glm::vec3 offset{0.0f};
-    glm::vec3 euler{0.0f};  // radians
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};  // whole-body turns, before the euler angles
+    glm::vec3 euler{0.0f};                   // radians
     glm::vec3 scale{1.0f};
 };
 
@@ -32,6 +33,91 @@ bool contains(const std::string& text, const char* word) {
 
 glm::mat4 rotation(glm::vec3 radians) { return glm::mat4_cast(glm::quat(radians)); }
 
+// The robot's carry pose holds the person overhead, this far above its carry point.
+constexpr float kCarriedLift = 2.0f;
+
+// Carried across the carrier's raised hands: level and face up in the carrier's frame however
+// the object itself is turned on it, the middle of the body on the hands, knees over one arm, legs and arms hanging.
+void pose_carried(const Model& model, const PoseInput& in, std::vector<JointPose>& poses) {
+    const glm::vec3 up = glm::length(in.up) > 1e-4f ? glm::normalize(in.up) : glm::vec3(0, 1, 0);
+    // The body's length stays as near its own axis as lying level allows.
+    glm::vec3 along = glm::vec3(0, 1, 0) - up.y * up;
+    if (glm::length(along) < 1e-3f) along = glm::vec3(1, 0, 0) - up.x * up;
+    along = glm::normalize(along);
+    const glm::mat3 turn(glm::cross(along, up), along, up);
+    const glm::quat level = glm::quat_cast(turn);
+    for (std::size_t i = 0; i < model.joints.size(); ++i) {
+        JointPose& p = poses[i];
+        const float side = model.joints[i].pivot.x >= 0.0f ? 1.0f : -1.0f;
+        switch (model.joints[i].role) {
+            case JointRole::hips:
+                p.turn = level;
+                p.euler = glm::vec3(0.0f);
+                p.offset = -model.joints[i].pivot + up * kCarriedLift;
+                break;
+            case JointRole::torso:
+                p.euler = glm::vec3(0.0f);
+                break;
+            case JointRole::head:
+                p.euler = {0.3f, 0.0f, 0.0f};
+                break;
+            case JointRole::leg_left:
+            case JointRole::leg_right:
+                p.euler = {-0.8f, 0.0f, side * 0.04f};
+                break;
+            case JointRole::shin_left:
+            case JointRole::shin_right:
+                p.euler = {1.9f, 0.0f, 0.0f};
+                break;
+            case JointRole::arm_left:
+            case JointRole::arm_right:
+                p.euler = {1.2f, 0.0f, side * 0.15f};  // limp, hanging down
+                break;
+            case JointRole::forearm_left:
+            case JointRole::forearm_right:
+                p.euler = {-0.3f, 0.0f, 0.0f};
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// On a vehicle's seat: low in the low cabin, leaning back, legs stretched out ahead.
+void pose_seated(const Model& model, std::vector<JointPose>& poses) {
+    constexpr float kSeatHeight = 0.15f;  // the hips above the seat's point
+    for (std::size_t i = 0; i < model.joints.size(); ++i) {
+        JointPose& p = poses[i];
+        switch (model.joints[i].role) {
+            case JointRole::hips:
+                p.euler = glm::vec3(0.0f);
+                p.offset = {0.0f, kSeatHeight - model.joints[i].pivot.y, 0.0f};
+                break;
+            case JointRole::torso:
+                p.euler = {-0.55f, 0.0f, 0.0f};
+                break;
+            case JointRole::leg_left:
+            case JointRole::leg_right:
+                p.euler = {-1.3f, 0.0f, 0.0f};
+                break;
+            case JointRole::shin_left:
+            case JointRole::shin_right:
+                p.euler = {0.3f, 0.0f, 0.0f};
+                break;
+            case JointRole::arm_left:
+            case JointRole::arm_right:
+                p.euler = {-0.2f, 0.0f, 0.0f};
+                break;
+            case JointRole::forearm_left:
+            case JointRole::forearm_right:
+                p.euler = {-0.9f, 0.0f, 0.0f};
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 // Limbs of a walking, flying, carrying or falling character.
 void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPose>& poses) {
     const float pace = std::clamp(in.move_speed / std::max(model.stride_speed, 0.1f), 0.0f, 1.0f);
@@ -46,8 +132,9 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
     const bool shooting =
         contains(in.clip, "shoot") || contains(in.clip, "aim") || contains(in.clip, "fire");
     const bool waving = contains(in.clip, "wave") || contains(in.clip, "help");
-    const bool lying =
-        contains(in.clip, "injur") || contains(in.clip, "lie") || contains(in.clip, "hurt");
+    const bool carried = contains(in.clip, "carried");
+    const bool lying = !carried && (contains(in.clip, "injur") || contains(in.clip, "lie") ||
+                                    contains(in.clip, "hurt"));
     const bool dying =
         contains(in.clip, "die") || contains(in.clip, "death") || contains(in.clip, "dead");
 
@@ -57,7 +144,8 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
         switch (model.joints[i].role) {
             case JointRole::hips:
                 p.offset.y = std::abs(std::sin(in.walk_phase)) * 0.06f * moving * grounded;
-                p.euler.x = mix(0.05f * pace * moving, 0.45f, in.fly);
+                // Carrying someone overhead, the robot flies upright under them.
+                p.euler.x = mix(0.05f * pace * moving, 0.45f * (1.0f - in.carry), in.fly);
                 break;
             case JointRole::torso:
                 p.euler.x = breath + 0.08f * pace * moving;
@@ -120,6 +208,7 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
     float down = 0.0f;
     if (lying) down = 1.0f;
     if (dying) down = smoothstep(0.0f, 1.0f, in.clip_time);
+    down = std::max(down, smoothstep(0.0f, 1.0f, in.knocked));
     if (down > 0.0f) {
         for (std::size_t i = 0; i < model.joints.size(); ++i) {
             if (model.joints[i].role != JointRole::hips) continue;
@@ -129,6 +218,8 @@ void pose_humanoid(const Model& model, const PoseInput& in, std::vector<JointPos
             poses[i].offset.z -= hip_height * 0.9f * down;
         }
     }
+    if (carried) pose_carried(model, in, poses);
+    if (in.seated) pose_seated(model, poses);
 }
 
 void pose_vehicle_wheels(const Model& model, const PoseInput& in, float morph,
@@ -284,7 +375,8 @@ std::vector<glm::mat4> Model::pose(const PoseInput& in) const {
     for (std::size_t i = 0; i < joints.size(); ++i) {
         const JointPose& p = poses[i];
         glm::mat4 local = glm::translate(glm::mat4(1.0f), joints[i].pivot + p.offset) *
-                          rotation(p.euler) * glm::scale(glm::mat4(1.0f), p.scale);
+                          glm::mat4_cast(p.turn) * rotation(p.euler) *
+                          glm::scale(glm::mat4(1.0f), p.scale);
         out[i] =
             joints[i].parent >= 0 ? out[static_cast<std::size_t>(joints[i].parent)] * local : local;
     }

@@ -93,7 +93,10 @@ struct PoseInput {
     float carry = 0.0f;        // 0..1: arms raised to carry a person
     float fly = 0.0f;          // 0..1: flight pose
     float airborne = 0.0f;     // 0..1: jumping or falling
+    float knocked = 0.0f;      // 0..1: knocked over onto the back (a walker a car hits)
+    bool seated = false;       // a passenger on a vehicle's seat
     float morph = -1.0f;       // 0..1 along a morph; negative: the model's rest shape
+    glm::vec3 up{0.0f, 1.0f, 0.0f};  // the parent object's up in the model's own space
     std::string clip;          // the animation player's current clip, lower case
     float clip_time = 0.0f;    // 0..1 through that clip
     bool clip_playing = false;

@@ -494,22 +494,27 @@ Model arrow() {
 
 Model missile() {
     Builder b("missile", Rig::none);
-    const PartLook body = slot(0, kWhite, 1.0f, 0.5f, "metal");
+    // A bright body and a burning tail: the rocket must read against any street in flight.
+    PartLook body = slot(0, kWhite, 1.0f, 0.5f, "metal");
+    body.glow = 0.45f;
+    PartLook nose = own(kRed, 0.5f);
+    nose.glow = 0.6f;
     b.part(-1, Shape::cylinder, vec3(0.0f), {0.22f, 1.3f, 0.22f}, body, {90.0f, 0.0f, 0.0f});
-    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.81f}, {0.22f, 0.32f, 0.22f}, own(kRed, 0.5f),
+    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.81f}, {0.22f, 0.32f, 0.22f}, nose,
            {90.0f, 0.0f, 0.0f});
     b.part(-1, Shape::box, {0.0f, 0.0f, -0.55f}, {0.52f, 0.02f, 0.22f}, own(kDarkMetal));
     b.part(-1, Shape::box, {0.0f, 0.0f, -0.55f}, {0.02f, 0.52f, 0.22f}, own(kDarkMetal));
-    b.part(-1, Shape::cone, {0.0f, 0.0f, -0.86f}, {0.16f, 0.45f, 0.16f}, light({1.0f, 0.6f, 0.2f}),
+    b.part(-1, Shape::cone, {0.0f, 0.0f, -0.86f}, {0.2f, 0.6f, 0.2f}, light({2.4f, 1.4f, 0.5f}),
            {-90.0f, 0.0f, 0.0f});
     return b.take();
 }
 
+// A spent 30 mm case: finger-long, as a heavy minigun throws them.
 Model shell() {
     Builder b("shell", Rig::none);
-    b.part(-1, Shape::cylinder, vec3(0.0f), {0.14f, 0.32f, 0.14f},
+    b.part(-1, Shape::cylinder, vec3(0.0f), {0.035f, 0.11f, 0.035f},
            slot(0, {0.78f, 0.6f, 0.2f, 1.0f}, 1.0f, 0.8f), {90.0f, 0.0f, 0.0f});
-    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.22f}, {0.14f, 0.13f, 0.14f},
+    b.part(-1, Shape::cone, {0.0f, 0.0f, 0.07f}, {0.034f, 0.035f, 0.034f},
            own({0.7f, 0.4f, 0.25f, 1.0f}, 0.8f), {90.0f, 0.0f, 0.0f});
     return b.take();
 }

@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "desktop/HudVisibility.hpp"
 #include "desktop/UiLayout.hpp"
 #include "engine/Canvas.hpp"
 #include "engine/GameObject.hpp"
@@ -53,6 +54,10 @@ void PointerInput::down(int id, glm::vec2 at, engine::Scene* scene, glm::vec2 wi
     Pointer p;
     p.start = p.last = p.now = at;
     engine::Widget* hit = scene ? engine::Widget::pick(*scene, window, at) : nullptr;
+    if (hit != nullptr && HudVisibility(*scene).hidden(*hit)) {
+        pointers_[id] = p;  // a control the cutscene hides does nothing
+        return;
+    }
     std::string name;
     if (engine::Widget* stick = named_ancestor(hit, "joystick", &name)) {
         const bool plane =

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <numbers>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/AnimationPlayer.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Time.hpp"
+#include "missions/PassengerSeat.hpp"
 
 namespace velmaro::desktop {
 
@@ -79,6 +81,8 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     in.move_speed = s.speed;
     in.walk_phase = s.walk_phase;
     in.wheel_angle = s.wheel_angle;
+    // The carrier's up: a person in someone's hands turns with them.
+    in.up = glm::inverse(renderer.transform().local_rotation()) * glm::vec3(0.0f, 1.0f, 0.0f);
 
     const engine::GameObject& object = renderer.game_object();
     if (const auto* player = nearest<engine::AnimationPlayer>(object)) {
@@ -86,7 +90,7 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
         in.clip_time = player->normalized_time();
         in.clip_playing = player->is_playing();
     }
-    float carry = 0.0f, fly = 0.0f, airborne = 0.0f;
+    float carry = 0.0f, fly = 0.0f, airborne = 0.0f, knocked = 0.0f;
     const bool morph_clip = in.clip.find("startfly") != std::string::npos ||
                             in.clip.find("endfly") != std::string::npos;
     if (in.clip.find("carry") != std::string::npos) carry = 1.0f;
@@ -103,6 +107,7 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
         const bool grounded =
             !controller->has_parameter("Grounded") || controller->get_bool("Grounded");
         if ((!grounded || flag(*controller, "Jump")) && fly == 0.0f) airborne = 1.0f;
+        if (flag(*controller, "Stumble")) knocked = 1.0f;
     }
     s.carry = fresh ? carry : ease(s.carry, carry, dt);
     s.fly = fresh ? fly : ease(s.fly, fly, dt);
@@ -110,6 +115,10 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     in.carry = s.carry;
     in.fly = s.fly;
     in.airborne = s.airborne;
+    // A knock falls fast, not eased in over the blend.
+    s.knocked = knocked > s.knocked ? std::min(knocked, s.knocked + dt * 2.5f) : knocked;
+    in.knocked = s.knocked;
+    in.seated = object.get_component<PassengerSeat>() != nullptr;
     return in;
 }
 

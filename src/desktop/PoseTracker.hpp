@@ -36,6 +36,7 @@ private:
         float carry = 0.0f;
         float fly = 0.0f;
         float airborne = 0.0f;
+        float knocked = 0.0f;
         std::uint64_t seen = 0;
     };
     std::unordered_map<const engine::MeshRenderer*, State> states_;

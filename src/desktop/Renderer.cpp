@@ -14,13 +14,19 @@
 #include "engine/Log.hpp"
 #include "engine/PostProcessProfile.hpp"
 #include "engine/Time.hpp"
+#include "gameplay/GamePlayManager.hpp"
+#include "state/GameConstants.hpp"
+#include "scenes/GamePlayScene.hpp"
 
 namespace velmaro::desktop {
 
 namespace {
 
 constexpr float kFogDensity = 1.0f / 900.0f;
+// Longest gap between two cameras that still holds the last view (a conversion takes 2 s).
+constexpr double kHoldCamera = 4.0;
 constexpr GLuint kTextureUnit = 0;
+constexpr int kNightGlow = 3;  // the blink group of lights that glow only after dark
 constexpr GLuint kShadowUnit = 1;
 
 constexpr const char* kLitVertex = R"(
@@ -69,6 +75,9 @@ uniform sampler2DShadow u_shadow;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
+uniform vec3 u_ground_ambient;
+uniform float u_exposure;
+uniform float u_night;
 uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
@@ -108,15 +117,31 @@ void main() {
     vec3 h = normalize(l + v);
     float gloss = v_params.y;
     float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * sun;
-    // Sky light from above, a little bounce from the ground below.
-    vec3 ambient = u_ambient * (0.75 + 0.25 * n.y);
+    // Sky light from above, the ground's bounce from below.
+    vec3 ambient = mix(u_ground_ambient, u_ambient, n.y * 0.5 + 0.5);
+    bool city = v_params.x > 0.0;
+    if (city && abs(n.y) < 0.7) {
+        // The foot of a wall sees less sky: darker where it meets the street.
+        ambient *= mix(0.45, 1.0, smoothstep(0.0, 4.0, v_world.y));
+    }
     vec3 color = base.rgb * (ambient + u_light_color * shade * sun) + u_light_color * highlight * 0.5;
     vec3 emission = v_emission_layer.rgb;
-    if (v_params.z > 0.5) {
+    if (city && v_params.w >= 0.0 && u_night > 0.0) {
+        // After dark the warm panes of the facades are lit from inside.
+        vec3 t = texture(u_textures, vec3(uv, layer)).rgb;
+        float pane = step(0.7, t.r) * step(0.68, t.g) * step(0.4, t.b) * step(t.b, 0.62);
+        emission += vec3(1.0, 0.8, 0.5) * pane * u_night * 0.6;
+    }
+    if (v_params.z > 2.5) {
+        emission *= u_night;
+    } else if (v_params.z > 0.5) {
         float phase = v_params.z > 1.5 ? 3.14159 : 0.0;
         emission *= step(0.0, sin(u_time * 9.0 + phase));
     }
     color += emission;
+    // A filmic curve: bright streets without burnt highlights, shadows kept apart.
+    vec3 x = color * u_exposure;
+    color = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
     float d = length(u_camera - v_world);
     float fog = 1.0 - exp(-pow(d * u_fog_density, 2.0));
     o_color = vec4(mix(color, u_fog_color, fog), base.a);
@@ -181,6 +206,7 @@ Renderer::Renderer(const City* city) {
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
     glGenBuffers(1, &backdrop_buffer_);
     glGenBuffers(1, &dynamic_buffer_);
+    glGenBuffers(1, &showcase_buffer_);
     glGenVertexArrays(1, &empty_vao_);
     if (city != nullptr) {
         street_width_ = city->street_width;
@@ -191,6 +217,7 @@ Renderer::Renderer(const City* city) {
 Renderer::~Renderer() {
     glDeleteBuffers(1, &backdrop_buffer_);
     glDeleteBuffers(1, &dynamic_buffer_);
+    glDeleteBuffers(1, &showcase_buffer_);
     glDeleteVertexArrays(1, &empty_vao_);
 }
 
@@ -261,7 +288,9 @@ void Renderer::pack(std::array<Range, kShapeCount>& ranges) {
 
 void Renderer::upload_backdrop(const CityBackdrop& backdrop) {
     for (const StaticPiece& p : backdrop.pieces()) {
-        put(p.shape, instance(p.matrix, p.color, glm::vec3(0.0f), p.texture, p.tile, p.gloss, 0),
+        put(p.shape,
+            instance(p.matrix, p.color, p.emission, p.texture, p.tile, p.gloss,
+                     p.night_only ? kNightGlow : 0),
             p.casts_shadow);
     }
     pack(backdrop_ranges_);
@@ -284,21 +313,33 @@ void Renderer::upload_dynamic() {
 }
 
 void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
-    const glm::mat4 world = r.transform().world_matrix();
+    const glm::mat4 world = arrival_.placed(r.game_object(), r.transform().world_matrix());
+    const bool masked = !masked_.empty() && masked_.contains(&r);
+    const float flash = combat_.flash(r);
+    // A hit enemy glows white-hot for a moment; the test's mask covers every look.
+    auto place = [&](Shape shape, Instance i, bool casts_shadow) {
+        if (masked) {
+            i.color = {0.0f, 0.0f, 0.0f, 1.0f};
+            i.emission_layer = glm::vec4(8.0f, 0.0f, 8.0f, i.emission_layer.w);
+        } else if (flash > 0.0f) {
+            i.emission_layer += glm::vec4(1.8f, 1.3f, 1.0f, 0.0f) * flash;
+        }
+        put(shape, i, casts_shadow);
+    };
     if (r.mesh != engine::MeshKind::model) {
         const engine::Material* m = r.material();
         if (m == nullptr) {
-            put(MeshBuilder::shape_of(r.mesh),
-                instance(world, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), glm::vec3(0.0f), "", 0.0f, 0.3f,
-                         0),
-                r.cast_shadows);
+            place(MeshBuilder::shape_of(r.mesh),
+                  instance(world, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f), glm::vec3(0.0f), "", 0.0f,
+                           0.3f, 0),
+                  r.cast_shadows);
             return;
         }
         const Surface s = surface(*m, world);
-        put(MeshBuilder::shape_of(r.mesh),
-            instance(world, m->color, m->emission, s.texture, s.tile, s.tile > 0.0f ? 0.35f : 0.3f,
-                     0),
-            r.cast_shadows);
+        place(MeshBuilder::shape_of(r.mesh),
+              instance(world, m->color, m->emission, s.texture, s.tile,
+                       s.tile > 0.0f ? 0.35f : 0.3f, 0),
+              r.cast_shadows);
         return;
     }
     bool known = false;
@@ -308,29 +349,34 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
     }
     const PoseInput input = poses_.input_for(r, model, seconds);
     const std::vector<glm::mat4> joints = model.pose(input);
+    auto slot_material = [&r](int slot) -> const engine::Material* {
+        if (slot < 0 || static_cast<std::size_t>(slot) >= r.materials.size()) return nullptr;
+        return r.materials[static_cast<std::size_t>(slot)].get();
+    };
     for (const ModelPart& part : model.parts) {
         const glm::mat4 placed = world * model.part_matrix(part, joints);
         if (std::abs(glm::determinant(glm::mat3(placed))) < 1e-9f) continue;  // folded away
-        const PartLook& look = part.look;
-        glm::vec4 color = look.color;
-        std::string_view texture = look.texture;
-        glm::vec3 emission = look.emission;
-        auto slot_material = [&r](int slot) -> const engine::Material* {
-            if (slot < 0 || static_cast<std::size_t>(slot) >= r.materials.size()) return nullptr;
-            return r.materials[static_cast<std::size_t>(slot)].get();
-        };
-        const engine::Material* material = slot_material(look.slot);
-        if (material == nullptr) material = slot_material(look.fallback_slot);
-        if (material != nullptr) {
-            const engine::Material& m = *material;
-            color = m.color * glm::vec4(glm::vec3(look.shade), 1.0f);
-            if (!m.texture.empty()) texture = m.texture;
-            emission += m.emission;
-        }
-        emission += glm::vec3(color) * look.glow;
-        put(part.shape, instance(placed, color, emission, texture, 0.0f, look.gloss, look.blink),
-            look.casts_shadow && r.cast_shadows);
+        const engine::Material* material = slot_material(part.look.slot);
+        if (material == nullptr) material = slot_material(part.look.fallback_slot);
+        place(part.shape, part_instance(part, placed, material),
+              part.look.casts_shadow && r.cast_shadows);
     }
+}
+
+// A model's part as it draws: its own look, or the look of the material in its slot.
+Instance Renderer::part_instance(const ModelPart& part, const glm::mat4& placed,
+                                 const engine::Material* material) {
+    const PartLook& look = part.look;
+    glm::vec4 color = look.color;
+    std::string_view texture = look.texture;
+    glm::vec3 emission = look.emission;
+    if (material != nullptr) {
+        color = material->color * glm::vec4(glm::vec3(look.shade), 1.0f);
+        if (!material->texture.empty()) texture = material->texture;
+        emission += material->emission;
+    }
+    emission += glm::vec3(color) * look.glow;
+    return instance(placed, color, emission, texture, 0.0f, look.gloss, look.blink);
 }
 
 Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& world) const {
@@ -359,11 +405,76 @@ Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& 
 }
 
 void Renderer::gather(engine::Scene& scene, float seconds) {
+    combat_.update(scene, seconds, effects_);
+    morph_.begin(seconds);
+    arrival_.update(scene, seconds);
+    mark_player(scene);
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
-        if (r->drawn()) add_renderer(*r, seconds);
+        if (!r->drawn()) continue;
+        add_renderer(*r, seconds);
+        if (effects_) morph_.seen(*r);
     }
+    morph_.end();
+    if (engine::GameObject* city = menu_city(scene)) {
+        std::vector<engine::MeshRenderer*> parts;
+        city->get_components_in_children<engine::MeshRenderer>(parts, true);
+        for (engine::MeshRenderer* r : parts) {
+            if (r->visible && r->enabled()) add_renderer(*r, seconds);
+        }
+    }
+    if (effects_) add_effects();
     poses_.end_frame();
     upload_dynamic();
+}
+
+engine::GameObject* Renderer::menu_city(engine::Scene& scene) const {
+    if (scene.name() != GamePlayScene::kName) return nullptr;
+    const engine::GameObject* stage = scene.find("DummyEnvironment");
+    engine::GameObject* city = scene.find("Environment");
+    if (stage == nullptr || city == nullptr || !stage->active_in_hierarchy() ||
+        city->active_in_hierarchy()) {
+        return nullptr;
+    }
+    return city;
+}
+
+// The menu's cameras look at the backdrop's stage; the view circles it slowly from where the
+// game placed the camera (the close-up of the robot only sways, so the robot stays in front).
+Renderer::View Renderer::menu_flight(const View& camera, const engine::Camera& cam) {
+    const glm::vec3 stage(cam.game_object().parent() != nullptr
+                              ? cam.game_object().parent()->transform().position()
+                              : glm::vec3(0.0f));
+    const float along = std::max(glm::dot(stage - camera.position, camera.forward), 3.0f);
+    const glm::vec3 pivot = camera.position + camera.forward * along;
+    const float t = static_cast<float>(engine::Time::unscaled_time());
+    const float angle = cam.depth > 0.0f ? 0.35f * std::sin(t * 0.08f) : t * 0.05f;
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 1.0f, 0.0f));
+    View v = camera;
+    v.position = pivot + glm::vec3(turn * glm::vec4(camera.position - pivot, 0.0f));
+    v.forward = glm::vec3(turn * glm::vec4(camera.forward, 0.0f));
+    v.view = camera.view * glm::translate(glm::mat4(1.0f), pivot) * glm::inverse(turn) *
+             glm::translate(glm::mat4(1.0f), -pivot);
+    return v;
+}
+
+void Renderer::mark_player(engine::Scene& scene) {
+    masked_.clear();
+    if (!player_mask_ || scene.name() != GamePlayScene::kName) return;
+    const GamePlayManager* coordinator = GamePlayManager::instance.get();
+    const engine::GameObject* robot = coordinator != nullptr ? coordinator->myPlayer.get() : nullptr;
+    if (robot == nullptr) return;
+    std::vector<engine::MeshRenderer*> parts;
+    robot->get_components_in_children<engine::MeshRenderer>(parts);
+    masked_.insert(parts.begin(), parts.end());
+}
+
+// The fight's and the conversions' glowing pieces join the see-through pass: they light nothing and cast nothing.
+void Renderer::add_effects() {
+    for (const auto* pieces : {&combat_.pieces(), &morph_.pieces()}) {
+        for (const GlowPiece& p : *pieces) {
+            put(p.shape, instance(p.matrix, p.color, p.emission, "", 0.0f, 0.0f, 0), false);
+        }
+    }
 }
 
 Renderer::View Renderer::view_for(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop) {
@@ -382,11 +493,19 @@ Renderer::View Renderer::view_for(engine::Scene& scene, glm::ivec2 drawable, boo
                 profile != nullptr && profile->chromatic_aberration_shown()) {
                 v.aberration = profile->chromatic_aberration_intensity();
             }
+            if (menu_city(scene) != nullptr) return menu_flight(v, *cam);
+            held_view_ = v;
+            held_since_ = engine::Time::unscaled_time();
             return v;
         } catch (const std::invalid_argument& e) {
             if (reported_.insert("camera").second)
                 engine::Log::write(std::string("Renderer: ") + e.what());
         }
+    }
+    // Between two cameras (a conversion switches one off before the next comes on) the view
+    // stays where it was, on the player changing form.
+    if (with_backdrop && engine::Time::unscaled_time() - held_since_ < kHoldCamera) {
+        return held_view_;
     }
     // No camera: a slow flight around the city, or a still view of the splash.
     const float t = static_cast<float>(engine::Time::unscaled_time()) * 0.04f;
@@ -404,11 +523,36 @@ Renderer::View Renderer::view_for(engine::Scene& scene, glm::ivec2 drawable, boo
 
 Renderer::Light Renderer::light_for(engine::Scene& scene) const {
     Light l;
-    l.direction = glm::normalize(l.direction);
     if (const engine::LightSource* sun = engine::LightSource::main(scene)) {
         l.direction = sun->direction();
         l.color = sun->color * sun->intensity;
-        l.ambient = sun->ambient;
+        l.ambient = sun->ambient * 1.25f;
+        l.ground = sun->ambient * 0.8f;
+        l.exposure = 1.15f;
+        return l;
+    }
+    // A level sets no sun of its own: its content names the sky.
+    const int level = GameConstants::currentLevel;
+    const bool dusk = scene.name() == GamePlayScene::kName && level >= 0 &&
+                      static_cast<std::size_t>(level) < level_lights_.size() &&
+                      level_lights_[static_cast<std::size_t>(level)] == "dusk";
+    if (dusk) {
+        // Low and orange from the west, a violet sky; windows and lamps on.
+        l.direction = glm::normalize(glm::vec3(0.85f, -0.3f, 0.35f));
+        l.color = {1.05f, 0.62f, 0.36f};
+        l.ambient = {0.42f, 0.42f, 0.6f};
+        l.ground = {0.3f, 0.24f, 0.22f};
+        l.exposure = 1.35f;
+        l.night = 1.0f;
+        l.zenith = glm::vec3(0.2f, 0.22f, 0.42f);
+        l.horizon = glm::vec3(0.95f, 0.58f, 0.38f);
+    } else {
+        // Noon: high sun, a clear sky filling the shadows in the streets.
+        l.direction = glm::normalize(glm::vec3(0.3f, -0.9f, 0.38f));
+        l.color = {1.1f, 1.05f, 0.95f};
+        l.ambient = {0.55f, 0.6f, 0.72f};
+        l.ground = {0.4f, 0.37f, 0.32f};
+        l.exposure = 1.2f;
     }
     return l;
 }
@@ -428,9 +572,18 @@ void Renderer::draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& 
     }
 }
 
+glm::vec3 Renderer::zenith_of(const View& v, const Light& light) {
+    return light.zenith.value_or(glm::vec3(v.clear_color));
+}
+
+glm::vec3 Renderer::horizon_of(const View& v, const Light& light) {
+    return light.horizon.value_or(
+        glm::mix(glm::vec3(v.clear_color), glm::vec3(0.92f, 0.93f, 0.95f), 0.45f));
+}
+
 void Renderer::draw_sky(const View& v, const Light& light) {
-    const glm::vec3 zenith = glm::vec3(v.clear_color);
-    const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.92f, 0.93f, 0.95f), 0.45f);
+    const glm::vec3 zenith = zenith_of(v, light);
+    const glm::vec3 horizon = horizon_of(v, light);
     sky_->use();
     const glm::mat4 inverse = glm::inverse(v.projection * v.view);
     glUniformMatrix4fv(sky_->uniform("u_inverse_view_projection"), 1, GL_FALSE, &inverse[0][0]);
@@ -455,10 +608,108 @@ void Renderer::clear(glm::ivec2 drawable) {
     stats_ = Stats{};
 }
 
+void Renderer::draw_showcase(std::string_view model_name,
+                             const std::vector<const engine::Material*>& materials, float turn,
+                             glm::ivec4 pixels) {
+    if (pixels.z <= 0 || pixels.w <= 0) return;
+    const Model& model = ModelLibrary::get(model_name);
+    glm::vec3 low, high;
+    model.bounds(low, high);
+    const float height = std::max(high.y - low.y, 0.1f);
+    const float width = std::max(high.x - low.x, high.z - low.z);
+    // The model on its stand, turning about its own middle.
+    const glm::mat4 world =
+        glm::translate(glm::rotate(glm::mat4(1.0f), turn, {0.0f, 1.0f, 0.0f}),
+                       {-(low.x + high.x) / 2.0f, -low.y, -(low.z + high.z) / 2.0f});
+    std::array<std::vector<Instance>, kShapeCount> shapes;
+    const std::vector<glm::mat4> joints = model.pose(PoseInput{});
+    for (const ModelPart& part : model.parts) {
+        const glm::mat4 placed = world * model.part_matrix(part, joints);
+        if (std::abs(glm::determinant(glm::mat3(placed))) < 1e-9f) continue;
+        const int slot = part.look.slot >= 0 ? part.look.slot : part.look.fallback_slot;
+        const engine::Material* m =
+            slot >= 0 && static_cast<std::size_t>(slot) < materials.size()
+                ? materials[static_cast<std::size_t>(slot)]
+                : nullptr;
+        shapes[static_cast<std::size_t>(part.shape)].push_back(part_instance(part, placed, m));
+    }
+    const float stand = width * 0.75f + 0.3f;
+    shapes[static_cast<std::size_t>(Shape::cylinder)].push_back(
+        instance(glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.09f, 0.0f}),
+                            {stand * 2.0f, 0.18f, stand * 2.0f}),
+                 {0.3f, 0.32f, 0.36f, 1.0f}, glm::vec3(0.0f), "metal", 0.0f, 0.6f, 0));
+    shapes[static_cast<std::size_t>(Shape::torus)].push_back(
+        instance(glm::scale(glm::mat4(1.0f), {stand * 2.05f, 0.12f, stand * 2.05f}),
+                 {0.1f, 0.3f, 0.5f, 1.0f}, {0.1f, 0.35f, 0.7f}, "", 0.0f, 0.2f, 0));
+    std::vector<Instance> all;
+    std::array<std::size_t, kShapeCount> first{};
+    for (std::size_t i = 0; i < kShapeCount; ++i) {
+        first[i] = all.size();
+        all.insert(all.end(), shapes[i].begin(), shapes[i].end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, showcase_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)),
+                 all.data(), GL_STREAM_DRAW);
+
+    // Seen from the front and a little above, the whole height in the frame.
+    const float aspect = static_cast<float>(pixels.z) / static_cast<float>(pixels.w);
+    const float fov = glm::radians(32.0f);
+    const float reach = std::max(height * 1.1f, width * 1.3f / aspect);
+    const float distance = reach / 2.0f / std::tan(fov / 2.0f) + stand;
+    const glm::vec3 look{0.0f, height * 0.48f, 0.0f};
+    const glm::vec3 eye = look + glm::normalize(glm::vec3(0.0f, 0.28f, 1.0f)) * distance;
+    const glm::mat4 view_projection =
+        glm::perspectiveLH_NO(fov, aspect, 0.1f, distance * 3.0f) *
+        glm::lookAtLH(eye, look, glm::vec3(0.0f, 1.0f, 0.0f));
+    // No shadows on the stand: every point maps outside the sun's map.
+    glm::mat4 nowhere(0.0f);
+    nowhere[3] = glm::vec4(2.0f, 2.0f, 2.0f, 1.0f);
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, -0.6f, -0.7f));
+    const glm::vec3 sun_color{1.1f, 1.05f, 0.95f}, sky{0.55f, 0.6f, 0.72f}, ground{0.3f, 0.3f, 0.32f};
+
+    glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    lit_->use();
+    glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
+    glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE, &nowhere[0][0]);
+    glUniform3fv(lit_->uniform("u_light_direction"), 1, &sun[0]);
+    glUniform3fv(lit_->uniform("u_light_color"), 1, &sun_color[0]);
+    glUniform3fv(lit_->uniform("u_ambient"), 1, &sky[0]);
+    glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &ground[0]);
+    glUniform1f(lit_->uniform("u_exposure"), 1.2f);
+    glUniform1f(lit_->uniform("u_night"), 0.0f);
+    glUniform3fv(lit_->uniform("u_camera"), 1, &eye[0]);
+    glUniform3fv(lit_->uniform("u_fog_color"), 1, &sky[0]);
+    glUniform1f(lit_->uniform("u_fog_density"), 0.0f);
+    glUniform1f(lit_->uniform("u_time"), static_cast<float>(engine::Time::time()));
+    glUniform1i(lit_->uniform("u_textures"), static_cast<GLint>(kTextureUnit));
+    glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    textures_.bind(kTextureUnit);
+    shadow_.bind_texture(kShadowUnit);
+    for (Shape shape : kAllShapes) {
+        const std::size_t i = static_cast<std::size_t>(shape);
+        meshes_.draw(shape, showcase_buffer_, first[i], shapes[i].size());
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop,
                       float seconds) {
     meshes_.reset_counters();
     const View v = view_for(scene, drawable, with_backdrop);
+    last_view_ = v;
     const Light light = light_for(scene);
     // The sun's view: what it lights around the point the camera looks at.
     glm::vec3 focus = v.position + v.forward * 60.0f;
@@ -471,8 +722,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     gather(scene, seconds);
     particles_.update(scene, seconds);
     const bool backdrop = with_backdrop && backdrop_instances_ > 0;
-    const glm::vec3 horizon =
-        glm::mix(glm::vec3(v.clear_color), glm::vec3(0.92f, 0.93f, 0.95f), 0.45f);
+    const glm::vec3 horizon = horizon_of(v, light);
     const float fog_density =
         kFogDensity * std::clamp(1000.0f / std::max(v.far_clip, 100.0f), 0.6f, 3.0f);
 
@@ -529,6 +779,9 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glUniform3fv(lit_->uniform("u_light_direction"), 1, &light.direction[0]);
     glUniform3fv(lit_->uniform("u_light_color"), 1, &light.color[0]);
     glUniform3fv(lit_->uniform("u_ambient"), 1, &light.ambient[0]);
+    glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &light.ground[0]);
+    glUniform1f(lit_->uniform("u_exposure"), light.exposure);
+    glUniform1f(lit_->uniform("u_night"), light.night);
     glUniform3fv(lit_->uniform("u_camera"), 1, &v.position[0]);
     glUniform3fv(lit_->uniform("u_fog_color"), 1, &horizon[0]);
     glUniform1f(lit_->uniform("u_fog_density"), fog_density);

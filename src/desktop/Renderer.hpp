@@ -5,7 +5,8 @@
 // sky, then the particles and, when the camera's profile asks, the chromatic aberration.
 // Objects of one shape draw in one instanced call whatever their material, so the frame
 // takes a few dozen calls however busy the scene is, the whole city included. Big surfaces
-// named "building" or "street" get facades and road markings laid in world space.
+// named "building" or "street" get facades and road markings laid in world space. Behind
+// the main menu the city stands round the backdrop's stage, the view drifting slowly round.
 
 #include <epoxy/gl.h>
 
@@ -16,11 +17,16 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "desktop/ArrivalDrawing.hpp"
 #include "desktop/CityBackdrop.hpp"
+#include "desktop/CombatEffects.hpp"
 #include "desktop/MeshCache.hpp"
+#include "desktop/MorphEffects.hpp"
 #include "desktop/ParticleRenderer.hpp"
 #include "desktop/PoseTracker.hpp"
 #include "desktop/PostProcess.hpp"
@@ -28,6 +34,7 @@
 #include "desktop/ShadowMap.hpp"
 #include "desktop/TextureArray.hpp"
 #include "desktop/ViewVolume.hpp"
+#include "engine/Camera.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/Scene.hpp"
 
@@ -53,7 +60,22 @@ public:
     void render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop, float seconds);
     // A frame with no scene: the sky alone.
     void clear(glm::ivec2 drawable);
+    // A model alone on a turntable stand, turned by `turn` radians and lit from the front,
+    // filling `pixels` (x, y, width, height of the framebuffer, y up) over what is drawn
+    // there: the robot shop's showcase. `materials` fill the model's slots in order.
+    void draw_showcase(std::string_view model, const std::vector<const engine::Material*>& materials,
+                       float turn, glm::ivec4 pixels);
     const Stats& stats() const { return stats_; }
+    // The levels' skies ("noon", "dusk"), by level index, for the game's level on show.
+    void set_level_lights(std::vector<std::string> lights) { level_lights_ = std::move(lights); }
+    // The last picture's camera, for marks drawn over it.
+    const glm::mat4& view_matrix() const { return last_view_.view; }
+    const glm::mat4& projection_matrix() const { return last_view_.projection; }
+    const CombatEffects& combat() const { return combat_; }
+    // The fight's extra effects (tracers, flashes, trails); on unless switched off.
+    void set_effects(bool on) { effects_ = on; }
+    // The player's robot drawn flat magenta, so a test can count the pixels it covers.
+    void set_player_mask(bool on) { player_mask_ = on; }
     // The shape drawn for `shape` when its radius on screen is `pixels`: round shapes a few
     // pixels across take their eight-sided versions.
     static Shape detail_for(Shape shape, float pixels);
@@ -71,7 +93,11 @@ private:
     struct Light {
         glm::vec3 direction{0.35f, -0.8f, 0.45f};
         glm::vec3 color{1.0f, 0.96f, 0.88f};
-        glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+        glm::vec3 ambient{0.35f, 0.38f, 0.45f};  // from the sky, on faces turned up
+        glm::vec3 ground{0.3f, 0.28f, 0.25f};    // bounced off the ground, on faces turned down
+        float exposure = 1.0f;
+        float night = 0.0f;  // 0 by day; 1 when windows and street lamps glow
+        std::optional<glm::vec3> zenith, horizon;  // the sky's colours, when not the camera's
     };
     // Instances of one shape in one frame, split by how they draw.
     // Only what the camera sees, and the shadow casters the sun's map sees besides.
@@ -92,9 +118,16 @@ private:
     View view_for(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop);
     Light light_for(engine::Scene& scene) const;
     void gather(engine::Scene& scene, float seconds);
+    void mark_player(engine::Scene& scene);
+    // On the main menu the level's city is switched off; the backdrop shows it all the same.
+    engine::GameObject* menu_city(engine::Scene& scene) const;
+    static View menu_flight(const View& camera, const engine::Camera& cam);
+    void add_effects();
     void add_renderer(engine::MeshRenderer& r, float seconds);
     Instance instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
                       std::string_view texture, float tile, float gloss, int blink);
+    Instance part_instance(const ModelPart& part, const glm::mat4& placed,
+                           const engine::Material* material);
     void put(Shape shape, const Instance& instance, bool casts_shadow);
     void pack(std::array<Range, kShapeCount>& ranges);
     void upload_backdrop(const CityBackdrop& backdrop);
@@ -102,6 +135,8 @@ private:
     void draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges, bool shadow_pass,
                      bool transparent);
     void draw_sky(const View& v, const Light& light);
+    static glm::vec3 zenith_of(const View& v, const Light& light);
+    static glm::vec3 horizon_of(const View& v, const Light& light);
 
     MeshCache meshes_;
     TextureArray textures_;
@@ -110,7 +145,7 @@ private:
     ParticleRenderer particles_;
     PoseTracker poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
-    GLuint backdrop_buffer_ = 0, dynamic_buffer_ = 0, empty_vao_ = 0;
+    GLuint backdrop_buffer_ = 0, dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
     std::array<Range, kShapeCount> backdrop_ranges_{};
     std::array<Range, kShapeCount> dynamic_ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};
@@ -124,6 +159,17 @@ private:
     float street_width_ = 12.0f;
     std::set<std::string> reported_;
     Stats stats_;
+    CombatEffects combat_;
+    MorphEffects morph_;
+    ArrivalDrawing arrival_;
+    bool effects_ = true;
+    std::vector<std::string> level_lights_;
+    bool player_mask_ = false;
+    std::unordered_set<const engine::MeshRenderer*> masked_;
+    // The last camera's view, held while the game has no camera on (a conversion).
+    View held_view_;
+    double held_since_ = -1e9;  // unscaled time the held camera was last seen
+    View last_view_;            // the last picture's
 };
 
 }  // namespace velmaro::desktop

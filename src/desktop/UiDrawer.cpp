@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "desktop/HudVisibility.hpp"
 #include "desktop/UiLayout.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Widget.hpp"
@@ -41,13 +42,15 @@ bool UiDrawer::has_visible_widgets(const engine::Scene& scene) {
 
 void UiDrawer::draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 window,
                     glm::vec2 pointer, bool show_keys) const {
+    const HudVisibility hud(scene);
     for (const engine::Widget* w : engine::Widget::draw_list(scene)) {
+        if (hud.hidden(*w)) continue;
         if (const auto* b = dynamic_cast<const engine::Button*>(w)) {
             button(list, scene, *b, window, pointer, show_keys);
         } else if (const auto* t = dynamic_cast<const engine::Text*>(w)) {
             text(list, *t, window);
         } else if (const auto* i = dynamic_cast<const engine::Image*>(w)) {
-            image(list, *i, window);
+            if (showcase_ == nullptr || !showcase_->replace(list, *i, window)) image(list, *i, window);
         } else if (const auto* s = dynamic_cast<const engine::Slider*>(w)) {
             slider(list, *s, window);
         }

@@ -9,6 +9,7 @@
 
 #include "desktop/InputMapper.hpp"
 #include "desktop/PointerInput.hpp"
+#include "desktop/RobotShowcase.hpp"
 #include "desktop/UiPainter.hpp"
 #include "desktop/UiTextures.hpp"
 #include "engine/Button.hpp"
@@ -31,6 +32,9 @@ public:
     void draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 window, glm::vec2 pointer,
               bool show_keys) const;
 
+    // The shop's robot pictures give way to its 3D stand.
+    void set_showcase(RobotShowcase* showcase) { showcase_ = showcase; }
+
     // Whether the scene draws any widget at all.
     static bool has_visible_widgets(const engine::Scene& scene);
 
@@ -48,6 +52,7 @@ private:
     UiTextures& textures_;
     const InputMapper& keys_;
     const PointerInput& pointers_;
+    RobotShowcase* showcase_ = nullptr;
 };
 
 }  // namespace velmaro::desktop

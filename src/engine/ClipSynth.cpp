@@ -212,6 +212,46 @@ std::shared_ptr<const AudioClip> ClipSynth::clip(std::string name, Samples sampl
     return std::make_shared<const AudioClip>(make(std::move(name), std::move(samples)));
 }
 
+ClipSynth::Samples ClipSynth::play(const MusicScore& score) const {
+    if (!(score.length > 0.0)) return {};
+    Samples out = silence(static_cast<float>(score.length));
+    for (const MusicNote& n : score.notes) {
+        const float at = static_cast<float>(std::max(n.start, 0.0));
+        const float amp = std::clamp(n.velocity, 0.0f, 1.0f);
+        const MusicVoice* voice = score.voice(n.channel);
+        const float gain = voice != nullptr ? voice->volume : 0.8f;
+        if (n.channel == MusicScore::kDrumChannel) {
+            // General MIDI kit: 35/36 kicks, 37..40 snares and claps, the rest cymbals.
+            if (n.key <= 36) {
+                mix(out,
+                    sweep(140.0f, 45.0f, 0.22f, Wave::sine, amp * 0.7f,
+                          {0.001f, 0.05f, 0.6f, 0.1f}),
+                    at, gain);
+            } else if (n.key <= 40) {
+                mix(out, noise(0.16f, amp * 0.45f, {0.001f, 0.04f, 0.3f, 0.08f}, 0.6f, 41), at,
+                    gain);
+            } else {
+                mix(out, noise(0.05f, amp * 0.2f, {0.001f, 0.01f, 0.3f, 0.03f}, 1.0f, 43), at,
+                    gain);
+            }
+            continue;
+        }
+        const float f = midi_note(std::clamp(n.key, 12, 120));
+        if (f >= 0.45f * static_cast<float>(rate_)) continue;
+        const bool bass = n.key < 48;
+        const bool pad = voice != nullptr && voice->program >= 48 && voice->program < 56;
+        const Wave wave = bass ? Wave::triangle : pad ? Wave::saw : Wave::square;
+        const float level = bass ? 0.35f : pad ? 0.06f : 0.12f;
+        const float seconds = static_cast<float>(std::max(n.length, 0.02));
+        mix(out, tone(f, seconds, wave, amp * level, {0.01f, 0.08f, 0.7f, 0.08f}), at, gain);
+    }
+    const std::size_t loop = frames(static_cast<float>(score.length));
+    for (std::size_t i = loop; i < out.size(); ++i) out[i % loop] += out[i];
+    out.resize(loop);
+    limit(out);
+    return out;
+}
+
 float ClipSynth::midi_note(int number) {
     return 440.0f * std::exp2(static_cast<float>(number - 69) / 12.0f);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/AudioClip.hpp"
+#include "engine/MusicScore.hpp"
 
 namespace engine {
 
@@ -57,6 +58,11 @@ public:
     // The notes back to back, each with its own envelope.
     Samples melody(const std::vector<Note>& notes, Wave wave = Wave::square, float amplitude = 0.3f,
                    Envelope envelope = {}) const;
+
+    // A score on the synth's own waves, for when there are no instrument samples: drums as
+    // noise and sweeps, bass and pads soft, leads bright. What rings past the end is folded
+    // back onto the start, so the result loops.
+    Samples play(const MusicScore& score) const;
 
     // Adds `add` × gain into `into` starting `at_seconds` in, growing `into` as needed.
     void mix(Samples& into, const Samples& add, float at_seconds = 0.0f, float gain = 1.0f) const;

@@ -43,6 +43,8 @@ public:
     float pitch() const { return pitch_; }
     float bank() const { return bank_; }
     float heading() const { return heading_; }
+    // Swings the craft round to a new heading, in degrees about y (the city's edge does).
+    void set_heading(float degrees) { heading_ = degrees; }
 
     void on_enable() override;
     void fixed_update() override;

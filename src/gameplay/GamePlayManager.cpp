@@ -583,8 +583,9 @@ void GamePlayManager::SetRocketButton(bool check) {
 void GamePlayManager::GunBulletsFired(engine::GameObject& enemy) {
     CharacterDamage* target = CharacterDamage::of(enemy);
     if (target == nullptr) return;
-    const auto damage =
-        static_cast<float>(engine::Random::range(kMinigunLeast, kMinigunMostExclusive));
+    const float damage =
+        static_cast<float>(engine::Random::range(kMinigunLeast, kMinigunMostExclusive)) *
+        damageScale;
     target->ApplyDamage(damage, glm::vec3(0.0f), glm::vec3(0.0f), myPlayer.get(), true, false,
                         nullptr, 0.0f);
 }
@@ -593,8 +594,8 @@ void GamePlayManager::RocketFired(engine::GameObject& enemy, HomingMissile_Launc
     missile.DestroyGameobject();
     CharacterDamage* target = CharacterDamage::of(enemy);
     if (target == nullptr) return;
-    target->ApplyDamage(kRocketHitDamage, glm::vec3(0.0f), glm::vec3(0.0f), myPlayer.get(), true,
-                        false, nullptr, 0.0f);
+    target->ApplyDamage(kRocketHitDamage * damageScale, glm::vec3(0.0f), glm::vec3(0.0f),
+                        myPlayer.get(), true, false, nullptr, 0.0f);
 }
 
 void GamePlayManager::SetYAxis(int minY, int maxY) {

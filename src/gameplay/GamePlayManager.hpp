@@ -132,6 +132,8 @@ public:
     engine::Ref<MiniMap> miniMap;
 
     // Combat, damage and the robot's death.
+    // The played robot's power: times the minigun's and the rocket's damage.
+    float damageScale = 1.0f;
     Group dustParticles;
     Group robotDeathScene;
     Group flareParticles;

@@ -40,7 +40,11 @@ void OrbitCamera::place(bool snap) {
     const glm::quat view = glm::angleAxis(glm::radians(angle_h), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(glm::radians(angle_v), glm::vec3(1, 0, 0));
     const glm::vec3 back = view * glm::vec3(0.0f, 0.0f, -1.0f);
-    const float free = CameraClearance::free_distance(scene(), pivot, pivot + back * distance, t,
+    const glm::vec3 right = view * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 over = pivot + right * CameraClearance::free_distance(
+                                               scene(), pivot, pivot + right * shoulder, t,
+                                               obstacle_mask, 0.0f);
+    const float free = CameraClearance::free_distance(scene(), over, over + back * distance, t,
                                                       obstacle_mask, closest);
     // In at once when something is in the way, out again gently.
     if (snap || free < current_distance_) {
@@ -49,7 +53,7 @@ void OrbitCamera::place(bool snap) {
         current_distance_ =
             std::min(free, current_distance_ + return_speed * engine::Time::delta_time());
     }
-    transform().set_position(pivot + back * current_distance_);
+    transform().set_position(over + back * current_distance_);
     transform().set_rotation(view);
 }
 

@@ -2,7 +2,8 @@
 // The robot's third-person camera. Dragging on the touch area turns it around the robot and
 // tilts it, the tilt held between the limits the game writes (flat on foot, wide in flight,
 // the minigun's while aiming). It follows the robot at a fixed distance and pulls in when a
-// building comes between them, easing back out once the view is clear.
+// building comes between them, easing back out once the view is clear. It stands a little
+// to the right, looking past the robot's shoulder.
 //
 // It moves in update, after the physics steps: the landing shake, which runs in the frame's
 // sequence slot, then shows on top of it for the frame.
@@ -30,6 +31,9 @@ public:
     float distance = 6.5f;            // metres behind the pivot
     float closest = 0.8f;             // nearest it comes when a wall is in the way
     float pivot_height = 1.9f;        // the point it orbits, above the target's origin
+    // Metres to the right of the pivot it stands, over the robot's shoulder, so the aim point
+    // at the middle of the view is clear of the body. Walls beside it bring it in too.
+    float shoulder = 2.2f;
     float horizontal_speed = 160.0f;  // degrees per second at full drag
     float vertical_speed = 80.0f;
     float return_speed = 6.0f;  // metres per second it backs out again once clear

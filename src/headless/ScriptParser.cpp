@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kCommands[] = {"wait",   "frames",     "click",  "press", "release",
                                           "axis",   "key",        "slider", "ads",   "print",
-                                          "expect", "screenshot", "quit"};
+                                          "expect", "screenshot", "view",   "quit"};
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;

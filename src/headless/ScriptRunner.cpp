@@ -120,6 +120,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
     if (command == "print") return print(w);
     if (command == "expect") return expect(w);
     if (command == "screenshot") return screenshot(w);
+    if (command == "view") return view(w);
     if (command == "quit") {
         quit_ = true;
         return;
@@ -214,6 +215,13 @@ void ScriptRunner::screenshot(const Words& w) {
     if (w.size() != 2) throw std::invalid_argument("usage: screenshot FILE");
     if (!screenshot_) throw std::runtime_error("screenshot needs the desktop front-end");
     screenshot_(w[1]);
+}
+
+void ScriptRunner::view(const Words& w) {
+    if (w.size() != 3 || (w[2] != "on" && w[2] != "off"))
+        throw std::invalid_argument("usage: view NAME on|off");
+    if (!view_switch_) throw std::runtime_error("view needs the desktop front-end");
+    view_switch_(w[1], w[2] == "on");
 }
 
 void ScriptRunner::print(const Words& w) {

@@ -39,6 +39,10 @@ public:
     using Screenshot = std::function<void(const std::string& file)>;
     void set_frame_step(FrameStep step) { frame_step_ = std::move(step); }
     void set_screenshot(Screenshot save) { screenshot_ = std::move(save); }
+    // `view NAME on|off`: a drawing switch of the front-end (effects, a flat-coloured
+    // player for the screens test); throws for a name the front-end does not know.
+    using ViewSwitch = std::function<void(const std::string& name, bool on)>;
+    void set_view_switch(ViewSwitch set) { view_switch_ = std::move(set); }
 
 private:
     struct Failure {
@@ -56,6 +60,7 @@ private:
     void print(const Words& words);
     void expect(const Words& words);
     void screenshot(const Words& words);
+    void view(const Words& words);
 
     void print_state();
     void print_prefs();
@@ -70,6 +75,7 @@ private:
     std::shared_ptr<const bool> quit_flag_;
     FrameStep frame_step_;
     Screenshot screenshot_;
+    ViewSwitch view_switch_;
     // Lines written since the last `expect log`.
     std::shared_ptr<std::vector<std::string>> recent_log_ = std::make_shared<std::vector<std::string>>();
     engine::Subscription log_subscription_;

@@ -42,6 +42,7 @@ struct LevelRecord {
     int criminalCount = 0;
     std::optional<float> timer_seconds;  // story levels only
     std::optional<ArenaWaves> arena;
+    std::string light = "noon";  // the sky the level is drawn under: "noon" or "dusk"
     std::string note;  // the designer's remark; never shown to the player
 
     // 1 shooting, 2 rescue, 3 dual; exactly one flag is set in loaded content.

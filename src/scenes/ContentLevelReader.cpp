@@ -82,7 +82,7 @@ LevelRecord ContentLevelReader::read_level(const ContentReader& r, const City& c
     r.allow_only({"index", "title", "form", "district", "isShootingLevel", "isRescueLevel",
                   "isDualLevel", "objectiveText", "startPosition", "pickingPosition",
                   "pickingPosition2", "destination", "criminalCount", "timerSeconds", "arena",
-                  "note"});
+                  "light", "note"});
     LevelRecord level;
     read_identity(r, city, level);
     read_type(r, level);
@@ -90,6 +90,11 @@ LevelRecord ContentLevelReader::read_level(const ContentReader& r, const City& c
     read_markers(r, city, level);
     read_enemies(r, city, level);
     read_timer(r, level);
+    if (const auto light = r.optional_field("light")) {
+        level.light = light->text();
+        if (level.light != "noon" && level.light != "dusk")
+            r.fail_child("light", "must be \"noon\" or \"dusk\", not \"" + level.light + "\"");
+    }
     if (const auto note = r.optional_field("note")) level.note = note->text();
     return level;
 }

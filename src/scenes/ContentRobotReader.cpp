@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace velmaro {
 
 namespace {
 constexpr std::size_t kLongestName = 24;
 constexpr int kHighestPrice = 1'000'000;
+constexpr std::pair<const char*, float RobotRatings::*> kBars[] = {
+    {"stamina", &RobotRatings::stamina},
+    {"health", &RobotRatings::health},
+    {"energy", &RobotRatings::energy},
+    {"power", &RobotRatings::power}};
 
 std::string number_text(float value) {
     std::ostringstream out;
@@ -95,6 +101,7 @@ void ContentRobotReader::check_progression(const std::vector<ContentReader>& ite
     if (robots.front().price != 0) {
         items.front().fail_child("price", "robot 0 is always owned and must be free");
     }
+    check_base_ratings(items.front().field("ratings"), robots.front());
     for (std::size_t i = 1; i < robots.size(); ++i) {
         const RobotRecord& cheaper = robots[i - 1];
         if (robots[i].price <= cheaper.price) {
@@ -106,14 +113,18 @@ void ContentRobotReader::check_progression(const std::vector<ContentReader>& ite
     }
 }
 
+// The others' play values are robot 0's scaled by their ratings against its own.
+void ContentRobotReader::check_base_ratings(const ContentReader& r, const RobotRecord& robot) {
+    for (const auto& [key, bar] : kBars) {
+        if (robot.ratings.*bar <= 0.0f) {
+            r.fail_child(key, "robot 0's ratings scale every robot's play values: must be above 0");
+        }
+    }
+}
+
 void ContentRobotReader::check_ratings_rise(const ContentReader& r, const RobotRecord& robot,
                                             const RobotRecord& cheaper) {
-    const std::pair<const char*, float RobotRatings::*> bars[] = {
-        {"stamina", &RobotRatings::stamina},
-        {"health", &RobotRatings::health},
-        {"energy", &RobotRatings::energy},
-        {"power", &RobotRatings::power}};
-    for (const auto& [key, bar] : bars) {
+    for (const auto& [key, bar] : kBars) {
         if (robot.ratings.*bar < cheaper.ratings.*bar) {
             r.fail_child(key, "below the " + number_text(cheaper.ratings.*bar) + " of " +
                                   robot_name(cheaper) + ": ratings rise with the price");

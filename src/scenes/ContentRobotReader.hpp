@@ -22,6 +22,7 @@ private:
                             const std::vector<RobotRecord>& robots);
     static void check_progression(const std::vector<ContentReader>& items,
                                   const std::vector<RobotRecord>& robots);
+    static void check_base_ratings(const ContentReader& r, const RobotRecord& robot);
     static void check_ratings_rise(const ContentReader& r, const RobotRecord& robot,
                                    const RobotRecord& cheaper);
 };

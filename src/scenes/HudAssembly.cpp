@@ -17,6 +17,7 @@
 #include "level/PauseHandler.hpp"
 #include "level/ShowReasonOnOpen.hpp"
 #include "level/TutorialOverlay.hpp"
+#include "scenes/RobotPlayValues.hpp"
 #include "scenes/ScreenMarker.hpp"
 #include "scenes/UiKit.hpp"
 #include "state/GameConstants.hpp"
@@ -99,7 +100,8 @@ struct Builder {
         K::label(scene, bars, "EnergyLabel", "ENERGY", kTopLeft, {28, 94}, {90, 26}, 18, true);
         hud.staminaFiller = bar(scene, bars, "StaminaFiller", {118, 98}, {276, 18},
                                 {0.3f, 0.75f, 1.0f, 1.0f}, tuning.stamina.start_fill);
-        hud.staminaDecreaseAmount = tuning.stamina.staminaDecreaseAmount;
+        hud.staminaDecreaseAmount =
+            RobotPlayValues::of(content, GameConstants::currentRobot).staminaDecreaseAmount;
         hud.staminaIncreaseAmount = tuning.stamina.staminaIncreaseAmount;
         hud.commonControls.emplace_back(bars);
     }

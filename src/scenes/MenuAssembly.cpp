@@ -94,15 +94,6 @@ std::shared_ptr<engine::Material> material(const std::string& name, vec4 colour,
     return std::make_shared<engine::Material>(name, colour, std::move(texture));
 }
 
-GameObject& mesh(engine::Scene& scene, GameObject& parent, const std::string& name,
-                 engine::MeshKind kind, vec4 colour, vec3 position, vec3 scale) {
-    GameObject& o = K::child(scene, parent, name);
-    o.add_component<engine::MeshRenderer>(kind, material(name, colour));
-    o.transform().set_local_position(position);
-    o.transform().set_local_scale(scale);
-    return o;
-}
-
 GameObject& model(engine::Scene& scene, GameObject& parent, const char* name,
                   const char* model_name, std::vector<std::shared_ptr<engine::Material>> materials,
                   vec3 position, float yaw, bool active = true) {
@@ -374,17 +365,7 @@ struct Builder {
         sun.add_component<engine::LightSource>();
         sun.transform().set_euler_angles({50.0f, -30.0f, 0.0f});
 
-        mesh(scene, root, "Ground", engine::MeshKind::plane, {0.3f, 0.36f, 0.32f, 1.0f}, {0, 0, 0},
-             {80, 1, 80});
-        mesh(scene, root, "Road", engine::MeshKind::box, {0.18f, 0.18f, 0.2f, 1.0f}, {0, 0.01f, 8},
-             {80, 0.02f, 8});
-        const vec3 towers[] = {{-14, 0, 22}, {-5, 0, 26}, {6, 0, 24}, {16, 0, 21}, {24, 0, 30}};
-        const float heights[] = {18, 30, 24, 14, 34};
-        for (std::size_t i = 0; i < std::size(towers); ++i) {
-            mesh(scene, root, "Tower" + std::to_string(i), engine::MeshKind::box,
-                 {0.55f + 0.05f * static_cast<float>(i % 3), 0.6f, 0.68f, 1.0f},
-                 towers[i] + vec3(0, heights[i] / 2, 0), {7, heights[i], 7});
-        }
+        // The stage stands on the city's own ground: the front-end draws the city round it.
         camera(scene, root, "MenuCamera", {-9, 7, -12}, {2, 4, 6}, 0.0f);
 
         const RobotRecord& robot = content.robots.front();

@@ -166,14 +166,16 @@ void OpeningAssembly::car_crash() {
     const Marker wreck = Kit::end_of(fast);
     crash.slowCar = slow_car;
     crash.fastCar = fast_car;
-    crash.damagedCar = Kit::prop(scene, *level, "Wreck", "traffic_car", wreck, false,
-                                 Materials{Kit::paint("Burnt", {0.16f, 0.14f, 0.13f, 1.0f})});
+    GameObject& burnt = Kit::prop(scene, *level, "Wreck", "traffic_car", wreck, false,
+                                  Materials{Kit::paint("Burnt", {0.16f, 0.14f, 0.13f, 1.0f})});
+    // The wreck smokes from the moment it replaces the cars.
+    Kit::blaze(scene, burnt, "WreckSmoke", wreck.position + vec3(0, 0.8f, 0), true);
+    crash.damagedCar = burnt;
     GameObject& impact =
         Kit::object(scene, o, "HitParticle", wreck.position + vec3(0, 1, 0), false);
     Kit::effect(impact, "explosion", false);
     Kit::effect(impact, "smoke", true);
     crash.hitParticle = impact;
-    Kit::blaze(scene, *level, "WreckSmoke", wreck.position, true).set_active(false);
     crash.dyingPerson = site.lyingPersons[0];
     crash.dummySpot = site.pickUpSpot;
     crash.cutSceneCam = Kit::film(scene, o, *mission->camera, true);

@@ -22,6 +22,7 @@
 #include "engine/SoundPlayer.hpp"
 #include "engine/SphereCollider.hpp"
 #include "gameplay/ChaseCamera.hpp"
+#include "gameplay/CityEdge.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/GroundCarController.hpp"
@@ -36,6 +37,7 @@
 #include "level/GpUiManager.hpp"
 #include "platform/car/RaycastCarPhysics.hpp"
 #include "scenes/HudAssembly.hpp"
+#include "scenes/RobotPlayValues.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {
@@ -167,8 +169,9 @@ struct Builder {
         tune(controller);
         controller.animCtrl = animator;
         controller.clips = clips;
-        extension.totalHealth = content.tuning.robot.totalHealth;
-        extension.healthLeft = content.tuning.robot.healthLeft;
+        const RobotPlayValues values = played_robot();
+        extension.totalHealth = values.totalHealth;
+        extension.healthLeft = values.healthLeft;
         animation_events(clips, extension);
 
         GameObject& gun = child(scene, o, "Gun", false);
@@ -207,10 +210,15 @@ struct Builder {
         return a;
     }
 
+    RobotPlayValues played_robot() const {
+        return RobotPlayValues::of(content, GameConstants::currentRobot);
+    }
+
     void tune(HeroCtrl& c) const {
         const Tuning& t = content.tuning;
-        c.walkSpeed = t.robot.walk_speed;
-        c.runSpeed = t.robot.run_speed;
+        const RobotPlayValues values = played_robot();
+        c.walkSpeed = values.walkSpeed;
+        c.runSpeed = values.runSpeed;
         c.jumpHeight = t.robot.jump_height;
         c.flySpeed = t.flight.flySpeed;
         c.flyDrag = t.flight.flyDrag;
@@ -350,6 +358,18 @@ GamePlayManager::Group object_at(const engine::Scene& scene, const std::string& 
     return scene.find(path);
 }
 
+// The wall at the city's edge, holding every form the player moves in.
+void city_edge(engine::Scene& scene, GameObject& character, const City& city) {
+    using P = PlayerAssembly::Paths;
+    auto& edge = character.add_component<CityEdge>();
+    const float half = city.ground_half_extent() - CityEdge::kWallInset;
+    edge.minX = edge.minZ = -half;
+    edge.maxX = edge.maxZ = half;
+    for (const char* path : {P::robot, P::robotCar, P::groundCar, P::jet}) {
+        if (GameObject* form = scene.find(path)) edge.forms.emplace_back(*form);
+    }
+}
+
 void dress(GameObject* o, std::vector<std::shared_ptr<engine::Material>> materials) {
     if (o == nullptr) return;
     if (auto* renderer = o->get_component<engine::MeshRenderer>())
@@ -382,11 +402,13 @@ void PlayerAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
         boost_sound(scene, *vehicle_slot);
     }
     if (GameObject* map = groups.map.get()) b.mini_map(*map);
+    if (GameObject* character = groups.character.get()) city_edge(scene, *character, content.city);
 }
 
 void PlayerAssembly::wire(engine::Scene& scene, const GamePlayGroups& groups,
-                          const Content& /*content*/, GamePlayManager& coordinator) {
+                          const Content& content, GamePlayManager& coordinator) {
     using P = Paths;
+    coordinator.damageScale = RobotPlayValues::of(content, GameConstants::currentRobot).damageScale;
     coordinator.myPlayer = object_at(scene, P::robot);
     coordinator.playerCam = object_at(scene, P::playerCam);
     coordinator.transferRobo = object_at(scene, P::transferRobo);

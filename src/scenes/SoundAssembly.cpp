@@ -1,13 +1,19 @@
 #include "scenes/SoundAssembly.hpp"
 
 #include <functional>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "engine/BackgroundClips.hpp"
 #include "engine/ClipCache.hpp"
 #include "engine/ClipSynth.hpp"
+#include "engine/MusicSynth.hpp"
+#include "engine/PendingClip.hpp"
 #include "engine/Scene.hpp"
 #include "gameplay/SoundManager.hpp"
+#include "scenes/MusicComposer.hpp"
 
 namespace velmaro {
 
@@ -17,26 +23,58 @@ using engine::ClipSynth;
 using Samples = ClipSynth::Samples;
 using Wave = ClipSynth::Wave;
 
+constexpr float kMusicPeak = 0.8f;
+constexpr const char* kFallback = "; playing the music on the game's own synthesiser";
+
 const ClipSynth& synth() {
     static const ClipSynth s;
     return s;
 }
 
-// A looping track: a melody over a bass line, repeated `bars` times.
-Samples music(const char* lead, const char* bass, int bars, float gain) {
-    const ClipSynth& s = synth();
-    Samples bar = s.melody(ClipSynth::parse_notes(lead), Wave::square, 0.18f, {0.01f, 0.05f, 0.6f, 0.05f});
-    s.mix(bar, s.melody(ClipSynth::parse_notes(bass), Wave::triangle, 0.3f, {0.01f, 0.1f, 0.7f, 0.05f}));
-    Samples track;
-    for (int i = 0; i < bars; ++i) ClipSynth::append(track, bar);
-    ClipSynth::scale(track, gain);
-    ClipSynth::limit(track);
-    return track;
+// A theme rendered with instrument samples, or on the game's own synthesiser when the
+// SoundFont is missing or unreadable. Runs on a worker: it touches nothing but its own data.
+engine::BackgroundClips::Made render_theme(const ThemePlan& plan, const std::string& clip,
+                                           std::stop_token stop) {
+    const engine::MusicScore score = MusicComposer::compose(plan);
+    engine::BackgroundClips::Made made;
+    Samples samples;
+    if (const auto soundfont = engine::MusicSynth::find_soundfont()) {
+        engine::MusicSynth::Result r = engine::MusicSynth::render(score, *soundfont, stop);
+        if (r.samples.empty() && r.problem.empty()) return made;  // stopped
+        if (!r.problem.empty()) made.note = "Music: " + r.problem + kFallback;
+        samples = std::move(r.samples);
+    } else {
+        made.note = std::string("Music: no General MIDI SoundFont (set ") +
+                    engine::MusicSynth::kSoundFontVariable + " or install fluid-soundfont-gm)" +
+                    kFallback;
+    }
+    if (samples.empty()) samples = synth().play(score);
+    ClipSynth::normalize(samples, kMusicPeak);
+    made.clip = std::make_shared<const engine::AudioClip>(clip, std::move(samples),
+                                                          engine::MusicSynth::kSampleRate);
+    return made;
 }
 
+struct Theme {
+    SoundManager::Player SoundManager::*player;
+    const char* clip;
+    ThemePlan (*plan)();
+};
+
+const Theme kThemes[] = {
+    {&SoundManager::gp, "music.gameplay", &MusicComposer::play_theme},
+    {&SoundManager::mm, "music.menu", &MusicComposer::menu_theme},
+    {&SoundManager::ss, "music.selection", &MusicComposer::selection_theme},
+};
+
+// An explosion: the crack, a falling boom under it and a long dark rumble after it.
 Samples blast(float seconds, float brightness) {
-    Samples b = synth().noise(seconds, 0.9f, {0.002f, 0.15f, 0.3f, seconds * 0.5f}, brightness, 7);
-    synth().mix(b, synth().sweep(120.0f, 40.0f, seconds, Wave::sine, 0.6f));
+    const ClipSynth& s = synth();
+    Samples b = s.noise(seconds, 0.9f, {0.002f, 0.15f, 0.3f, seconds * 0.5f}, brightness, 7);
+    s.mix(b, s.sweep(120.0f, 40.0f, seconds, Wave::sine, 0.6f));
+    s.mix(b, s.sweep(70.0f, 28.0f, seconds * 1.2f, Wave::sine, 0.8f,
+                     {0.002f, 0.3f, 0.4f, seconds * 0.6f}));
+    s.mix(b, s.noise(seconds * 1.8f, 0.5f, {0.05f, 0.4f, 0.4f, seconds}, 0.08f, 9), 0.05f);
     ClipSynth::normalize(b);
     return b;
 }
@@ -54,15 +92,6 @@ struct Recipe {
 
 std::vector<Recipe> recipes() {
     return {
-        {&SoundManager::gp, "music.gameplay",
-         [] { return music("E4:0.25 G4:0.25 A4:0.25 G4:0.25 E4:0.25 D4:0.25 E4:0.5",
-                           "E2:0.5 E2:0.5 C2:0.5 D2:0.5", 4, 0.7f); }, true},
-        {&SoundManager::mm, "music.menu",
-         [] { return music("C5:0.375 E5:0.375 G5:0.25 E5:0.5 D5:0.5",
-                           "C3:1.0 A2:1.0", 4, 0.6f); }, true},
-        {&SoundManager::ss, "music.selection",
-         [] { return music("A4:0.25 C5:0.25 E5:0.5 D5:0.25 C5:0.25 B4:0.5",
-                           "A2:1.0 F2:1.0", 4, 0.6f); }, true},
         {&SoundManager::buttonClickSound, "fx.click",
          [] { return synth().tone(1400.0f, 0.04f, Wave::square, 0.4f, {0.001f, 0.02f, 0.2f, 0.01f}); }},
         {&SoundManager::blastSound, "fx.blast", [] { return blast(1.2f, 0.35f); }},
@@ -87,18 +116,32 @@ std::vector<Recipe> recipes() {
          [] { return chime("E5:0.1 G5:0.1 B5:0.1 E6:0.4", Wave::square); }},
         {&SoundManager::scrollSound, "fx.scroll",
          [] { return synth().noise(0.12f, 0.3f, {0.01f, 0.05f, 0.3f, 0.04f}, 0.6f, 5); }},
+        // Twenty rounds a second, each a crack over a low thump.
         {&SoundManager::miniGunFireSound, "fx.minigun",
          [] {
              const ClipSynth& s = synth();
              Samples burst;
              for (int i = 0; i < 12; ++i) {
-                 ClipSynth::append(burst, s.noise(0.035f, 0.7f, {0.001f, 0.01f, 0.2f, 0.01f}, 0.7f, 11 + i));
-                 ClipSynth::append(burst, s.silence(0.015f));
+                 Samples shot = s.noise(0.04f, 0.6f, {0.001f, 0.012f, 0.25f, 0.015f}, 0.6f, 11 + i);
+                 s.mix(shot, s.sweep(110.0f, 45.0f, 0.045f, Wave::sine, 0.7f,
+                                     {0.001f, 0.01f, 0.4f, 0.02f}));
+                 ClipSynth::append(burst, shot);
+                 ClipSynth::append(burst, s.silence(0.01f));
              }
+             ClipSynth::limit(burst);
+             ClipSynth::scale(burst, 0.5f);  // under the music's peaks: it plays for seconds on end
              return burst;
          }, true},
+        // The launch thump, the motor's hiss and its rumble going away.
         {&SoundManager::rocketFireSound, "fx.rocket",
-         [] { return synth().noise(1.0f, 0.7f, {0.02f, 0.3f, 0.5f, 0.4f}, 0.45f, 13); }},
+         [] {
+             const ClipSynth& s = synth();
+             Samples r = s.noise(1.0f, 0.7f, {0.02f, 0.3f, 0.5f, 0.4f}, 0.45f, 13);
+             s.mix(r, s.noise(1.2f, 0.6f, {0.005f, 0.4f, 0.5f, 0.5f}, 0.1f, 15));
+             s.mix(r, s.sweep(80.0f, 40.0f, 0.5f, Wave::sine, 0.6f, {0.002f, 0.1f, 0.4f, 0.3f}));
+             ClipSynth::normalize(r);
+             return r;
+         }},
         {&SoundManager::ignitionFailure, "fx.ignition_failure",
          [] {
              const ClipSynth& s = synth();
@@ -131,6 +174,21 @@ std::vector<Recipe> recipes() {
 
 void SoundAssembly::build(engine::GameObject& root) {
     auto& manager = root.add_component<SoundManager>();
+    // Each theme's player holds a second of silence until its music has been rendered; the
+    // first time it is played asks for the music.
+    auto standby = engine::ClipCache::get(
+        "music.standby", [] { return synth().make("music.standby", synth().silence(1.0f)); });
+    for (const Theme& t : kThemes) {
+        engine::GameObject& o = root.scene().create_object(t.clip, &root);
+        auto& player = o.add_component<engine::SoundPlayer>(standby);
+        player.set_loop(true);
+        const std::string clip = t.clip;
+        const auto plan = t.plan;
+        o.add_component<engine::PendingClip>(clip, [clip, plan](std::stop_token stop) {
+            return render_theme(plan(), clip, stop);
+        });
+        manager.*t.player = engine::Ref<engine::SoundPlayer>(player);
+    }
     for (const Recipe& r : recipes()) {
         auto clip = engine::ClipCache::get_deferred(
             r.clip, [name = r.clip, make = r.make] { return synth().make(name, make()); });

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "desktop/CityBackdrop.hpp"
 #include "scenes/ContentLoader.hpp"
 
@@ -54,6 +56,33 @@ TEST(CityBackdropTest, LandAndSeaSurroundTheCityWithoutCoveringIt) {
     const float reach = 2.0f * CityBackdrop::kReach;
     EXPECT_NEAR(land + sea, reach * reach - 4.0f * half * half, reach * reach * 1e-4f);
     EXPECT_GT(land, sea);
+}
+
+// The furniture stands in no physics: nothing of it may sit where the game drives.
+TEST(CityBackdropTest, StreetFurnitureKeepsOffTheRoadway) {
+    const velmaro::Content content =
+        velmaro::ContentLoader::load(velmaro::ContentLoader::default_directory());
+    const velmaro::City& city = content.city;
+    const CityBackdrop backdrop(city);
+    const float roadway = city.street_width / 2.0f - CityBackdrop::kPavement;
+    auto from_line = [&city](float v) {
+        const float r = std::fmod(v + city.size / 2.0f + city.block_size * 100.0f, city.block_size);
+        return std::min(r, city.block_size - r);
+    };
+    int furniture = 0, glowing = 0;
+    for (const auto& p : backdrop.pieces()) {
+        if (p.shape == Shape::plane) continue;
+        const glm::vec3 c(p.matrix[3]);
+        if (std::abs(c.x) > city.ground_half_extent() || std::abs(c.z) > city.ground_half_extent())
+            continue;
+        ++furniture;
+        if (p.night_only) ++glowing;
+        if (!city.on_street(c.x, c.z)) continue;
+        EXPECT_GT(std::min(from_line(c.x), from_line(c.z)), roadway)
+            << "a piece at " << c.x << ", " << c.z << " stands in the roadway";
+    }
+    EXPECT_GT(furniture, 1000);
+    EXPECT_GT(glowing, 100);  // the lamps' heads
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 #include <string>
 
@@ -144,6 +145,96 @@ TEST(ModelLibraryTest, CarryingRaisesTheRobotsArmsOverItsHead) {
     const float head_top = extent(robot, idle, "head").max.y;
     EXPECT_LT(extent(robot, idle, "forearm").max.y, head_top - 0.8f);
     EXPECT_GT(extent(robot, carrying, "forearm").max.y, head_top);
+}
+
+// Bounds of a pose's parts (or those on joints named with `joint_word`) after `frame`.
+Extent extent_in(const glm::mat4& frame, const Model& model, const PoseInput& in,
+                 const std::string& joint_word = {}) {
+    Extent e;
+    const auto joints = model.pose(in);
+    for (const auto& part : model.parts) {
+        const std::string& joint =
+            part.joint < 0 ? std::string() : model.joints[static_cast<std::size_t>(part.joint)].name;
+        if (!joint_word.empty() && joint.find(joint_word) == std::string::npos) continue;
+        const glm::mat4 m = frame * model.part_matrix(part, joints);
+        for (int c = 0; c < 8; ++c) {
+            glm::vec3 p{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+            glm::vec3 w(m * glm::vec4(p, 1.0f));
+            e.min = glm::min(e.min, w);
+            e.max = glm::max(e.max, w);
+        }
+    }
+    return e;
+}
+
+TEST(ModelLibraryTest, ACarriedPersonLiesLevelAndFaceUpOnTheRaisedHands) {
+    const Model& person = ModelLibrary::get("person");
+    const Model& robot = ModelLibrary::get("robot");
+    PoseInput carrying;
+    carrying.carry = 1.0f;
+    const float hands = extent(robot, carrying, "forearm").max.y;
+    // On the carry point as the scene puts it there (rolled a quarter turn), and upright.
+    struct Case {
+        const char* what;
+        glm::mat4 turn;
+    };
+    const Case cases[] = {
+        {"rolled", glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1))},
+        {"upright", glm::mat4(1.0f)},
+        {"yawed", glm::rotate(glm::mat4(1.0f), glm::radians(40.0f), glm::vec3(0, 1, 0))},
+    };
+    const glm::vec3 carry_point{0.0f, 1.35f, 0.55f};  // where the robot's carry point sits
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoseInput in;
+        in.clip = "carried_lie";
+        in.up = glm::vec3(glm::inverse(c.turn) * glm::vec4(0, 1, 0, 0));
+        const glm::mat4 frame = glm::translate(glm::mat4(1.0f), carry_point) * c.turn;
+        const Extent body = extent_in(frame, person, in);
+        const Extent trunk = extent_in(frame, person, in, "torso");
+        EXPECT_LT(trunk.max.y - trunk.min.y, 0.5f);                           // level
+        EXPECT_GT(std::max(body.max.x - body.min.x, body.max.z - body.min.z), 1.2f);
+        EXPECT_NEAR(trunk.min.y, hands, 0.45f);                               // on the hands
+        // Face up: the face looks up, the knees rise over the hands and the arms hang.
+        EXPECT_GT(extent_in(frame, person, in, "leg").max.y,
+                  extent_in(frame, person, in, "torso").max.y);
+        EXPECT_LT(extent_in(frame, person, in, "forearm").min.y,
+                  extent_in(frame, person, in, "torso").min.y);
+        const glm::mat4 head = frame * person.pose(in)[static_cast<std::size_t>(person.joint("head"))];
+        EXPECT_GT(glm::vec3(head[2]).y, 0.8f);
+    }
+    // Flying with someone overhead, the robot stays upright under them.
+    PoseInput flying = carrying;
+    flying.fly = 1.0f;
+    EXPECT_NEAR(extent(robot, flying, "forearm").max.y, hands, 0.05f);
+    EXPECT_NEAR(extent(robot, flying, "forearm").max.z, extent(robot, carrying, "forearm").max.z,
+                0.05f);
+}
+
+TEST(ModelLibraryTest, APassengerSitsInsideTheCarsCabin) {
+    const Extent car = extent(ModelLibrary::get("car"), PoseInput{});
+    PoseInput seated;
+    seated.seated = true;
+    // Where the vehicle levels put the boarded person.
+    const glm::mat4 seat = glm::translate(glm::mat4(1.0f), {0.45f, 0.35f, -0.2f});
+    const Extent passenger = extent_in(seat, ModelLibrary::get("person"), seated);
+    EXPECT_LT(passenger.max.y, car.max.y + 0.05f);  // under the roof
+    EXPECT_GT(passenger.min.y, 0.0f);               // above the road
+    EXPECT_GT(passenger.min.x, car.min.x);
+    EXPECT_LT(passenger.max.x, car.max.x);
+    EXPECT_GT(extent_in(seat, ModelLibrary::get("person"), PoseInput{}).max.y, car.max.y + 0.5f);
+}
+
+TEST(ModelLibraryTest, AKnockedOverPersonEndsOnTheGround) {
+    const Model& person = ModelLibrary::get("person");
+    PoseInput standing;
+    PoseInput knocked;
+    knocked.knocked = 1.0f;
+    PoseInput lying;
+    lying.clip = "lie_injured";
+    EXPECT_GT(extent(person, standing).max.y, 1.6f);
+    EXPECT_LT(extent(person, knocked).max.y, 0.6f);
+    EXPECT_LT(extent(person, lying).max.y, 0.6f);
 }
 
 TEST(ModelLibraryTest, WalkingSwingsTheLegsInTurn) {

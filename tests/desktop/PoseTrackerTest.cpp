@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 #include <string>
 
 #include "desktop/ModelLibrary.hpp"
@@ -16,6 +18,7 @@
 
 namespace {
 
+using velmaro::desktop::Model;
 using velmaro::desktop::ModelLibrary;
 using velmaro::desktop::PoseInput;
 using velmaro::desktop::PoseTracker;
@@ -90,6 +93,44 @@ TEST_F(PoseTrackerTest, AnimationSetsAndParametersChooseThePose) {
         EXPECT_NEAR(in.airborne, c.airborne, 0.02f);
         r.game_object().parent()->set_active(false);
     }
+}
+
+TEST_F(PoseTrackerTest, AStumbleKnocksThePersonOverQuickly) {
+    auto& walker = scene().create_object("WalkingPerson");
+    auto& controller = walker.add_component<engine::AnimationController>();
+    controller.add_bool("Stumble");
+    auto& r = walker.add_component<engine::MeshRenderer>(
+        "person", std::vector<std::shared_ptr<engine::Material>>{});
+    PoseTracker tracker;
+    const Model& person = ModelLibrary::get("person");
+    auto step = [&] {
+        const PoseInput in = tracker.input_for(r, person, 1.0f / 60.0f);
+        tracker.end_frame();
+        return in;
+    };
+    EXPECT_EQ(step().knocked, 0.0f);
+    controller.set_bool("Stumble", true);
+    EXPECT_GT(step().knocked, 0.0f);
+    EXPECT_LT(step().knocked, 0.5f);  // a fall, not a snap
+    PoseInput in;
+    for (int i = 0; i < 30; ++i) in = step();
+    EXPECT_FLOAT_EQ(in.knocked, 1.0f);  // down within half a second
+}
+
+TEST_F(PoseTrackerTest, TheCarriersUpIsTheParentsInTheModelsSpace) {
+    auto& hands = scene().create_object("CarryPoint");
+    hands.transform().set_rotation(glm::angleAxis(glm::radians(35.0f), glm::vec3(1, 0, 0)));
+    auto& held = scene().create_object("PersonInHand", &hands);
+    held.transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    auto& r = held.add_component<engine::MeshRenderer>(
+        "person", std::vector<std::shared_ptr<engine::Material>>{});
+    PoseTracker tracker;
+    const PoseInput in = tracker.input_for(r, ModelLibrary::get("person"), 1.0f / 60.0f);
+    // A quarter roll about z turns the carrier's up onto the model's +x, whatever the carrier's
+    // own tilt.
+    EXPECT_NEAR(in.up.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(in.up.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(in.up.z, 0.0f, 1e-4f);
 }
 
 TEST_F(PoseTrackerTest, MotionDrivesTheStrideAndTeleportsDoNot) {

@@ -70,12 +70,15 @@ endif()
 
 play(screens_menus)
 play(screens_fight)
+play(screens_dusk)
 play(screens_time_up)
+play(screens_rescue)
+play(screens_incident)
 
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
 set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
-             complete robot-level fight revive failed)
+             complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk)
 foreach(p IN LISTS pictures)
   set(png ${shots}/${p}.png)
   if(NOT EXISTS ${png})
@@ -87,9 +90,10 @@ endforeach()
 # Pairs that must differ in more than 3% of their pixels, beyond a 5% colour tolerance:
 # the second robot's colours, a dialog opened or closed, a menu against a level.
 math(EXPR least_changed "${WIDTH} * ${HEIGHT} * 3 / 100")
-set(pairs robot-0:robot-1 menu:robot-level menu:jet menu-consent:menu-welcome
+set(pairs robot-0:robot-1 menu:robot-level robot-level:street-dusk fight:conversion menu:jet menu-consent:menu-welcome
           menu-welcome:menu splash:menu level-selection:robot-0 jet:pause
-          robot-level:jet complete:failed revive:failed robot-level:failed)
+          robot-level:jet complete:failed revive:failed robot-level:failed
+          rescue-spot:rescue-carry)
 foreach(pair IN LISTS pairs)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 a)
@@ -107,14 +111,65 @@ foreach(pair IN LISTS pairs)
   message(STATUS "${a} vs ${b}: ${changed} pixels differ")
 endforeach()
 
-if(PUBLISH)
-  find_program(CONVERT convert)
-  if(NOT CONVERT)
-    message(FATAL_ERROR "ImageMagick's convert makes the README's copies")
+# The fight's own effects (tracers, muzzle flashes, impacts, rocket trails) in the same frame:
+# with them on, more than this many pixels are brighter or other by over 15%.
+set(effect_pixels 800)
+execute_process(COMMAND ${COMPARE} -metric AE -fuzz 15% ${shots}/fight.png ${shots}/fight-plain.png null:
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE changed)
+string(STRIP "${changed}" changed)
+if(rc GREATER 1 OR NOT changed MATCHES "^[0-9.e+]+$")
+  message(FATAL_ERROR "compare fight fight-plain failed (${rc}): ${changed}")
+endif()
+if(NOT changed GREATER effect_pixels)
+  message(FATAL_ERROR "the fight's effects change only ${changed} pixels (want more than ${effect_pixels})")
+endif()
+message(STATUS "fight vs fight-plain: ${changed} pixels show the effects")
+
+find_program(CONVERT convert)
+if(NOT CONVERT)
+  message(FATAL_ERROR "ImageMagick's convert measures the pictures")
+endif()
+# measure(PNG OUT [crop]): the mean of the picture's grey levels, 0..1.
+function(measure png out)
+  execute_process(COMMAND ${CONVERT} ${png} ${ARGN} -colorspace Gray -format "%[fx:mean]" info:
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE value ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT value MATCHES "^[0-9.e-]+$")
+    message(FATAL_ERROR "convert could not measure ${png} (${rc}): ${err}")
   endif()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# The aim point stays clear of the robot: in the middle tenth of the width and of the height
+# of a fight, at most this share of the pixels is the robot (drawn flat magenta there).
+set(most_robot 0.2)
+measure(${shots}/fight-mask.png centre -gravity center -crop 10%x10%+0+0 +repage -fuzz 20%
+        -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff")
+measure(${shots}/fight-mask.png whole -fuzz 20% -fill black +opaque "#ff00ff" -fill white
+        -opaque "#ff00ff")
+if(NOT whole GREATER 0.005)
+  message(FATAL_ERROR "the masked robot covers only ${whole} of the fight: the mask drew nothing")
+endif()
+if(centre GREATER most_robot)
+  message(FATAL_ERROR "the robot covers ${centre} of the middle of the fight (at most ${most_robot})")
+endif()
+message(STATUS "the robot covers ${centre} of the middle of the fight, ${whole} of it all")
+
+# Streets that read: mean grey level at noon and at dusk above these floors.
+foreach(floor robot-level:0.25 street-dusk:0.2)
+  string(REPLACE ":" ";" floor "${floor}")
+  list(GET floor 0 p)
+  list(GET floor 1 least)
+  measure(${shots}/${p}.png mean)
+  if(NOT mean GREATER least)
+    message(FATAL_ERROR "${p}.png is too dark: mean grey ${mean} (want more than ${least})")
+  endif()
+  message(STATUS "${p}.png: mean grey ${mean}")
+endforeach()
+
+if(PUBLISH)
   file(MAKE_DIRECTORY ${PUBLISH})
   foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
-            fight jet pause complete revive failed)
+            fight jet pause complete revive failed rescue-spot rescue-carry incident conversion street-dusk)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     file(SIZE ${PUBLISH}/${p}.png bytes)

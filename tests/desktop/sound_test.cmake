@@ -2,10 +2,11 @@
 # settings and measures them with sox. The mix is rendered in step with the game, so the
 # takes line up sample for sample and one can be taken from another:
 #   A: music 0.3, effects 1.0    B: music 0.6, effects 0.2    D: music 0.3, no effects
-#   C: both 0
+#   C: both 0                    E: music 0.6, no effects, 150 s of play
 # D is the music alone; A - D is the effects alone at 1.0, B - 2D at 0.2 (B's music being
 # twice D's). Sound that ignored either volume would leave music in B - 2D or shift the
-# effects' ratio.
+# effects' ratio. E is the play theme on its own, long enough to show it does not loop within
+# two minutes.
 #   -DVELMARO=<the velmaro executable>  -DSCRIPTS=<tests/desktop>  -DWORK=<a scratch directory>
 if(NOT VELMARO OR NOT SCRIPTS OR NOT WORK)
   message(FATAL_ERROR "sound_test.cmake needs -DVELMARO=..., -DSCRIPTS=... and -DWORK=...")
@@ -15,13 +16,18 @@ find_program(SH sh)
 if(NOT SOX)
   message(FATAL_ERROR "sox measures the recordings (package sox)")
 endif()
+# Debian's Python, which sees Debian's numpy.
+find_program(PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT PYTHON)
+  message(FATAL_ERROR "python3 with numpy measures the music's repeats (package python3-numpy)")
+endif()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")  # later options win
 set(ENV{SDL_VIDEODRIVER} offscreen)
 
-set(takes A B C D)
+set(takes A B C D E)
 set(music_A 0.3)
 set(fx_A 1)
 set(music_B 0.6)
@@ -30,6 +36,8 @@ set(music_C 0)
 set(fx_C 0)
 set(music_D 0.3)
 set(fx_D 0)
+set(music_E 0.6)
+set(fx_E 0)
 
 # The settings dialog's sliders set the volumes, headless, in each take's own data directory.
 # Each slider goes to 0.5 first, so that the value asked for is always a change.
@@ -56,12 +64,16 @@ quit
 endforeach()
 
 # The recordings side by side, each as fast as its game runs.
-set(script ${SCRIPTS}/sound_minigun.vms)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts/script_args.cmake)
-script_args(${script} extra)
-list(JOIN extra " " extra)
 set(jobs)
 foreach(t IN LISTS takes)
+  if(t STREQUAL "E")
+    set(script ${SCRIPTS}/sound_play_theme.vms)
+  else()
+    set(script ${SCRIPTS}/sound_minigun.vms)
+  endif()
+  script_args(${script} extra)
+  list(JOIN extra " " extra)
   string(APPEND jobs "('${VELMARO}' --script '${script}' ${extra} --data-dir '${WORK}/data_${t}' "
          "--width 320 --height 240 --audio-out '${WORK}/${t}.wav' "
          ">'${WORK}/${t}.log' 2>&1; echo $? >'${WORK}/${t}.rc') & ")
@@ -97,7 +109,7 @@ function(measure inputs trim field out)
 endfunction()
 
 set(rms "RMS[ \t]+amplitude")
-foreach(t IN LISTS takes)
+foreach(t A B C D)
   measure(${WORK}/${t}.wav "" "Length \\(seconds\\)" length)
   math(EXPR length_${t} "${length} / 1000")
   measure(${WORK}/${t}.wav "" "Maximum amplitude" peak_${t})
@@ -146,3 +158,31 @@ message(STATUS "music 0.3 RMS ${music}e-6, minigun at 1.0 RMS ${minigun}e-6 (${a
 if(peak_C GREATER 100)
   message(FATAL_ERROR "take C (music and effects 0) is not silent: peak ${peak_C}e-6")
 endif()
+
+# The play theme: music all through the two and a half minutes, and no stretch of it that comes
+# back within two minutes. A loop of any length up to 120 s scores near 1 (the old 2 s loop
+# scored 1.00, a 60 s one 0.96); the composed theme scores about 0.06.
+set(similarity_ceiling 0.35)
+measure(${WORK}/E.wav "" "Length \\(seconds\\)" length_E)
+if(length_E LESS 150000000)
+  message(FATAL_ERROR "take E holds only ${length_E}e-6 s of sound, not the script's 150 s")
+endif()
+foreach(from 5 35 65 95 125)
+  measure(${WORK}/E.wav "trim ${from} 25" "${rms}" theme)
+  if(theme LESS 20000)
+    message(FATAL_ERROR "the play theme falls silent ${from} s to ${from}+25 s in (RMS ${theme}e-6)")
+  endif()
+endforeach()
+execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/self_similarity.py ${WORK}/E.wav 1 0.5 120
+                RESULT_VARIABLE rc OUTPUT_VARIABLE repeats ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT repeats MATCHES "similarity ([0-9.]+) at ([0-9.]+) s")
+  message(FATAL_ERROR "cannot measure the play theme's repeats: ${repeats}${err}")
+endif()
+set(similarity ${CMAKE_MATCH_1})
+set(similar_at ${CMAKE_MATCH_2})
+if(similarity GREATER ${similarity_ceiling})
+  message(FATAL_ERROR "the play theme repeats itself: self-similarity ${similarity} at a lag of "
+                      "${similar_at} s (ceiling ${similarity_ceiling})")
+endif()
+message(STATUS "play theme: self-similarity at most ${similarity} (at ${similar_at} s) over lags "
+               "of 0.5 to 120 s; ceiling ${similarity_ceiling}")

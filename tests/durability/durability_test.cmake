@@ -51,6 +51,24 @@ function(write_script file consent bonus hint)
   file(WRITE ${file} "${s}")
 endfunction()
 
+# How long one whole run takes on this machine, from a fresh store of its own: the kills fall
+# between 20 ms and nine tenths of it, from inside the start-up to past the last video.
+function(run_length_ms var)
+  write_script(${WORK}/probe.vms "" "" "")
+  string(TIMESTAMP t0 "%s%f")
+  execute_process(COMMAND ${VELMARO} --headless --script ${WORK}/probe.vms --data-dir ${WORK}/probe
+                          --now 2026-03-01T10:00:00 OUTPUT_QUIET ERROR_QUIET)
+  string(TIMESTAMP t1 "%s%f")
+  math(EXPR ms "(${t1} - ${t0}) / 1000")
+  set(${var} ${ms} PARENT_SCOPE)
+endfunction()
+run_length_ms(whole_run)
+math(EXPR window "${whole_run} * 9 / 10 - 20")
+if(window LESS 40)
+  set(window 40)
+endif()
+message(STATUS "durability: a whole run takes ${whole_run} ms")
+
 set(coins 0)        # the most the store is known to hold
 set(consent "")
 set(bonus "")
@@ -63,16 +81,12 @@ while(kills LESS KILLS)
     message(FATAL_ERROR "durability: only ${kills} of ${KILLS} runs were killed in ${runs} starts")
   endif()
   write_script(${WORK}/play.vms "${consent}" "${bonus}" "${hint}")
-  # 20 ms to 0.6 s: from inside the start-up to past the last video.
-  string(RANDOM LENGTH 3 ALPHABET 0123456789 ms)
-  math(EXPR ms "20 + (1${ms} - 1000) * 580 / 1000")
-  if(ms LESS 100)
-    set(timeout "0.0${ms}")
-  else()
-    string(SUBSTRING "${ms}" 0 1 whole)
-    string(SUBSTRING "${ms}" 1 2 part)
-    set(timeout "0.${whole}${part}")
-  endif()
+  string(RANDOM LENGTH 4 ALPHABET 0123456789 draw)
+  math(EXPR ms "20 + (1${draw} - 10000) * ${window} / 10000")
+  math(EXPR whole "${ms} / 1000")
+  math(EXPR part "${ms} % 1000 + 1000")
+  string(SUBSTRING "${part}" 1 3 part)
+  set(timeout "${whole}.${part}")
   execute_process(COMMAND ${VELMARO} --headless --script ${WORK}/play.vms --data-dir ${WORK}/data
                           --now 2026-03-01T10:00:00
                   TIMEOUT ${timeout} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/PlayerTestKit.hpp"
+#include "gameplay/CameraClearance.hpp"
 #include "gameplay/screenRotation.hpp"
 
 namespace velmaro {
@@ -33,8 +34,11 @@ protected:
         frames(1, player_test::kStep);
     }
     void run(float seconds) { frames(steps(seconds), player_test::kStep); }
+    // The point over the robot's shoulder the camera backs away from.
     glm::vec3 pivot() const {
-        return target_->transform().position() + glm::vec3(0.0f, camera_->pivot_height, 0.0f);
+        const glm::vec3 right = camera_->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+        return target_->transform().position() + glm::vec3(0.0f, camera_->pivot_height, 0.0f) +
+               right * camera_->shoulder;
     }
     float distance() const { return glm::length(camera_->transform().position() - pivot()); }
 
@@ -99,6 +103,20 @@ TEST_F(OrbitCameraTest, ABuildingBehindTheRobotPullsTheCameraInUntilTheViewIsCle
     EXPECT_LT(distance(), 4.0f);  // backs out gently
     run(1.0f);
     EXPECT_NEAR(distance(), camera_->distance, 0.01f);
+}
+
+TEST_F(OrbitCameraTest, StandsOverTheShoulderUnlessAWallIsBesideTheRobot) {
+    // Facing +z, the right is +x: the robot stands left of the middle of the view.
+    const glm::vec3 robot = target_->transform().position();
+    EXPECT_NEAR(camera_->transform().position().x - robot.x, camera_->shoulder, 0.01f);
+    auto& wall = player_test::box(scene(), "SideWall", {1.0f, 5.0f, 0.0f}, {0.2f, 10.0f, 20.0f});
+    run(0.1f);
+    const float beside = camera_->transform().position().x - robot.x;
+    EXPECT_LT(beside, 0.9f - CameraClearance::kMargin + 0.01f);  // on the robot's side of it
+    EXPECT_GE(beside, 0.0f);
+    wall.set_active(false);
+    run(0.1f);
+    EXPECT_NEAR(camera_->transform().position().x - robot.x, camera_->shoulder, 0.01f);
 }
 
 struct DragCase {

@@ -51,12 +51,13 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // `unlocked`: the saved "LevelsUnlocked" to start from.
-    void start_level(int level, std::optional<int> unlocked = std::nullopt) {
+    // `unlocked`: the saved "LevelsUnlocked" to start from; `robot`: the one played.
+    void start_level(int level, std::optional<int> unlocked = std::nullopt, int robot = 0) {
         GameOptions options;
         options.data_dir = dir_;
         options.content_dir = ContentLoader::default_directory();
         options.level = level;
+        options.robot = robot;
         game_ = std::make_unique<Game>(options);
         if (unlocked) game_->preferences().set_int("LevelsUnlocked", *unlocked);
         game_->start();

@@ -71,6 +71,8 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheRunAndIsNamed) {
         {"key hyperdrive down\n", "test.vms:1: unknown key 'hyperdrive'"},
         {"expect inactive No/Such/Object\n", "test.vms:1: there is no object No/Such/Object"},
         {"print everything\n", "test.vms:1: cannot print 'everything'"},
+        {"view effects dim\n", "test.vms:1: usage: view NAME on|off"},
+        {"view effects off\n", "test.vms:1: view needs the desktop front-end"},
         {"wait 1\nwait 1e300\n", "test.vms:2: SECONDS must be at most 86400 (one simulated day)"},
         {"wait 1e17\n", "test.vms:1: SECONDS must be at most 86400"},
         {"wait 86400.5\n", "test.vms:1: SECONDS must be at most 86400"},

@@ -1,0 +1,90 @@
+#pragma once
+// What makes a fight read on screen, beyond what the game itself spawns: each firing minigun
+// barrel's muzzle flash and tracer rounds to where its line test strikes, with a flash at the
+// impact; a smoke trail behind every rocket in flight; a short bright flash on an enemy the
+// player's bullets hit. It also keeps what the combat HUD shows: the aim point and whether an
+// enemy is under it, when the last hit landed, and when and from where the player was hurt.
+// Pieces come out as glow pieces for the renderer's see-through pass.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/GlowPiece.hpp"
+#include "engine/Event.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/MeshRenderer.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Scene.hpp"
+
+namespace velmaro::desktop {
+
+class CombatEffects {
+public:
+    static constexpr float kTracerSpeed = 220.0f;   // metres per second a round travels
+    static constexpr float kTracerLength = 3.5f;    // metres of a round's streak
+    static constexpr float kTracerSpacing = 11.0f;  // metres between rounds on the line
+    static constexpr float kHitFlash = 0.12f;       // seconds an enemy glows after a hit
+    static constexpr float kHitMarker = 0.25f;      // seconds the HUD's hit marker shows
+    static constexpr float kHurt = 0.8f;            // seconds the red vignette fades over
+    static constexpr float kTrailLife = 1.6f;       // seconds a puff of rocket smoke lasts
+    static constexpr float kTrailStep = 0.7f;       // metres of flight between puffs
+
+    using Piece = GlowPiece;
+
+    // What the HUD draws this frame.
+    struct Aim {
+        std::optional<glm::vec3> point;  // where the player's gun line ends (hit or range)
+        bool on_enemy = false;
+        float since_hit = 1e9f;   // seconds since the player's bullets last struck an enemy
+        float since_hurt = 1e9f;  // seconds since the player last took damage
+        std::optional<glm::vec3> hurt_from;  // where the last shot at the player came from
+        glm::vec3 player{0.0f};
+        bool robot = false;  // the robot is the player's form: the minigun is in hand
+    };
+
+    CombatEffects();
+    ~CombatEffects();
+    CombatEffects(const CombatEffects&) = delete;
+    CombatEffects& operator=(const CombatEffects&) = delete;
+
+    // Moves on by `seconds` of game time and gathers this frame's pieces. With effects off
+    // only the HUD's facts are kept.
+    void update(engine::Scene& scene, float seconds, bool effects);
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    const Aim& aim() const { return aim_; }
+    // Glow strength 0..1 of a renderer on an enemy just hit this frame.
+    float flash(const engine::MeshRenderer& renderer) const;
+
+private:
+    struct Hits;  // what the game's events report between frames
+    struct Trail {
+        engine::Ref<engine::GameObject> rocket;
+        glm::vec3 last{0.0f};
+        std::vector<glm::vec4> puffs;  // position, age in seconds
+        bool seen = false;
+    };
+
+    void barrels(engine::Scene& scene, bool effects);
+    void muzzle(const glm::vec3& at, const glm::vec3& along, float seed);
+    void tracer(const glm::vec3& from, const glm::vec3& to, float offset);
+    void rockets(engine::Scene& scene, float seconds);
+    void flashes(float seconds);
+    void hurt_direction(engine::Scene& scene);
+    void beam(const glm::vec3& from, const glm::vec3& to, float width, glm::vec4 color,
+              glm::vec3 emission);
+
+    std::shared_ptr<Hits> hits_;
+    engine::Subscription gun_hits_, player_hits_;
+    std::vector<Piece> pieces_;
+    std::unordered_map<const engine::GameObject*, Trail> trails_;
+    std::unordered_map<const engine::MeshRenderer*, float> flashing_;
+    Aim aim_;
+    float clock_ = 0.0f;
+};
+
+}  // namespace velmaro::desktop

@@ -1,0 +1,117 @@
+#include "desktop/CombatHud.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmaro::desktop {
+
+namespace {
+
+ImU32 rgba(float r, float g, float b, float a) {
+    return IM_COL32(static_cast<int>(r * 255.0f), static_cast<int>(g * 255.0f),
+                    static_cast<int>(b * 255.0f), static_cast<int>(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+}
+
+ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+bool CombatHud::project(const glm::mat4& view_projection, const glm::vec3& point,
+                        glm::vec2 window, glm::vec2& at) {
+    const glm::vec4 clip = view_projection * glm::vec4(point, 1.0f);
+    if (clip.w <= 0.05f) return false;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    at = {(ndc.x * 0.5f + 0.5f) * window.x, (0.5f - ndc.y * 0.5f) * window.y};
+    return true;
+}
+
+void CombatHud::draw(ImDrawList* list, glm::vec2 window, const CombatEffects::Aim& aim,
+                     const glm::mat4& view, const glm::mat4& projection) {
+    const float scale = std::max(window.y / 720.0f, 0.5f);
+    if (aim.robot && aim.point) {
+        glm::vec2 at;
+        if (project(projection * view, *aim.point, window, at)) {
+            at = glm::clamp(at, glm::vec2(0.0f), window);
+            crosshair(list, at, scale, aim.on_enemy, aim.since_hit);
+        }
+    }
+    if (aim.since_hurt < CombatEffects::kHurt) {
+        const float strength = 1.0f - aim.since_hurt / CombatEffects::kHurt;
+        vignette(list, window, strength);
+        if (aim.hurt_from) {
+            // Seen from above in the camera's frame: 0 ahead, positive to the right.
+            const glm::vec3 v = glm::vec3(view * glm::vec4(*aim.hurt_from, 1.0f));
+            direction(list, window, strength, std::atan2(v.x, v.z));
+        }
+    }
+}
+
+void CombatHud::crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_enemy,
+                          float since_hit) {
+    const ImU32 shadow = rgba(0.0f, 0.0f, 0.0f, 0.55f);
+    const ImU32 colour = on_enemy ? rgba(1.0f, 0.25f, 0.2f, 1.0f) : rgba(1.0f, 1.0f, 1.0f, 0.95f);
+    const float gap = 6.0f * scale, tick = 9.0f * scale, width = 2.0f * scale;
+    const glm::vec2 dirs[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int pass = 0; pass < 2; ++pass) {
+        const ImU32 c = pass == 0 ? shadow : colour;
+        const float w = pass == 0 ? width + 2.0f * scale : width;
+        for (const glm::vec2& d : dirs) {
+            list->AddLine(im(at + d * gap), im(at + d * (gap + tick)), c, w);
+        }
+        list->AddCircleFilled(im(at), (pass == 0 ? 2.5f : 1.5f) * scale, c);
+    }
+    if (on_enemy) {
+        // Brackets round the marked enemy.
+        const float r = 17.0f * scale, arm = 6.0f * scale;
+        for (float sx : {-1.0f, 1.0f}) {
+            for (float sy : {-1.0f, 1.0f}) {
+                const glm::vec2 corner = at + glm::vec2(sx, sy) * r;
+                list->AddLine(im(corner), im(corner - glm::vec2(sx * arm, 0.0f)), colour, width);
+                list->AddLine(im(corner), im(corner - glm::vec2(0.0f, sy * arm)), colour, width);
+            }
+        }
+    }
+    if (since_hit < CombatEffects::kHitMarker) {
+        const float a = 1.0f - since_hit / CombatEffects::kHitMarker;
+        const ImU32 mark = rgba(1.0f, 1.0f, 1.0f, a);
+        const float inner = 8.0f * scale, outer = 15.0f * scale;
+        for (float sx : {-1.0f, 1.0f}) {
+            for (float sy : {-1.0f, 1.0f}) {
+                const glm::vec2 d = glm::normalize(glm::vec2(sx, sy));
+                list->AddLine(im(at + d * inner), im(at + d * outer), mark, 2.5f * scale);
+            }
+        }
+    }
+}
+
+// Red from every edge, thinning inwards.
+void CombatHud::vignette(ImDrawList* list, glm::vec2 window, float strength) {
+    const ImU32 edge = rgba(0.85f, 0.0f, 0.0f, 0.4f * strength);
+    const ImU32 clear = rgba(0.85f, 0.0f, 0.0f, 0.0f);
+    const float band = 0.12f * std::min(window.x, window.y);
+    list->AddRectFilledMultiColor({0, 0}, {window.x, band}, edge, edge, clear, clear);
+    list->AddRectFilledMultiColor({0, window.y - band}, im(window), clear, clear, edge, edge);
+    list->AddRectFilledMultiColor({0, 0}, {band, window.y}, edge, clear, clear, edge);
+    list->AddRectFilledMultiColor({window.x - band, 0}, im(window), clear, edge, edge, clear);
+}
+
+// A wedge on a circle round the screen's centre, pointing the way the shot came from.
+void CombatHud::direction(ImDrawList* list, glm::vec2 window, float strength, float angle) {
+    const glm::vec2 centre = window * 0.5f;
+    const float radius = 0.36f * std::min(window.x, window.y);
+    const glm::vec2 out{std::sin(angle), -std::cos(angle)};
+    const glm::vec2 side{-out.y, out.x};
+    const float size = 0.05f * std::min(window.x, window.y);
+    const glm::vec2 tip = centre + out * (radius + size);
+    const glm::vec2 base = centre + out * radius;
+    list->AddTriangleFilled(im(tip), im(base + side * size), im(base - side * size),
+                            rgba(1.0f, 0.15f, 0.1f, 0.9f * strength));
+    const float sweep = 0.35f;
+    list->PathArcTo(im(centre), radius - 4.0f, angle - 1.5708f - sweep, angle - 1.5708f + sweep,
+                    16);
+    list->PathStroke(rgba(1.0f, 0.15f, 0.1f, 0.8f * strength), 0, 5.0f);
+}
+
+}  // namespace velmaro::desktop

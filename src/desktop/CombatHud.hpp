@@ -1,0 +1,33 @@
+#pragma once
+// The fight's marks over the 3D view, under the game's own widgets: a crosshair where the
+// player's minigun line ends (red, with brackets, when an enemy is under it), a hit marker
+// while the bullets strike, and when the player is hurt a red vignette with a wedge at the
+// screen's edge pointing to where the shot came from.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "desktop/CombatEffects.hpp"
+
+struct ImDrawList;
+
+namespace velmaro::desktop {
+
+class CombatHud {
+public:
+    // `view` and `projection` are the picture's camera; `window` the window's size.
+    static void draw(ImDrawList* list, glm::vec2 window, const CombatEffects::Aim& aim,
+                     const glm::mat4& view, const glm::mat4& projection);
+
+    // Where a world point lands in the window, or nothing behind the camera.
+    static bool project(const glm::mat4& view_projection, const glm::vec3& point,
+                        glm::vec2 window, glm::vec2& at);
+
+private:
+    static void crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_enemy,
+                          float since_hit);
+    static void vignette(ImDrawList* list, glm::vec2 window, float strength);
+    static void direction(ImDrawList* list, glm::vec2 window, float strength, float angle);
+};
+
+}  // namespace velmaro::desktop

@@ -1,0 +1,118 @@
+// Built only with the desktop front-end.
+#ifdef VELMARO_HAS_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "combat/MiniGun_FireScript_Handler.hpp"
+#include "combat/NPCAttack.hpp"
+#include "desktop/CombatEffects.hpp"
+#include "desktop/CombatHud.hpp"
+#include "engine/EngineTestKit.hpp"
+#include "engine/MeshRenderer.hpp"
+
+namespace {
+
+using velmaro::MiniGun_FireScript_Handler;
+using velmaro::desktop::CombatEffects;
+using velmaro::desktop::CombatHud;
+
+// One barrel at the origin firing along +z, its line test reaching 40 m; an enemy with a
+// body part to flash.
+class CombatEffectsTest : public engine_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        load([this](engine::Scene& s) {
+            auto& barrel = s.create_object("Barrel");
+            s.create_object("RangeEnd", &barrel).transform().set_local_position(glm::vec3{0, 0, 40});
+            auto& start = s.create_object("StartPosition", &barrel);
+            gun_ = &barrel.add_component<MiniGun_FireScript_Handler>();
+            gun_->startPosition = start;
+            auto& enemy = s.create_object("Enemy");
+            enemy.set_tag("Enemy");
+            enemy.transform().set_local_position(glm::vec3{0, 0, 20});
+            enemy_ = &enemy;
+            part_ = &s.create_object("Torso", &enemy).add_component<engine::MeshRenderer>(
+                engine::MeshKind::box, nullptr);
+        });
+    }
+    MiniGun_FireScript_Handler* gun_ = nullptr;
+    engine::GameObject* enemy_ = nullptr;
+    engine::MeshRenderer* part_ = nullptr;
+};
+
+TEST_F(CombatEffectsTest, RoundsFlyTheGunLineToWhereItStrikes) {
+    CombatEffects effects;
+    gun_->firing = true;
+    gun_->hit = engine::RaycastHit{{0, 0, 20}, {0, 0, -1}, 20.0f, *enemy_, {}, {}};
+    for (int frame = 0; frame < 20; ++frame) {
+        effects.update(scene(), kFrame, true);
+        ASSERT_FALSE(effects.pieces().empty());
+        for (const auto& p : effects.pieces()) {
+            const glm::vec3 at(p.matrix[3]);
+            // Flashes at the muzzle and the impact, rounds between: nothing beyond the enemy
+            // or off the line.
+            EXPECT_LE(at.z, 20.0f + 1.0f);
+            EXPECT_GE(at.z, -0.5f);
+            EXPECT_LT(glm::length(glm::vec2(at.x, at.y)), 0.8f);
+            EXPECT_LT(p.color.w, 1.0f);  // drawn in the see-through pass
+        }
+    }
+    ASSERT_TRUE(effects.aim().point.has_value());
+    EXPECT_NEAR(effects.aim().point->z, 20.0f, 1e-4f);
+    EXPECT_TRUE(effects.aim().on_enemy);
+    // Effects off: no pieces, but the HUD still knows where the gun points.
+    effects.update(scene(), kFrame, false);
+    EXPECT_TRUE(effects.pieces().empty());
+    EXPECT_TRUE(effects.aim().point.has_value());
+    // A gun that does not fire shows no rounds; its line ends at its range.
+    gun_->firing = false;
+    gun_->hit.reset();
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.pieces().empty());
+    EXPECT_NEAR(effects.aim().point->z, 40.0f, 1e-4f);
+    EXPECT_FALSE(effects.aim().on_enemy);
+}
+
+TEST_F(CombatEffectsTest, AnEnemyHitGlowsForAMomentAndTheHudMarksTheHitAndTheHurt) {
+    CombatEffects effects;
+    effects.update(scene(), kFrame, true);
+    EXPECT_EQ(effects.flash(*part_), 0.0f);
+    MiniGun_FireScript_Handler::GunBulletsFired.raise(*enemy_);
+    effects.update(scene(), kFrame, true);
+    EXPECT_EQ(effects.flash(*part_), 1.0f);
+    EXPECT_EQ(effects.aim().since_hit, 0.0f);
+    effects.update(scene(), CombatEffects::kHitFlash * 0.5f, true);
+    EXPECT_GT(effects.flash(*part_), 0.0f);
+    effects.update(scene(), CombatEffects::kHitFlash, true);
+    EXPECT_EQ(effects.flash(*part_), 0.0f);
+    EXPECT_LT(effects.aim().since_hit, CombatEffects::kHitMarker);  // the marker outlasts it
+    effects.update(scene(), CombatEffects::kHitMarker, true);
+    EXPECT_GT(effects.aim().since_hit, CombatEffects::kHitMarker);
+
+    velmaro::NPCAttack::ConsumePlayerHealth.raise(3.0f);
+    effects.update(scene(), kFrame, true);
+    EXPECT_EQ(effects.aim().since_hurt, 0.0f);
+}
+
+TEST(CombatHudTest, ProjectsPointsInFrontAndRefusesThoseBehind) {
+    const glm::vec2 window{1280, 720};
+    const glm::mat4 view = glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+    const glm::mat4 vp =
+        glm::perspectiveLH_NO(glm::radians(60.0f), window.x / window.y, 0.3f, 500.0f) * view;
+    glm::vec2 at;
+    ASSERT_TRUE(CombatHud::project(vp, {0, 0, 10}, window, at));
+    EXPECT_NEAR(at.x, 640.0f, 0.01f);
+    EXPECT_NEAR(at.y, 360.0f, 0.01f);
+    ASSERT_TRUE(CombatHud::project(vp, {1, 1, 10}, window, at));
+    EXPECT_GT(at.x, 640.0f);  // right is right
+    EXPECT_LT(at.y, 360.0f);  // up is up the window
+    EXPECT_FALSE(CombatHud::project(vp, {0, 0, -10}, window, at));
+}
+
+}  // namespace
+
+#endif  // VELMARO_HAS_DESKTOP
