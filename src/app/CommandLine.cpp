@@ -64,6 +64,11 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             cl.run.game.ads_demo = true;
         } else if (arg == "--robot") {
             cl.run.game.robot = static_cast<int>(whole(arg, value(), 0, 3));
+        } else if (arg == "--autoplay") {
+            cl.run.autoplay.enabled = true;
+        } else if (arg == "--autoplay-seeds") {
+            cl.run.autoplay.enabled = true;
+            cl.run.autoplay.seeds = AutoplayOptions::parse_seeds(std::string(value()));
         } else if (arg == "--width") {
             cl.width = static_cast<int>(whole(arg, value(), 320, 7680));
         } else if (arg == "--height") {
@@ -93,6 +98,7 @@ std::string CommandLine::usage() {
     return "usage: velmaro [--headless] [--script FILE] [--data-dir DIR] [--seed N]\n"
            "               [--now YYYY-MM-DDTHH:MM:SS[Z]] [--fps N] [--level N] [--robot R]\n"
            "               [--ads-demo]\n"
+           "               [--autoplay [--autoplay-seeds A..B]]\n"
            "               [--width W] [--height H] [--fullscreen]\n"
            "               [--screenshot FILE --frames N] [--audio-out FILE]\n";
 }

@@ -26,6 +26,12 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
     o.script = cl.run.script;
     o.fps = cl.run.fps;
     o.now = cl.run.now;
+    o.autoplay = cl.run.autoplay.enabled;
+    if (o.autoplay) {
+        // The demo plays a fresh install and leaves the player's own progress alone.
+        o.game.data_dir = std::filesystem::temp_directory_path() / "velmaro-autoplay-demo";
+        std::filesystem::remove_all(o.game.data_dir);
+    }
     return o;
 }
 }  // namespace
@@ -52,7 +58,10 @@ int main(int argc, char** argv) {
 #endif
     try {
 #ifdef VELMARO_HAS_DESKTOP
-        if (!options.headless) return velmaro::DesktopApp(desktop_options(options)).run();
+        // Win rates over seeds are measured headless only.
+        if (!options.headless && !options.run.autoplay.seeds) {
+            return velmaro::DesktopApp(desktop_options(options)).run();
+        }
 #endif
         return velmaro::HeadlessApp(options.run).run();
     } catch (const velmaro::ContentError& error) {

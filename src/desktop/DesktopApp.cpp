@@ -15,6 +15,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "autoplay/AutoplaySession.hpp"
+#include "autoplay/HumanLimits.hpp"
 #include "desktop/AudioBackend.hpp"
 #include "desktop/CombatHud.hpp"
 #include "desktop/FramePacer.hpp"
@@ -44,6 +46,7 @@
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
+#include "scenes/CityNavigation.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
 
@@ -119,6 +122,17 @@ int DesktopApp::run() {
         platform::Services::use_desktop_defaults([quit] { *quit = true; });
     }
     Game game(options_.game);
+    std::unique_ptr<Bot> bot;
+    if (options_.autoplay && !scripted) {
+        bot = std::make_unique<Bot>(HumanLimits::load(options_.game.content_dir),
+                                    CityNavigation::mesh(game.content().city), options_.game.seed);
+        if (options_.game.level) {
+            bot->play_level(*options_.game.level);
+        } else {
+            bot->choose_next(0);
+            bot->after_level(Bot::AfterLevel::Next);
+        }
+    }
     // Before SDL starts: it leaves signals alone that already have a handler, so closing the
     // terminal, ^C and a kill all end the run through the quit step.
     SignalWatch::install();
@@ -234,6 +248,12 @@ int DesktopApp::run() {
         }
         // A script owns the game's input; the person can only close the window.
         if (scripted) return;
+        if (bot && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
+            bot->let_go(scene());
+            bot.reset();
+            engine::Log::write("Autoplay: the player has the controls");
+            return;
+        }
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -307,6 +327,7 @@ int DesktopApp::run() {
 
     long frames = 0;
     double game_seconds = 0.0;
+    int autoplay_status = 0;
     // Speed is measured once the first frames, which make the textures, are behind.
     constexpr long kWarmUpFrames = 10;
     Clock::time_point began = Clock::now();
@@ -341,7 +362,7 @@ int DesktopApp::run() {
         while (SDL_PollEvent(&e)) handle(e);
         if (*quit) return false;
 
-        if (!scripted) {
+        if (!scripted && !bot) {
             // The sticks: held keys win over the on-screen stick; a modal overlay stills both.
             const PointerInput::Axes axes = pointers.frame(window_size);
             for (const auto& [name, value] : axes.joystick) stick_axes[name] = value;
@@ -360,6 +381,16 @@ int DesktopApp::run() {
                                std::max<Clock::duration>(kFastForwardPicture, 3 * picture_cost);
         if (draw_now) begin_picture();
         rendered = false;
+        if (bot) {
+            if (engine::Scene* s = scene()) bot->step(*s, dt * engine::Time::time_scale());
+            for (const LevelOutcome& o : bot->take_outcomes()) {
+                engine::Log::write(AutoplaySession::summary(o));
+                if (options_.game.level) {
+                    autoplay_status = o.result == LevelOutcome::Result::Won ? 0 : 1;
+                    *quit = true;
+                }
+            }
+        }
         game.frame(dt);
         game_seconds += dt;
         if (!rendered) {
@@ -472,7 +503,7 @@ int DesktopApp::run() {
     // The quit step saves the preferences.
     game.quit();
     game.engine().set_render({});
-    return status;
+    return options_.autoplay && options_.game.level ? autoplay_status : status;
 }
 
 }  // namespace velmaro

@@ -36,6 +36,9 @@ struct DesktopOptions {
     // unset, the VELMARO_STATS environment variable may name the file (for the benchmarks,
     // which need no option of their own).
     std::optional<std::filesystem::path> stats;
+    // The player bot plays (a demo); any key, click or touch hands the controls back. With a
+    // level it plays that level and quits with its result.
+    bool autoplay = false;
     bool vsync = true;  // off for screenshot and script runs, which draw as fast as they can
     int fps_cap = 0;    // frames per second at most when vsync is off; 0: no cap
 };

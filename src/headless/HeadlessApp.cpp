@@ -18,6 +18,14 @@ int HeadlessApp::run() {
     engine::Log::set_stream(stdout);
     SignalWatch::install();
     if (options_.now) platform::DeviceClock::start_at(*options_.now);
+    if (options_.autoplay.enabled) {
+        // The bot's summary lines and table are the output; the debug log stays quiet.
+        engine::Log::set_stream(nullptr);
+        AutoplayOptions autoplay = options_.autoplay;
+        autoplay.level = options_.game.level;
+        AutoplaySession session(options_.game, HumanLimits::load(options_.game.content_dir), std::cout);
+        return session.run(autoplay);
+    }
     platform::Services::set_data_directory(options_.game.data_dir);
     // "Yes" on the exit dialog ends the run through the same quit step as the end of a script.
     auto quit = std::make_shared<bool>(false);

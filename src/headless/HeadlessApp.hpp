@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "autoplay/AutoplaySession.hpp"
 #include "platform/DeviceClock.hpp"
 #include "scenes/Game.hpp"
 
@@ -15,6 +16,7 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> script;
     int fps = 60;
     std::optional<platform::DeviceClock::TimePoint> now;
+    AutoplayOptions autoplay;  // the player bot plays instead of a script
 };
 
 class HeadlessApp {

@@ -11,6 +11,10 @@
 #include <glm/vec3.hpp>
 #include <memory>
 
+namespace engine {
+class NavMesh;
+}
+
 namespace platform {
 
 // Where enemies may go: street centre lines every block_size metres from -size/2 to size/2
@@ -21,6 +25,8 @@ struct StreetMap {
     float street_width = 0.0f;
     // Ground that may be crossed in a straight line; null means the streets only.
     std::function<bool(float x, float z)> walkable;
+    // The city's navigation mesh; without one a chase hops from street corner to corner.
+    std::shared_ptr<const engine::NavMesh> ground;
 
     bool on_street(float x, float z) const;
     bool can_walk(float x, float z) const;

@@ -45,6 +45,7 @@
 #include "level/PlayerDead.hpp"
 #include "platform/particles/MeteorShower.hpp"
 #include "platform/pathmover/SplinePathMover.hpp"
+#include "scenes/CityNavigation.hpp"
 #include "scenes/LevelAssembly.hpp"
 
 namespace velmaro {
@@ -417,6 +418,7 @@ std::shared_ptr<const platform::StreetMap> CombatAssembly::street_map(const City
     map->walkable = [city](float x, float z) {
         return city.on_ground(x, z) && city.district_at(x, z).open;
     };
+    map->ground = CityNavigation::mesh(city);
     return map;
 }
 

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <memory>
 
+#include "engine/NavMesh.hpp"
 #include "engine/Random.hpp"
 #include "platform/enemyai/StreetEnemyAi.hpp"
 
@@ -128,6 +129,37 @@ TEST_F(StreetEnemyAiTest, TheRouteHopsCornersAlongTheStreets) {
     }
     EXPECT_LT(legs, 10);
     EXPECT_EQ(at, goal);
+}
+
+// The same grid with its four blocks built up, as a navigation mesh: the chase takes the
+// mesh's bends round the buildings, each leg on the street, and arrives in a few legs.
+TEST_F(StreetEnemyAiTest, WithANavigationMeshTheChaseTakesItsBendsRoundTheBuildings) {
+    auto map = std::make_shared<StreetMap>(*streets_only());
+    engine::NavMeshInput in;
+    const float h = 66.0f;
+    const glm::vec3 a(-h, 0, -h), b(h, 0, -h), c(h, 0, h), d(-h, 0, h);
+    in.triangles = {a, c, b, a, d, c};
+    for (float x : {-54.0f, 6.0f}) {
+        for (float z : {-54.0f, 6.0f}) in.obstacles.push_back({{x, 0, z}, {x + 48.0f, 20.0f, z + 48.0f}});
+    }
+    map->ground = std::make_shared<const engine::NavMesh>(in);
+    StreetEnemyAi ai(settings, map, {-60, 0, -30});
+    const glm::vec3 goal(30, 0, 60);
+    glm::vec3 at(-60, 0, -30);
+    int legs = 0;
+    float walked = 0.0f;
+    while (glm::distance(at, goal) > 1.0f && legs < 10) {
+        const glm::vec3 next = ai.route_toward(at, goal);
+        EXPECT_TRUE(map->clear_line(at, next)) << "leg " << legs << " to " << next.x << " " << next.z;
+        EXPECT_GT(glm::distance(at, next), 1.0f) << "a route that does not move";
+        walked += glm::distance(at, next);
+        at = next;
+        ++legs;
+    }
+    EXPECT_LE(legs, 5);
+    EXPECT_LT(glm::distance(at, goal), 1.0f);
+    // Corner to corner along the street centres is 180 m; the mesh cuts across the crossings.
+    EXPECT_LT(walked, 170.0f);
 }
 
 TEST_F(StreetEnemyAiTest, OpenGroundIsCrossedInAStraightLine) {

@@ -7,6 +7,7 @@
 #include <glm/trigonometric.hpp>
 #include <vector>
 
+#include "engine/NavMesh.hpp"
 #include "engine/Random.hpp"
 
 namespace platform {
@@ -79,6 +80,12 @@ bool StreetEnemyAi::on_grid(Corner c) const {
 glm::vec3 StreetEnemyAi::route_toward(const glm::vec3& from, const glm::vec3& goal) const {
     const StreetMap& m = *map_;
     if (m.block_size <= 0.0f || m.clear_line(from, goal)) return goal;
+    if (m.ground) {
+        // Round the buildings the shortest way: the first bend of the mesh's route.
+        for (const glm::vec3& bend : m.ground->route(from, goal)) {
+            if (flat_distance(from, bend) > kArrive) return glm::vec3(bend.x, from.y, bend.z);
+        }
+    }
     const float y = from.y;
     const Corner here = corner_of(from);
     const Corner there = corner_of(goal);

@@ -1,0 +1,87 @@
+#pragma once
+// What the player bot knows of the game: only what a person at the screen could. The view's
+// place and direction, the form the player drives (from the controls on show), the robot or
+// vehicle itself, the HUD's bars, counter and open dialogs, the mission spots drawn in the
+// city, and the enemies that have been on screen, in range and in clear view. Enemies are
+// noticed a reaction time after they come into view and remembered for a while after they
+// leave it; nothing is known of the others.
+
+#include <deque>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autoplay/HumanLimits.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Scene.hpp"
+
+namespace velmaro {
+
+enum class PlayerForm { None, Robot, Car, FlyingCar };
+
+struct KnownEnemy {
+    engine::Ref<engine::GameObject> who;
+    glm::vec3 position{0.0f};  // where it was last seen
+    float first_seen = 0.0f;   // game seconds
+    float last_seen = 0.0f;
+    bool in_view = false;      // on screen right now
+    bool airborne = false;
+};
+
+// Ground where the flying car cannot fly on and must drive (the city's open squares).
+struct SlowZone {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    bool contains(const glm::vec3& p, float margin = 0.0f) const;
+};
+
+struct Sight {
+    std::string screen;                // the screen marker on show
+    std::vector<std::string> dialogs;  // the dialog markers open
+    PlayerForm form = PlayerForm::None;
+    bool has_player = false;
+    glm::vec3 me{0.0f};
+    glm::vec3 my_forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 view{0.0f};
+    glm::vec3 view_forward{0.0f, 0.0f, 1.0f};
+    float health = 1.0f;
+    float timer = 1.0f;
+    float rocket_recharge = 0.0f;  // share of the overlay still dark
+    int kills = 0;
+    int kill_target = 0;
+    std::vector<glm::vec3> spots;  // mission spots drawn in the city
+    std::vector<SlowZone> slow_zones;  // as a player comes to know the city
+
+    bool dialog(const std::string& name) const;
+};
+
+class Perception {
+public:
+    explicit Perception(const HumanLimits& limits) : limits_(limits) {}
+
+    // Looks at the scene once; `now` is game seconds since the bot began.
+    const Sight& look(engine::Scene& scene, float now);
+    const Sight& sight() const { return sight_; }
+    // Enemies noticed at least a reaction time ago and not yet forgotten, nearest first.
+    std::vector<const KnownEnemy*> enemies() const;
+    void forget_all() { known_.clear(); }
+
+private:
+    void read_hud(engine::Scene& scene);
+    void read_player(engine::Scene& scene);
+    void read_spots(engine::Scene& scene);
+    void read_zones(engine::Scene& scene);
+    void read_enemies(engine::Scene& scene);
+    bool on_screen(const glm::vec3& point) const;
+    bool clear_view(engine::Scene& scene, const engine::GameObject& enemy) const;
+
+    HumanLimits limits_;
+    Sight sight_;
+    std::vector<KnownEnemy> known_;
+    float now_ = 0.0f;
+    float next_sight_check_ = 0.0f;
+};
+
+}  // namespace velmaro

@@ -1,0 +1,233 @@
+#include "engine/NavMesh.hpp"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+constexpr int kVertsPerPoly = 6;
+constexpr int kQueryNodes = 4096;
+constexpr int kMostPolys = 512;
+constexpr int kMostCorners = 256;
+constexpr unsigned short kWalkFlag = 1;
+
+template <typename T, void (*Free)(T*)>
+struct Owned {
+    T* p;
+    explicit Owned(T* v) : p(v) {
+        if (p == nullptr) throw std::runtime_error("navigation mesh: out of memory");
+    }
+    ~Owned() { Free(p); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T& operator*() const { return *p; }
+};
+
+void require(bool ok, const char* step) {
+    if (!ok) throw std::runtime_error(std::string("navigation mesh: ") + step + " failed");
+}
+
+struct Voxels {
+    int climb = 0;
+    int height = 0;
+    int radius = 0;
+};
+
+Voxels voxels_of(const NavMeshInput& in) {
+    Voxels v;
+    v.climb = static_cast<int>(std::floor(in.agent_climb / in.cell_height));
+    v.height = static_cast<int>(std::ceil(in.agent_height / in.cell_height));
+    v.radius = static_cast<int>(std::ceil(in.agent_radius / in.cell_size));
+    return v;
+}
+
+}  // namespace
+
+struct NavMesh::Detail {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    int polygons = 0;
+
+    ~Detail() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+NavMesh::NavMesh(const NavMeshInput& in) : detail_(std::make_unique<Detail>()) {
+    if (in.triangles.size() < 3 || in.triangles.size() % 3 != 0) {
+        throw std::invalid_argument("navigation mesh: the ground needs whole triangles");
+    }
+    rcContext ctx(false);
+    const Voxels vox = voxels_of(in);
+
+    std::vector<float> verts;
+    verts.reserve(in.triangles.size() * 3);
+    for (const glm::vec3& p : in.triangles) verts.insert(verts.end(), {p.x, p.y, p.z});
+    const int nverts = static_cast<int>(in.triangles.size());
+    const int ntris = nverts / 3;
+    std::vector<int> tris(static_cast<std::size_t>(nverts));
+    for (int i = 0; i < nverts; ++i) tris[static_cast<std::size_t>(i)] = i;
+
+    float bmin[3];
+    float bmax[3];
+    rcCalcBounds(verts.data(), nverts, bmin, bmax);
+    bmax[1] += in.agent_height;
+    int width = 0;
+    int depth = 0;
+    rcCalcGridSize(bmin, bmax, in.cell_size, &width, &depth);
+
+    // Ground into voxels, then the solid boxes cut out of the walkable floor.
+    Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+    require(rcCreateHeightfield(&ctx, *solid, width, depth, bmin, bmax, in.cell_size,
+                                in.cell_height),
+            "heightfield");
+    std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, 45.0f, verts.data(), nverts, tris.data(), ntris, areas.data());
+    require(rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris,
+                                 *solid, vox.climb),
+            "rasterising the ground");
+    rcFilterLowHangingWalkableObstacles(&ctx, vox.climb, *solid);
+    rcFilterLedgeSpans(&ctx, vox.height, vox.climb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, vox.height, *solid);
+
+    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> open(rcAllocCompactHeightfield());
+    require(rcBuildCompactHeightfield(&ctx, vox.height, vox.climb, *solid, *open),
+            "compact heightfield");
+    for (const NavMeshInput::Box& box : in.obstacles) {
+        const float lo[3] = {box.min.x, box.min.y - in.agent_height, box.min.z};
+        const float hi[3] = {box.max.x, box.max.y, box.max.z};
+        rcMarkBoxArea(&ctx, lo, hi, RC_NULL_AREA, *open);
+    }
+    require(rcErodeWalkableArea(&ctx, vox.radius, *open), "keeping off the walls");
+    require(rcBuildDistanceField(&ctx, *open), "distance field");
+    require(rcBuildRegions(&ctx, *open, 0, 8, 20), "regions");
+
+    Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
+    require(rcBuildContours(&ctx, *open, 1.3f, static_cast<int>(12.0f / in.cell_size), *contours),
+            "contours");
+    Owned<rcPolyMesh, rcFreePolyMesh> polys(rcAllocPolyMesh());
+    require(rcBuildPolyMesh(&ctx, *contours, kVertsPerPoly, *polys), "polygons");
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> heights(rcAllocPolyMeshDetail());
+    require(rcBuildPolyMeshDetail(&ctx, *polys, *open, in.cell_size * 6.0f, in.cell_height,
+                                  *heights),
+            "height detail");
+    if ((*polys).npolys == 0) throw std::runtime_error("navigation mesh: nothing is walkable");
+    for (int i = 0; i < (*polys).npolys; ++i) {
+        (*polys).flags[i] = (*polys).areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = (*polys).verts;
+    params.vertCount = (*polys).nverts;
+    params.polys = (*polys).polys;
+    params.polyAreas = (*polys).areas;
+    params.polyFlags = (*polys).flags;
+    params.polyCount = (*polys).npolys;
+    params.nvp = (*polys).nvp;
+    params.detailMeshes = (*heights).meshes;
+    params.detailVerts = (*heights).verts;
+    params.detailVertsCount = (*heights).nverts;
+    params.detailTris = (*heights).tris;
+    params.detailTriCount = (*heights).ntris;
+    params.walkableHeight = in.agent_height;
+    params.walkableRadius = in.agent_radius;
+    params.walkableClimb = in.agent_climb;
+    std::copy(std::begin((*polys).bmin), std::end((*polys).bmin), params.bmin);
+    std::copy(std::begin((*polys).bmax), std::end((*polys).bmax), params.bmax);
+    params.cs = in.cell_size;
+    params.ch = in.cell_height;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    require(dtCreateNavMeshData(&params, &data, &size), "Detour tile");
+
+    Detail& d = *detail_;
+    d.mesh = dtAllocNavMesh();
+    if (d.mesh == nullptr || dtStatusFailed(d.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        throw std::runtime_error("navigation mesh: Detour mesh failed");
+    }
+    d.query = dtAllocNavMeshQuery();
+    require(d.query != nullptr && !dtStatusFailed(d.query->init(d.mesh, kQueryNodes)),
+            "Detour query");
+    d.filter.setIncludeFlags(kWalkFlag);
+    d.polygons = (*polys).npolys;
+}
+
+NavMesh::~NavMesh() = default;
+
+std::shared_ptr<const NavMesh> NavMesh::cached(const std::string& name, const Factory& make) {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    auto mesh = std::make_shared<const NavMesh>(make());
+    ++builds_;
+    cache_.emplace(name, mesh);
+    return mesh;
+}
+
+void NavMesh::clear_cache() {
+    cache_.clear();
+    builds_ = 0;
+}
+
+std::size_t NavMesh::polygon_count() const { return static_cast<std::size_t>(detail_->polygons); }
+
+std::optional<glm::vec3> NavMesh::nearest(const glm::vec3& point, float reach) const {
+    const Detail& d = *detail_;
+    const float centre[3] = {point.x, point.y, point.z};
+    const float extents[3] = {reach, 4.0f, reach};
+    dtPolyRef ref = 0;
+    float found[3];
+    if (dtStatusFailed(d.query->findNearestPoly(centre, extents, &d.filter, &ref, found)) ||
+        ref == 0) {
+        return std::nullopt;
+    }
+    return glm::vec3(found[0], found[1], found[2]);
+}
+
+std::vector<glm::vec3> NavMesh::route(const glm::vec3& from, const glm::vec3& to) const {
+    const Detail& d = *detail_;
+    const float extents[3] = {6.0f, 4.0f, 6.0f};
+    const float a[3] = {from.x, from.y, from.z};
+    const float b[3] = {to.x, to.y, to.z};
+    dtPolyRef start = 0;
+    dtPolyRef goal = 0;
+    float start_at[3];
+    float goal_at[3];
+    d.query->findNearestPoly(a, extents, &d.filter, &start, start_at);
+    if (start == 0) return {};
+    // A goal off the mesh (a rooftop, inside a lot) is reached as near as the ground allows.
+    const float wide[3] = {40.0f, 200.0f, 40.0f};
+    d.query->findNearestPoly(b, wide, &d.filter, &goal, goal_at);
+    if (goal == 0) return {};
+    dtPolyRef corridor[kMostPolys];
+    int count = 0;
+    d.query->findPath(start, goal, start_at, goal_at, &d.filter, corridor, &count, kMostPolys);
+    if (count == 0) return {};
+    // A partial path ends at the polygon nearest the goal: walk to its closest point.
+    float end[3] = {goal_at[0], goal_at[1], goal_at[2]};
+    if (corridor[count - 1] != goal) {
+        d.query->closestPointOnPoly(corridor[count - 1], goal_at, end, nullptr);
+    }
+    float corners[kMostCorners * 3];
+    int ncorners = 0;
+    d.query->findStraightPath(start_at, end, corridor, count, corners, nullptr, nullptr,
+                              &ncorners, kMostCorners);
+    std::vector<glm::vec3> out;
+    out.reserve(static_cast<std::size_t>(ncorners));
+    for (int i = 0; i < ncorners; ++i) {
+        out.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "scenes/CityNavigation.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "scenes/CityLayout.hpp"
+
+namespace velmaro {
+
+namespace {
+// Walkers keep this far from walls; a car's half width fits through every street.
+constexpr float kAgentRadius = 1.2f;
+
+struct Fnv {
+    std::uint64_t hash = 1469598103934665603ull;
+    void add(float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+    void add(const glm::vec3& v) {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+};
+}  // namespace
+
+engine::NavMeshInput CityNavigation::input(const City& city) {
+    engine::NavMeshInput in;
+    const float h = city.ground_half_extent();
+    const glm::vec3 a(-h, 0.0f, -h), b(h, 0.0f, -h), c(h, 0.0f, h), d(-h, 0.0f, h);
+    // Counter-clockwise seen from above (y up), so Recast finds the faces pointing up.
+    in.triangles = {a, c, b, a, d, c};
+    for (const Building& building : CityLayout::buildings(city)) {
+        const glm::vec3 half = building.size / 2.0f;
+        in.obstacles.push_back({building.center - half, building.center + half});
+    }
+    in.agent_radius = kAgentRadius;
+    return in;
+}
+
+std::string CityNavigation::key(const City& city) {
+    Fnv f;
+    f.add(city.size);
+    f.add(city.block_size);
+    f.add(city.street_width);
+    for (const Building& building : CityLayout::buildings(city)) {
+        f.add(building.center);
+        f.add(building.size);
+    }
+    return "city-" + std::to_string(f.hash);
+}
+
+std::shared_ptr<const engine::NavMesh> CityNavigation::mesh(const City& city) {
+    return engine::NavMesh::cached(key(city), [&city] { return input(city); });
+}
+
+}  // namespace velmaro

@@ -1,0 +1,99 @@
+// The player bot, with its default human limits, plays each level headless at full speed to
+// its end: won within the level's timer on three seeds; and a fresh install played through
+// the menus level after level, the coins and the unlocks checked after each completion.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "autoplay/AutoplaySession.hpp"
+#include "autoplay/HumanLimits.hpp"
+#include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "state/MyPlayerPrefs.hpp"
+
+namespace velmaro {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class BotLevels : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        // Whole levels take minutes of game time: the plain build plays them, the sanitized
+        // build would take too long and runs the bot's parts in the other tests.
+        if (kSanitized) GTEST_SKIP() << "whole levels are played in the plain build only";
+        engine::Log::set_stream(nullptr);
+        options_.content_dir = ContentLoader::default_directory();
+    }
+    AutoplaySession session() {
+        return AutoplaySession(options_, HumanLimits::load(options_.content_dir), out_);
+    }
+    GameOptions options_;
+    std::ostringstream out_;
+};
+
+// Seeds are played from 1 up until three are won; the levels are tuned for a win rate of at
+// least 80 %, so more than two losses on the way is a level that has become too hard.
+TEST_P(BotLevels, WonOnThreeSeedsWithinTheTimer) {
+    const int level = GetParam();
+    AutoplaySession s = session();
+    int won = 0;
+    std::vector<std::string> lost;
+    for (std::uint64_t seed = 1; won < 3 && lost.size() <= 2; ++seed) {
+        const LevelOutcome o = s.play_level(level, seed);
+        EXPECT_EQ(o.level, level);
+        if (o.result != LevelOutcome::Result::Won) {
+            lost.push_back(AutoplaySession::summary(o) + " (seed " + std::to_string(seed) + ")");
+            continue;
+        }
+        ++won;
+        EXPECT_GT(o.seconds, 10.0f);  // the objective comes up 10 s in
+        EXPECT_GT(o.health, 0.0f);
+    }
+    EXPECT_EQ(won, 3);
+    EXPECT_LE(lost.size(), 2u);
+    for (const std::string& l : lost) std::cout << "  lost: " << l << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotLevels, ::testing::Range(0, AutoplaySession::kAllLevels),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param + 1);
+                         });
+
+using BotJourney = BotLevels;
+
+TEST_F(BotJourney, AFreshInstallThroughTheMenusTheStoryAndTheContracts) {
+    AutoplaySession s = session();
+    int completed = 0;
+    std::vector<std::string> problems;
+    auto check = [&](Game& game, const LevelOutcome& o) {
+        if (o.result != LevelOutcome::Result::Won) return;
+        ++completed;
+        const int coins = game.preferences().get_int(MyPlayerPrefs::coins, -1);
+        const int unlocked = game.preferences().get_int(MyPlayerPrefs::LevelsUnlocked, -1);
+        const std::string at = "after level " + std::to_string(o.level + 1) + ": ";
+        if (coins != 1000 + 50 * completed) problems.push_back(at + "coins " + std::to_string(coins));
+        // Contracts are always open and unlock nothing further.
+        const int expected = std::min(o.level + 1, AutoplaySession::kStoryLevels - 1);
+        if (unlocked != expected) problems.push_back(at + "unlocked " + std::to_string(unlocked));
+    };
+    const auto outcomes = s.journey(1, check);
+    ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(AutoplaySession::kAllLevels)) << out_.str();
+    for (int i = 0; i < AutoplaySession::kAllLevels; ++i) {
+        const LevelOutcome& o = outcomes[static_cast<std::size_t>(i)];
+        EXPECT_EQ(o.level, i) << "levels in order, the contracts after the story";
+        EXPECT_EQ(o.result, LevelOutcome::Result::Won) << AutoplaySession::summary(o);
+    }
+    EXPECT_EQ(completed, AutoplaySession::kAllLevels);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+}  // namespace
+}  // namespace velmaro

@@ -1,0 +1,174 @@
+// The player bot's parts on their own: the human limits read from content, the seed range
+// of the command line, the view pad held to the turn rate, and what the bot's eyes know of
+// the enemies: only those on screen and in clear view, after a reaction time, and not for
+// ever once they are out of sight.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "autoplay/AutoplaySession.hpp"
+#include "autoplay/Controls.hpp"
+#include "autoplay/HumanLimits.hpp"
+#include "autoplay/Perception.hpp"
+#include "engine/BoxCollider.hpp"
+#include "engine/Camera.hpp"
+#include "engine/EngineTestKit.hpp"
+#include "engine/Input.hpp"
+#include "scenes/ContentError.hpp"
+#include "scenes/ContentLoader.hpp"
+#include "scenes/ScreenMarker.hpp"
+
+namespace velmaro {
+namespace {
+
+std::filesystem::path limits_dir(const std::string& name, const std::string& text) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmaro-limits-" + name);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / HumanLimits::kFile) << text;
+    return dir;
+}
+
+TEST(HumanLimits, TheShippedLimitsAreTheDefaults) {
+    const HumanLimits l = HumanLimits::load(ContentLoader::default_directory());
+    EXPECT_FLOAT_EQ(l.reactionTime, 0.25f);
+    EXPECT_GT(l.turnRate, 0.0f);
+    // Aim error grows with distance.
+    EXPECT_GT(l.aim_error_at(100.0f), l.aim_error_at(10.0f));
+    const HumanLimits slow = l.scaled(2.0f, 2.0f);
+    EXPECT_FLOAT_EQ(slow.reactionTime, 0.5f);
+    EXPECT_FLOAT_EQ(slow.aim_error_at(50.0f), 2.0f * l.aim_error_at(50.0f));
+    EXPECT_FLOAT_EQ(slow.turnRate, l.turnRate);
+}
+
+TEST(HumanLimits, ABadFileNamesTheFieldAndWhatIsWrong) {
+    std::string text;
+    {
+        std::ifstream in(ContentLoader::default_directory() / HumanLimits::kFile);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Case {
+        std::string from, to, field;
+    };
+    for (const Case& c : {Case{"\"reactionTime\": 0.25", "\"reactionTime\": -1", "reactionTime"},
+                          Case{"\"turnRate\": 200", "\"turnRate\": 0", "turnRate"},
+                          Case{"\"keepAway\": 9", "\"keepAway\": 9, \"cheat\": 1", "cheat"}}) {
+        std::string bad = text;
+        const auto at = bad.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        bad.replace(at, c.from.size(), c.to);
+        try {
+            HumanLimits::load(limits_dir(c.field, bad));
+            ADD_FAILURE() << "accepted " << c.to;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), HumanLimits::kFile);
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(AutoplayOptions, SeedRangesReadAsFirstAndLast) {
+    EXPECT_EQ(AutoplayOptions::parse_seeds("1..20"), (std::pair<std::uint64_t, std::uint64_t>{1, 20}));
+    EXPECT_EQ(AutoplayOptions::parse_seeds("7..7"), (std::pair<std::uint64_t, std::uint64_t>{7, 7}));
+    for (const char* bad : {"5", "3..1", "a..b", "1..", "..4", "1...3", "-1..2"}) {
+        EXPECT_THROW(AutoplayOptions::parse_seeds(bad), std::invalid_argument) << bad;
+    }
+}
+
+TEST(AutoplaySession, SummaryAndTablesShowTheLevelAsThePlayerNumbersIt) {
+    LevelOutcome won{3, LevelOutcome::Result::Won, 140.4f, 8, 0.75f, 9, 1};
+    LevelOutcome lost{3, LevelOutcome::Result::Failed, 90.0f, 2, 0.0f, 1, 0};
+    EXPECT_EQ(AutoplaySession::summary(won),
+              "autoplay: level 4 won in 140.4 s, kills 8, health 75 %, rockets 9, revives 1");
+    const std::string rates = AutoplaySession::win_rates({won, lost, won, won});
+    EXPECT_NE(rates.find("| 4 | 3 | 4 | 75 % |"), std::string::npos) << rates;
+    EXPECT_NE(AutoplaySession::table({won, lost}).find("| 4 | failed | 90.0 | 2 | 0 % | 1 | 0 |"),
+              std::string::npos);
+}
+
+TEST(Controls, TheViewPadNeverTurnsFasterThanTheTurnRate) {
+    engine::Input::reset();
+    HumanLimits limits;
+    limits.turnRate = 90.0f;
+    Controls hands(limits);
+    const float dt = 1.0f / 60.0f;
+    // A half turn asked for in one frame: the pad moves 1.5 degrees' worth at 160 a second.
+    hands.turn_view(180.0f, 0.0f, 0.0f, dt);
+    EXPECT_NEAR(engine::Input::axis("Horizontal_Touch"), 1.5f / (160.0f * dt), 1e-4f);
+    hands.turn_view(-0.5f, 0.0f, 0.0f, dt);
+    EXPECT_LT(engine::Input::axis("Horizontal_Touch"), 0.0f);
+    hands.let_go(nullptr);
+    EXPECT_EQ(engine::Input::axis("Horizontal_Touch"), 0.0f);
+    engine::Input::reset();
+}
+
+class PerceptionTest : public engine_test::EngineTest {
+protected:
+    // The view at the origin looking up +z; enemies ahead, one behind a wall, one behind.
+    void SetUp() override {
+        EngineTest::SetUp();
+        load([](engine::Scene& s) {
+            s.create_object("Hud").add_component<ScreenMarker>(ScreenMarker::Kind::Screen, "gameplay");
+            s.create_object("View").add_component<engine::Camera>();
+            auto enemy = [&](const char* name, glm::vec3 at) {
+                engine::GameObject& o = s.create_object(name);
+                o.set_tag("Enemy");
+                o.transform().set_local_position(at);
+                o.add_component<engine::BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f), glm::vec3(0, 1, 0));
+            };
+            enemy("InView", {0.0f, 0.0f, 30.0f});
+            enemy("Hidden", {20.0f, 0.0f, 40.0f});
+            enemy("Behind", {0.0f, 0.0f, -20.0f});
+            engine::GameObject& wall = s.create_object("Wall");
+            wall.transform().set_local_position({20.0f, 1.0f, 30.0f});
+            wall.add_component<engine::BoxCollider>(glm::vec3(16.0f, 10.0f, 1.0f));
+        });
+        frames(2);
+    }
+};
+
+TEST_F(PerceptionTest, OnlyEnemiesInClearViewAreNoticedAndOnlyAfterTheReactionTime) {
+    HumanLimits limits;
+    Perception eyes(limits);
+    eyes.look(scene(), 0.0f);
+    EXPECT_TRUE(eyes.enemies().empty());  // seen this instant: not yet reacted to
+    eyes.look(scene(), 0.3f);
+    const auto known = eyes.enemies();
+    ASSERT_EQ(known.size(), 1u);
+    EXPECT_EQ(known.front()->who.get(), scene().find("InView"));
+    EXPECT_TRUE(known.front()->in_view);
+}
+
+TEST_F(PerceptionTest, AnEnemyOutOfSightIsRememberedForAWhileThenForgotten) {
+    HumanLimits limits;
+    limits.memory = 2.0f;
+    Perception eyes(limits);
+    eyes.look(scene(), 0.0f);
+    eyes.look(scene(), 0.3f);
+    ASSERT_EQ(eyes.enemies().size(), 1u);
+    // It steps round behind the view: remembered where it was last seen.
+    scene().find("InView")->transform().set_local_position({0.0f, 0.0f, -30.0f});
+    frames(1);
+    eyes.look(scene(), 1.0f);
+    ASSERT_EQ(eyes.enemies().size(), 1u);
+    EXPECT_FALSE(eyes.enemies().front()->in_view);
+    EXPECT_FLOAT_EQ(eyes.enemies().front()->position.z, 30.0f);
+    eyes.look(scene(), 2.5f);
+    EXPECT_TRUE(eyes.enemies().empty());
+}
+
+TEST_F(PerceptionTest, AFallenEnemyIsNoLongerCounted) {
+    HumanLimits limits;
+    Perception eyes(limits);
+    eyes.look(scene(), 0.0f);
+    eyes.look(scene(), 0.3f);
+    ASSERT_EQ(eyes.enemies().size(), 1u);
+    scene().find("InView")->set_tag("Untagged");
+    eyes.look(scene(), 0.4f);
+    EXPECT_TRUE(eyes.enemies().empty());
+}
+
+}  // namespace
+}  // namespace velmaro
