@@ -23,6 +23,18 @@ Cache& cache() {
     static Cache c;
     return c;
 }
+// Turns `from` towards `to` by at most `most` radians, on the great circle between them; a
+// heading straight away from the wanted one turns level, as a pilot would come round.
+glm::vec3 turn_towards(const glm::vec3& from, const glm::vec3& to, float most) {
+    const float angle = std::acos(std::clamp(glm::dot(from, to), -1.0f, 1.0f));
+    if (angle <= 1e-4f) return from;
+    if (angle <= most) return to;
+    glm::vec3 axis = glm::cross(from, to);
+    if (glm::length(axis) < 1e-4f) {
+        axis = std::abs(from.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+    }
+    return glm::normalize(glm::angleAxis(most, glm::normalize(axis)) * from);
+}
 }  // namespace
 
 engine::GameObject* EnemyAircraft::player_aircraft(engine::Scene& scene) {
@@ -66,14 +78,24 @@ void EnemyAircraft::update() {
     }
 }
 
+// The pilot pulls out of a dive below the floor and a climb above the ceiling, but its turn
+// takes time: the aircraft levels off at its limits rather than fly through them.
+void EnemyAircraft::keep_to_altitudes(engine::Transform& t) {
+    glm::vec3 p = t.position();
+    const float lowest = settings.min_altitude;
+    const float highest = std::max(settings.min_altitude, settings.max_altitude);
+    if (p.y >= lowest && p.y <= highest) return;
+    p.y = std::clamp(p.y, lowest, highest);
+    t.set_position(p);
+    const bool into_limit = p.y == lowest ? heading_.y < 0.0f : heading_.y > 0.0f;
+    if (!into_limit) return;
+    const glm::vec3 level(heading_.x, 0.0f, heading_.z);
+    if (glm::length(level) > 1e-4f) heading_ = glm::normalize(level);
+}
+
 void EnemyAircraft::fly(const platform::AircraftOrders& orders, float dt) {
-    const glm::vec3 want = orders.heading;
-    const float angle = std::acos(std::clamp(glm::dot(heading_, want), -1.0f, 1.0f));
-    const float most = glm::radians(turnRate) * dt;
     const glm::vec3 before = heading_;
-    if (angle > 1e-4f) {
-        heading_ = angle <= most ? want : glm::normalize(glm::mix(heading_, want, most / angle));
-    }
+    heading_ = turn_towards(heading_, orders.heading, glm::radians(turnRate) * dt);
     // Bank into the turn: its side is the sign of the yaw change.
     const float yaw = std::atan2(heading_.x, heading_.z) - std::atan2(before.x, before.z);
     const float rate = dt > 0.0f ? std::remainder(yaw, 6.2831853f) / dt : 0.0f;
@@ -81,6 +103,7 @@ void EnemyAircraft::fly(const platform::AircraftOrders& orders, float dt) {
     bank_ += (want_bank - bank_) * std::min(1.0f, dt * 3.0f);
     engine::Transform& t = transform();
     t.translate(heading_ * orders.speed * dt);
+    keep_to_altitudes(t);
     const glm::quat look = glm::quatLookAtLH(heading_, glm::vec3(0.0f, 1.0f, 0.0f));
     t.set_rotation(look * glm::angleAxis(glm::radians(bank_), glm::vec3(0.0f, 0.0f, 1.0f)));
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     void fly(const platform::AircraftOrders& orders, float dt);
+    void keep_to_altitudes(engine::Transform& t);
 
     std::unique_ptr<platform::AircraftAi> pilot_;
     glm::vec3 heading_{0.0f, 0.0f, 1.0f};

@@ -7,6 +7,7 @@
 #include <glm/trigonometric.hpp>
 #include <utility>
 
+#include "combat/CrowdGrid.hpp"
 #include "combat/NPCAttack.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Random.hpp"
@@ -17,11 +18,18 @@
 namespace velmaro {
 
 namespace {
-// Enemies that are up and about, for keeping out of each other's way.
-std::vector<engine::Ref<EnemyController>>& crowd() {
-    static std::vector<engine::Ref<EnemyController>> live;
-    return live;
+// Enemies that are up and about, for keeping out of each other's way: all of them in the
+// order they came out, and the same filed by where they stand.
+struct Crowd {
+    std::vector<engine::Ref<EnemyController>> live;
+    CrowdGrid grid;
+    std::uint64_t joined = 0;
+};
+Crowd& the_crowd() {
+    static Crowd crowd;
+    return crowd;
 }
+std::vector<engine::Ref<EnemyController>>& crowd() { return the_crowd().live; }
 
 struct TargetCache {
     const engine::Scene* scene = nullptr;
@@ -69,12 +77,25 @@ platform::EnemyMood EnemyController::mood() const {
     return mind_ ? mind_->mood() : platform::EnemyMood::Idle;
 }
 
-void EnemyController::on_enable() { crowd().push_back(engine::Ref<EnemyController>(*this)); }
+void EnemyController::on_enable() {
+    Crowd& c = the_crowd();
+    c.live.push_back(engine::Ref<EnemyController>(*this));
+    crowd_cell_ = c.grid.join(*this, c.joined++, position_);
+    in_crowd_ = true;
+}
 
 void EnemyController::on_disable() {
-    std::erase_if(crowd(), [this](const engine::Ref<EnemyController>& r) {
+    Crowd& c = the_crowd();
+    std::erase_if(c.live, [this](const engine::Ref<EnemyController>& r) {
         return !r.alive() || r.get() == this;
     });
+    if (in_crowd_) c.grid.leave(*this, crowd_cell_);
+    in_crowd_ = false;
+}
+
+void EnemyController::stand_at(const glm::vec3& p) {
+    position_ = p;
+    if (in_crowd_) crowd_cell_ = the_crowd().grid.move(*this, crowd_cell_, p);
 }
 
 float EnemyController::surface_height() const { return groundHeight + hoverHeight; }
@@ -87,7 +108,7 @@ void EnemyController::start() {
     // Spread the sight checks of a crowd over the frames.
     sightTimer_ = engine::Random::range(0.0f, kSightInterval);
     bob_ = engine::Random::range(0.0f, 6.2831853f);
-    position_ = transform().position();
+    stand_at(transform().position());
     landed_ = position_.y <= surface_height() + 0.05f;
 }
 
@@ -108,9 +129,10 @@ bool EnemyController::can_see(const engine::GameObject& target) {
 glm::vec3 EnemyController::crowd_push() const {
     glm::vec3 push(0.0f);
     const glm::vec3 here = position_;
-    for (const auto& ref : crowd()) {
-        const EnemyController* other = ref.get();
-        if (other == nullptr || other == this || other->stopped_) continue;
+    // Only those in the cells around can be within reach; they come in the crowd's order.
+    static_assert(kPersonalSpace < CrowdGrid::kCellSize);
+    for (const EnemyController* other : the_crowd().grid.near(here)) {
+        if (other == this || other->stopped_) continue;
         glm::vec3 away = here - other->position_;
         away.y = 0.0f;
         const float d = glm::length(away);
@@ -130,7 +152,7 @@ void EnemyController::update() {
         glm::vec3 p = t.position();
         p.y = std::max(surface_height(), p.y - fallSpeed_ * dt);
         t.set_position(p);
-        position_ = p;
+        stand_at(p);
         landed_ = p.y <= surface_height() + 0.05f;
         return;
     }
@@ -197,7 +219,7 @@ void EnemyController::move(const platform::EnemyOrders& orders, float dt) {
         next.y = surface_height();
     }
     t.set_position(next);
-    position_ = next;
+    stand_at(next);
 
     glm::vec3 face = orders.face;
     face.y = 0.0f;

@@ -5,6 +5,7 @@
 // flags and pulls the trigger of its NPCAttack. Ground enemies keep to the ground; flying
 // ones hover at their height, bobbing a little.
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
@@ -63,6 +64,7 @@ private:
     void animate(const platform::EnemyOrders& orders);
     float surface_height() const;
     void call_for_help() const;
+    void stand_at(const glm::vec3& p);
 
     std::unique_ptr<platform::EnemyAi> mind_;
     bool attacked_ = false;
@@ -73,6 +75,8 @@ private:
     float sightTimer_ = 0.0f;
     float bob_ = 0.0f;
     glm::vec3 position_{0.0f};  // where it stood after its last move, for its neighbours
+    bool in_crowd_ = false;
+    std::int64_t crowd_cell_ = 0;
 };
 
 }  // namespace velmaro

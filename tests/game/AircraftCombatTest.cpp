@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "CombatTestKit.hpp"
@@ -246,6 +248,36 @@ TEST_F(AircraftCombatTest, AnEnemyAircraftComesRoundAndShootsTheJet) {
     EXPECT_LT(jet_damage().HP, before);
     ASSERT_TRUE(bandit_.alive());
     EXPECT_GT(bandit_->transform().position().y, 10.0f);
+}
+
+// Diving away from the fight, low over the city: it comes round without going below its
+// floor or above its ceiling, and finds the jet again.
+TEST_F(AircraftCombatTest, AnEnemyAircraftComesRoundFromADiveWithinItsAltitudes) {
+    build(1e6f, false);
+    const glm::vec3 away = glm::normalize(glm::vec3(0.0f, -0.5f, 0.87f));
+    bandit_->transform().set_local_position({0.0f, 45.0f, 150.0f});
+    bandit_->transform().set_local_rotation(glm::quatLookAtLH(away, glm::vec3(0, 1, 0)));
+    auto& pilot = bandit_->add_component<EnemyAircraft>();
+    pilot.settings.arena_center = {0, 80, 0};
+    pilot.settings.rest_min = pilot.settings.rest_max = 0.5f;
+    float lowest = 1e9f, highest = -1e9f, closest = 1e9f;
+    glm::vec3 last = bandit_->transform().position();
+    for (int frame = 0; frame < frames_in(20.0f); ++frame) {
+        frames(1);
+        ASSERT_TRUE(bandit_.alive());
+        const glm::vec3 p = bandit_->transform().position();
+        // A half turn at its rate takes under four seconds: by five it is heading back.
+        if (frame == frames_in(5.0f)) {
+            EXPECT_LT(p.z, last.z) << "still flying away";
+        }
+        last = p;
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+        closest = std::min(closest, glm::distance(p, jet_->transform().position()));
+    }
+    EXPECT_GE(lowest, pilot.settings.min_altitude);
+    EXPECT_LE(highest, pilot.settings.max_altitude);
+    EXPECT_LT(closest, 60.0f);
 }
 
 }  // namespace

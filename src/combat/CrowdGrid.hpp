@@ -1,0 +1,51 @@
+#pragma once
+// Where the live enemies stand, in flat cells a little wider than the room each keeps, so
+// that an enemy looks only at the few around it for someone too close. Each member keeps the
+// order it joined in; neighbours come back in that order, the order the whole crowd is kept
+// in, so that pushes add up the same as when every member looked at every other.
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Ref.hpp"
+
+namespace velmaro {
+
+class EnemyController;
+
+class CrowdGrid {
+public:
+    // Wider than any reach asked of `near` for cells that cannot miss a neighbour.
+    static constexpr float kCellSize = 2.5f;
+
+    using Cell = std::int64_t;
+
+    // Files `who` at `at`; returns the cell to hand back to `move` and `leave`.
+    Cell join(EnemyController& who, std::uint64_t order, const glm::vec3& at);
+    Cell move(EnemyController& who, Cell from, const glm::vec3& to);
+    void leave(const EnemyController& who, Cell from);
+
+    // The members filed in the cells around `at` (reach at most kCellSize), in joining order.
+    // The list is reused by the next call.
+    const std::vector<EnemyController*>& near(const glm::vec3& at);
+
+private:
+    struct Member {
+        std::uint64_t order = 0;
+        engine::Ref<EnemyController> who;
+    };
+
+    static Cell cell_of(const glm::vec3& at);
+    static Cell cell_at(std::int64_t x, std::int64_t z);
+    static std::int64_t column(float coordinate);
+    void file(Cell cell, Member member);
+
+    std::unordered_map<Cell, std::vector<Member>> cells_;
+    std::vector<std::pair<std::uint64_t, EnemyController*>> found_;
+    std::vector<EnemyController*> near_;
+};
+
+}  // namespace velmaro
