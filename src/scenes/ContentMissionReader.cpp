@@ -167,6 +167,13 @@ void in_city(const ContentReader& r, const City& city, const glm::vec3& p) {
     if (p.y < 0.0f || p.y > 400.0f) r.fail("must be between the ground and 400 m up");
 }
 
+// A point of the file, [x, y, z], checked to stand within the city.
+glm::vec3 point_in_city(const ContentReader& r, const City& city) {
+    const glm::vec3 p = r.vec3();
+    in_city(r, city, p);
+    return p;
+}
+
 // Exactly the listed names, each read by `read`.
 template <typename Value, typename Read>
 std::map<std::string, Value, std::less<>> read_named(const ContentReader& r,
@@ -183,8 +190,7 @@ MoverRoute read_route(const ContentReader& r, const City& city) {
     MoverRoute route;
     const ContentReader points = r.field("points");
     for (const ContentReader& p : points.elements()) {
-        route.points.push_back(p.vec3());
-        in_city(p, city, route.points.back());
+        route.points.push_back(point_in_city(p, city));
     }
     if (route.points.size() < 2) points.fail("needs at least two points");
     if (glm::distance(route.points.front(), route.points.back()) < 0.5f) {
@@ -197,8 +203,7 @@ MoverRoute read_route(const ContentReader& r, const City& city) {
 CameraShot read_camera(const ContentReader& r, const City& city) {
     r.allow_only({"position", "lookAt"});
     CameraShot shot;
-    shot.position = r.field("position").vec3();
-    in_city(r.field("position"), city, shot.position);
+    shot.position = point_in_city(r.field("position"), city);
     shot.lookAt = r.field("lookAt").position_in(city);
     if (glm::distance(shot.position, shot.lookAt) < 1.0f) {
         r.fail_child("lookAt", "must be at least a metre from the camera");
@@ -221,8 +226,7 @@ FadeSteps read_fade(const ContentReader& r) {
 BoxZone read_zone(const ContentReader& r, const City& city) {
     r.allow_only({"center", "size"});
     BoxZone zone;
-    zone.center = r.field("center").vec3();
-    in_city(r.field("center"), city, zone.center);
+    zone.center = point_in_city(r.field("center"), city);
     zone.size = r.field("size").size_within(city);
     return zone;
 }

@@ -54,6 +54,10 @@ bool MissionSite::opening_reveals_spot(Opening o) {
     }
 }
 
+float MissionSite::spot_radius() const {
+    return vehicle() ? Kit::kVehicleSpotRadius : Kit::kSpotRadius;
+}
+
 GameObject& MissionSite::opening_object(const char* name) {
     return Kit::object(scene, *level, name, record->startPosition.position);
 }
@@ -73,9 +77,7 @@ bool MissionSite::at_hospital(const Marker& m) const {
 void MissionSite::build_rescue() {
     const Marker& pick = *record->pickingPosition;
     const Marker& goal = *record->destination;
-    const float radius = at_hospital(goal)
-                             ? content.city.hospital_pad.radius
-                             : (vehicle() ? Kit::kVehicleSpotRadius : Kit::kSpotRadius);
+    const float radius = at_hospital(goal) ? content.city.hospital_pad.radius : spot_radius();
     GameObject& dest =
         Kit::spot(scene, *level, "Destination", goal.position, radius, "destination", false);
     dest.add_component<FinalSpotHandler>();
@@ -98,7 +100,7 @@ void MissionSite::build_rescue() {
 }
 
 GameObject& MissionSite::pick_up_spot(const std::string& name, const Marker& at, bool active) {
-    const float radius = vehicle() ? Kit::kVehicleSpotRadius : Kit::kSpotRadius;
+    const float radius = spot_radius();
     GameObject& s = Kit::spot(scene, *level, name, at.position, radius, "pickup_spot", active);
     auto& handler = s.add_component<PickUpHandler>();
     handler.mapPoint = *s.child(0);

@@ -30,6 +30,8 @@ struct MissionSite {
 
     bool vehicle() const { return record->form == LevelForm::Vehicle; }
     bool rescue() const { return record->pickingPosition.has_value(); }
+    // The pick-up spots are wider where a vehicle has to land in them.
+    float spot_radius() const;
 
     // The destination, the first pick-up spot and its person, and the person carried away.
     void build_rescue();
