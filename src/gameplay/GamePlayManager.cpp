@@ -323,6 +323,7 @@ void GamePlayManager::EnemyKilled() {
         start_sequence(RefreshEnemyCounter(0.0f), "RefreshEnemyCounter");
         // A dual level is completed by its rescue only.
         if (target_reached && currentLevelType != 3) {
+            if (GpUiManager* hud = gpUiManager.get()) hud->goal_met();
             start_sequence(CompleteAfterDelay(), "CompleteAfterDelay");
         }
         return;

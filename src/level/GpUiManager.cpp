@@ -183,7 +183,7 @@ engine::Sequence GpUiManager::fill_run(float step) {
 // ---- Bars and the paused state -------------------------------------------------------------
 
 void GpUiManager::level_timer() {
-    if (isGamePaused || GameConstants::is_contract_level(levelNumber)) return;
+    if (isGamePaused || goalMet_ || GameConstants::is_contract_level(levelNumber)) return;
     engine::Image* timer = timerFiller.get();
     if (timer == nullptr) return;
     timer->set_fill_amount(timer->fill_amount() - timeDecreaseAmount * engine::Time::delta_time());
@@ -423,6 +423,12 @@ void GpUiManager::revive_countdown_step() {
         filler->set_fill_amount(0.0f);
         engine::Prefs::set_int(kReviveKey, 0);
     }
+}
+
+void GpUiManager::goal_met() {
+    goalMet_ = true;
+    hud::set_active(revive_dilog, false);
+    if (engine::Image* filler = revive_filler.get()) filler->set_fill_amount(0.0f);
 }
 
 void GpUiManager::cancel_dialog_sequences() {

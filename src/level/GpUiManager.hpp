@@ -173,6 +173,10 @@ public:
     // One frame of the revive offer, run by the level timer while it is at zero.
     void revive_countdown_step();
 
+    // The level has met its goal and its completion is on the way: the clock stops and any
+    // revive offer goes, so time running out before the completion opens cannot fail it.
+    void goal_met();
+
     engine::Ref<ObjectiveDialogueHandler> objective_handler() const;
     engine::Ref<PauseHandler> pause_handler() const;
 
@@ -198,6 +202,7 @@ private:
     engine::Image* rocket_overlay_fill() const;
 
     bool backKeyHeld_ = false;
+    bool goalMet_ = false;
     engine::SequenceHandle fillStartUp_;
     engine::SequenceHandle fillRun_;
 };

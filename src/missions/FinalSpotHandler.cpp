@@ -5,6 +5,7 @@
 #include "gameplay/GroundCarController.hpp"
 #include "gameplay/HeroCtrl.hpp"
 #include "gameplay/JetController.hpp"
+#include "level/GpUiManager.hpp"
 #include "missions/SpotMarker.hpp"
 #include "services/CustomAnalytics.hpp"
 #include "state/GameConstants.hpp"
@@ -26,6 +27,7 @@ T* on_self_or_above(engine::GameObject& object) {
 void FinalSpotHandler::on_trigger_enter(engine::GameObject& other) {
     if (once || !SpotMarker::is_player(other)) return;
     once = true;
+    if (GpUiManager* hud = GpUiManager::instance.get()) hud->goal_met();
     stop_controls(other);
     start_sequence(completion());
     CustomAnalytics::logDesignEvent(kCompletedEvent + std::to_string(GameConstants::currentLevel));

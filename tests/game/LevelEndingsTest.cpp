@@ -123,6 +123,47 @@ TEST_F(LevelEndingsTest, TheTimerRunningOutWithAVideoGivesHalfTheTimerBack) {
     EXPECT_TRUE(dialog_open("level-failed") || dialog_open("revive"));
 }
 
+// A level that has met its goal is won, even when the clock runs out while its completion is
+// on the way: the kill target or the drop a moment before the timer ends, or inside the revive
+// offer's countdown with less of it left than the completion's delay.
+TEST_F(LevelEndingsTest, AGoalMetAsTheTimeRunsOutWinsTheLevel) {
+    struct Case {
+        const char* goal;
+        int level;
+        float after_time_up;  // seconds from the timer reaching zero to the goal (< 0: before)
+    };
+    for (const Case c : {Case{"kills", 3, -0.5f}, Case{"kills", 3, 4.0f}, Case{"kills", 3, 4.9f},
+                         Case{"drop", 2, 4.0f}}) {
+        SCOPED_TRACE(std::string(c.goal) + " " + std::to_string(c.after_time_up) + " s after the time is up");
+        start_level(c.level, c.level);
+        confirm_objective();
+        GpUiManager& hud = *GpUiManager::instance;
+        // The clock brought to its last second.
+        hud.timerFiller->set_fill_amount(hud.timeDecreaseAmount * 1.0f);
+        wait(1.0f + c.after_time_up);
+        EXPECT_EQ(dialog_open("revive"), c.after_time_up > 0.0f);
+        if (std::string(c.goal) == "kills") {
+            for (int i = 0; i < content().levels[3].criminalCount; ++i) CharacterDamage::EnemyKilled.raise();
+        } else {
+            FinalSpotHandler* drop = scene().find_component<FinalSpotHandler>(true);
+            ASSERT_NE(drop, nullptr);
+            // The destination shows once the person is aboard.
+            for (engine::GameObject* o = &drop->game_object(); o != nullptr; o = o->parent()) o->set_active(true);
+            drop->on_trigger_enter(*coordinator().myPlayer.get());
+        }
+        wait(2.5f);
+        EXPECT_TRUE(dialog_open("level-complete"));
+        EXPECT_FALSE(dialog_open("level-failed"));
+        EXPECT_FALSE(dialog_open("revive"));
+        EXPECT_TRUE(GameConstants::levelComplete);
+        EXPECT_FALSE(GameConstants::levelFailed);
+        wait(6.0f);  // nothing of the lost time comes back to fail it afterwards
+        EXPECT_FALSE(GameConstants::levelFailed);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LevelEndingsTest, TheRobotsHealthRunningOutFailsWithTheHealthReason) {
     start_level(3, 3);
     confirm_objective();
