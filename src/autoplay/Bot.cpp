@@ -166,7 +166,6 @@ void Bot::step(engine::Scene& scene, float dt) {
         level_time_ = 0.0f;
         current_ = LevelOutcome{};
         current_.level = level_;
-        armed_ = false;
         route_.clear();
         lookouts_.clear();
         lookout_ = 0;
@@ -299,7 +298,6 @@ void Bot::play(engine::Scene& scene, float dt) {
     const Sight& s = eyes_.sight();
     fly_cooldown_ = std::max(0.0f, fly_cooldown_ - dt);
     if (s.form != last_form_) {
-        armed_ = false;
         route_.clear();
         last_form_ = s.form;
         hands_.let_go(&scene);
@@ -500,7 +498,11 @@ glm::vec3 Bot::flight_waypoint(const glm::vec3& goal) const {
 
 void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt) {
     const Sight& s = eyes_.sight();
-    if (!armed_ && hands_.click(scene, kEquip)) armed_ = true;
+    // The gun up first: only drawn does the robot face the view it aims with, and a flight
+    // puts it away. Pressed again only once the last press has had time to show.
+    if (!s.weapon_drawn && now_ - equip_pressed_at_ > limits_.reactionTime && hands_.click(scene, kEquip)) {
+        equip_pressed_at_ = now_;
+    }
     const glm::vec3 aim = target->position + glm::vec3(0.0f, target->airborne ? 0.0f : 1.2f, 0.0f);
     aim_view_at(aim, dt, true);
 

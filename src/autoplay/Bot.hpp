@@ -101,7 +101,7 @@ private:
     float level_time_ = 0.0f;
     LevelOutcome current_;
     std::vector<LevelOutcome> done_;
-    bool armed_ = false;
+    float equip_pressed_at_ = -10.0f;
     PlayerForm last_form_ = PlayerForm::None;
     float burst_left_ = 0.0f;
     float pause_left_ = 0.0f;

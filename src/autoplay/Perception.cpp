@@ -5,12 +5,14 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/AnimationController.hpp"
 #include "engine/BoxCollider.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Image.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/PhysicsWorld.hpp"
 #include "engine/Text.hpp"
+#include "gameplay/HeroCtrl.hpp"
 #include "missions/DropPerson.hpp"
 #include "missions/FinalSpotHandler.hpp"
 #include "missions/PickUpHandler.hpp"
@@ -120,6 +122,13 @@ void Perception::read_player(engine::Scene& scene) {
         sight_.has_player = true;
         sight_.me = o->transform().position();
         sight_.my_forward = o->transform().forward();
+        std::vector<engine::AnimationController*> poses;
+        o->get_components_in_children(poses);
+        for (const engine::AnimationController* pose : poses) {
+            if (pose->has_parameter(HeroCtrl::kCombatStance) && pose->get_bool(HeroCtrl::kCombatStance)) {
+                sight_.weapon_drawn = true;
+            }
+        }
         return;
     }
 }

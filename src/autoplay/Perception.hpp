@@ -44,6 +44,7 @@ struct Sight {
     bool has_player = false;
     glm::vec3 me{0.0f};
     glm::vec3 my_forward{0.0f, 0.0f, 1.0f};
+    bool weapon_drawn = false;  // the robot stands with its gun up
     glm::vec3 view{0.0f};
     glm::vec3 view_forward{0.0f, 0.0f, 1.0f};
     float health = 1.0f;
