@@ -39,6 +39,7 @@ constexpr float kReplanAfter = 1.0f;    // seconds a ground route is followed be
 constexpr float kWalkOverGround = 35.0f;  // a spot nearer than this is walked to
 constexpr float kLandAt = 2.5f;
 constexpr float kStuckAfter = 2.5f;
+constexpr float kGiveUpAfter = 6.0f;   // seconds without getting closer before a search goal is dropped
 constexpr float kSweepRate = 90.0f;     // degrees a second the view pans while looking round
 
 glm::vec3 flat(glm::vec3 v) {
@@ -562,7 +563,7 @@ void Bot::explore(engine::Scene& scene, float dt) {
     }
     // Back to where the last fight was before searching further afield.
     if (fight_area_) {
-        if (flat_distance(s.me, *fight_area_) < 6.0f) {
+        if (flat_distance(s.me, *fight_area_) < 6.0f || !closing_in(*fight_area_)) {
             fight_area_.reset();
         } else {
             face_view(kSweepRate * dt, -pitch_of(s.view_forward) * 0.5f, dt);
@@ -572,8 +573,24 @@ void Bot::explore(engine::Scene& scene, float dt) {
     }
     while (lookout_ < lookouts_.size() && flat_distance(s.me, lookouts_[lookout_]) < 6.0f) ++lookout_;
     if (lookout_ >= lookouts_.size()) lookout_ = 0;
+    // A corner inside a block (or past what the mesh joins up) is passed over.
+    if (!closing_in(lookouts_[lookout_])) lookout_ = (lookout_ + 1) % lookouts_.size();
     face_view(kSweepRate * dt, -pitch_of(s.view_forward) * 0.5f, dt);
     walk_to(lookouts_[lookout_]);
+}
+
+// False once the robot has gone kGiveUpAfter seconds without coming a metre nearer `goal`.
+bool Bot::closing_in(const glm::vec3& goal) {
+    const float left = flat_distance(eyes_.sight().me, goal);
+    if (flat_distance(goal, search_goal_) > 1.0f || left < search_best_ - 1.0f) {
+        search_goal_ = goal;
+        search_best_ = left;
+        search_progress_at_ = now_;
+        return true;
+    }
+    if (now_ - search_progress_at_ <= kGiveUpAfter) return true;
+    search_progress_at_ = now_;
+    return false;
 }
 
 void Bot::rescue(engine::Scene& scene, float dt) {

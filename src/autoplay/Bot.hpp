@@ -67,6 +67,7 @@ private:
     void fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt);
     void rescue(engine::Scene& scene, float dt);
     void explore(engine::Scene& scene, float dt);
+    bool closing_in(const glm::vec3& goal);
     void fly_robot_to(engine::Scene& scene, const glm::vec3& goal, float dt);
     void walk_to(const glm::vec3& goal);
     void drive_car(engine::Scene& scene, const glm::vec3& goal);
@@ -118,6 +119,9 @@ private:
     float route_age_ = 0.0f;
     std::vector<glm::vec3> lookouts_;
     std::size_t lookout_ = 0;
+    glm::vec3 search_goal_{1e9f};  // the search goal being walked to, and the progress made
+    float search_best_ = 0.0f;
+    float search_progress_at_ = 0.0f;
     float last_health_ = 1.0f;
     float hurt_at_ = -10.0f;  // when the health bar last dropped
     std::optional<glm::vec3> fight_area_;  // where an enemy was last seen
