@@ -179,6 +179,10 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     EXPECT_FALSE(cl.run.game.ads_demo);
     const char* demo[] = {"velmaro", "--ads-demo"};
     EXPECT_TRUE(CommandLine::parse(2, demo).run.game.ads_demo);
+    // The bot plays in a scratch directory unless it is given the player's own.
+    EXPECT_FALSE(CommandLine::parse(2, demo).run.autoplay.data_dir.has_value());
+    const char* own[] = {"velmaro", "--data-dir", "/tmp/mine", "--autoplay"};
+    EXPECT_EQ(CommandLine::parse(4, own).run.autoplay.data_dir, std::filesystem::path("/tmp/mine"));
 
     struct Bad {
         std::vector<const char*> args;
@@ -196,6 +200,10 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
         {{"velmaro", "--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
         {{"velmaro", "--headless", "--audio-out", "a.wav"}, "cannot be used with --headless"},
         {{"velmaro", "--audio-out", "a.wav", "--headless"}, "cannot be used with --headless"},
+        {{"velmaro", "--autoplay-seeds", "1..3", "--data-dir", "d"},
+         "cannot be used with --data-dir"},
+        {{"velmaro", "--data-dir", "d", "--autoplay-seeds", "1..3"},
+         "cannot be used with --data-dir"},
     };
     for (const Bad& b : bad) {
         try {
