@@ -121,7 +121,7 @@ LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
     LevelOutcome outcome;
     outcome.level = level;
     float played = 0.0f;
-    while (played < limit_of(level)) {
+    while (played < limit_of(level) && !stopping()) {
         engine::Scene* scene = game->engine().scene();
         if (scene != nullptr) bot.step(*scene, kFrame * engine::Time::time_scale());
         game->frame(kFrame);
@@ -135,7 +135,7 @@ LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
         }
     }
     if (outcome.result == LevelOutcome::Result::Playing) {
-        outcome.result = LevelOutcome::Result::TimedOut;
+        if (!stopping()) outcome.result = LevelOutcome::Result::TimedOut;
         outcome.seconds = played;
         outcome.kills = bot.perception().sight().kills;
         outcome.health = bot.perception().sight().health;
@@ -156,7 +156,7 @@ std::vector<LevelOutcome> AutoplaySession::journey(
     int tries = 0;
     bot.choose_next(level);
     float on_level = 0.0f;
-    while (level < kAllLevels && won < levels) {
+    while (level < kAllLevels && won < levels && !stopping()) {
         engine::Scene* scene = game->engine().scene();
         if (scene != nullptr) bot.step(*scene, kFrame * engine::Time::time_scale());
         game->frame(kFrame);
@@ -251,17 +251,18 @@ int AutoplaySession::run(const AutoplayOptions& options) {
         return !outcomes.empty();
     };
     if (options.seeds) {
-        for (int level = 0; level < kAllLevels; ++level) {
+        for (int level = 0; level < kAllLevels && !stopping(); ++level) {
             if (options.level && *options.level != level) continue;
             for (std::uint64_t seed = options.seeds->first; seed <= options.seeds->second; ++seed) {
                 LevelOutcome o = play_level(level, seed);
+                if (stopping()) break;
                 out_ << summary(o) << " (seed " << seed << ")\n";
                 out_.flush();
                 outcomes.push_back(o);
             }
         }
         out_ << win_rates(outcomes);
-        return all_won() ? 0 : 1;
+        return all_won() && !stopping() ? 0 : 1;
     }
     if (options.level) {
         outcomes.push_back(play_level(*options.level, base_.seed));

@@ -46,6 +46,9 @@ public:
     AutoplaySession(GameOptions game, HumanLimits limits, std::ostream& out);
     // Plays in `data_dir` instead, wiping nothing, and prints the progress as it changes.
     void play_in(std::filesystem::path data_dir);
+    // Asked every frame: true (a signal) ends the run there, through the game's quit step;
+    // the level it cuts short is left "playing" and the exit status is 1.
+    void stop_when(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // Exit status: 0 when every level played was won.
     int run(const AutoplayOptions& options);
@@ -78,6 +81,7 @@ private:
     float limit_of(int level) const;
     // In the player's own data directory: the coins and levels open, each time they change.
     void report_progress();
+    bool stopping() const { return stop_ && stop_(); }
 
     GameOptions base_;
     HumanLimits limits_;
@@ -85,6 +89,7 @@ private:
     std::filesystem::path data_dir_;
     bool own_data_ = false;
     std::optional<std::pair<int, int>> progress_shown_;  // coins, levels open
+    std::function<bool()> stop_;
     std::int64_t frames_ = 0;
 };
 

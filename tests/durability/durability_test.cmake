@@ -157,7 +157,9 @@ set(levels_open 1)  # the most the store is known to hold
 set(level_kills 0)
 set(level_runs 0)
 set(rewards_shown 0)
-string(REGEX MATCH "[0-9]?[0-9]?[0-9]$" first_seed "${SEED}")
+set(killed_0 0)  # at once, within 9 ms, later
+set(killed_1 0)
+set(killed_2 0)
 while(level_kills LESS LEVEL_KILLS)
   math(EXPR level_runs "${level_runs} + 1")
   math(EXPR runs "${runs} + 1")
@@ -180,7 +182,7 @@ while(level_kills LESS LEVEL_KILLS)
   else()
     math(EXPR delay "${a} * ${b} * 3")
   endif()
-  math(EXPR seed "${first_seed} + ${level_runs}")
+  math(EXPR seed "${SEED} % 1000 + ${level_runs}")
   execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/kill_after.sh "autoplay: coins " ${nth} ${delay}
                           ${VELMARO} --headless --autoplay --data-dir ${WORK}/data --seed ${seed}
                           --now 2026-03-01T10:00:00
@@ -188,6 +190,7 @@ while(level_kills LESS LEVEL_KILLS)
   file(WRITE ${WORK}/run-${runs}.log "level play, killed ${delay} ms after line ${nth}\n${out}${err}")
   if(out MATCHES "\nkill_after: killed\n$")
     math(EXPR level_kills "${level_kills} + 1")
+    math(EXPR killed_${kind} "${killed_${kind}} + 1")
   endif()
   if(out MATCHES "autoplay: this run saves nothing[^\n]*")
     message(FATAL_ERROR "durability: run ${runs} found the store unusable:\n${CMAKE_MATCH_0}")
@@ -211,5 +214,6 @@ while(level_kills LESS LEVEL_KILLS)
   set(coins ${CMAKE_MATCH_1})
   set(levels_open ${CMAKE_MATCH_2})
 endwhile()
-message(STATUS "durability: ${level_kills} kills in levels in ${level_runs} starts, "
-               "${rewards_shown} rewards shown, ${coins} coins and ${levels_open} levels open kept")
+message(STATUS "durability: ${level_kills} kills in levels in ${level_runs} starts (${killed_0} at "
+               "once, ${killed_1} within 9 ms, ${killed_2} later), ${rewards_shown} rewards "
+               "shown, ${coins} coins and ${levels_open} levels open kept")

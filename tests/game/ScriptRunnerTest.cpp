@@ -166,6 +166,31 @@ TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
     }
 }
 
+// The bot at the controls stops on a signal too, at the next frame, instead of playing every
+// level to the end first; the cut run is not a won one.
+TEST_F(ScriptRunnerDeathTest, TheBotStopsOnASignalAtTheNextFrame) {
+    EXPECT_EXIT(
+        {
+            HeadlessOptions run;
+            run.game = options_;
+            run.autoplay.enabled = true;
+            run.autoplay.data_dir = dir_;
+            const std::filesystem::path file = dir_ / Game::kPreferencesFile;
+            std::thread stop([file] {
+                for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                ::kill(::getpid(), SIGTERM);
+            });
+            stop.detach();
+            std::_Exit(HeadlessApp(run).run());
+        },
+        testing::ExitedWithCode(1), "");
+    // A journey played to its end would have opened every story level.
+    engine::PreferenceStore saved(dir_ / Game::kPreferencesFile);
+    EXPECT_LT(saved.get_int("LevelsUnlocked", 0), GameConstants::TotalLevels);
+}
+
 TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     const char* good[] = {"velmaro", "--headless", "--level", "17", "--robot", "3",
                           "--fps", "30", "--seed", "9", "--now", "2026-12-22T10:00:00Z"};
