@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -139,6 +140,16 @@ bool stored(const std::string& file, const char* key) {
     return found;
 }
 
+// Sends `sig` to this process from another thread once `ready` holds (or after 20 s).
+void signal_when(std::function<bool()> ready, int sig) {
+    std::thread([ready = std::move(ready), sig] {
+        for (int i = 0; i < 1000 && !ready(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(::getpid(), sig);
+    }).detach();
+}
+
 // Closing the terminal is a quit like ^C and a kill: the quit step runs, the store is saved
 // and the run ends well.
 TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
@@ -151,13 +162,7 @@ TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
                 run.game = options_;
                 // Once the main menu has counted its start (and saved it), the menu is up.
                 const std::string file = (dir_ / Game::kPreferencesFile).string();
-                std::thread hang_up([sig, file] {
-                    for (int i = 0; i < 1000 && !stored(file, "RateIt"); ++i) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
-                    ::kill(::getpid(), sig);
-                });
-                hang_up.detach();
+                signal_when([file] { return stored(file, "RateIt"); }, sig);
                 std::_Exit(HeadlessApp(run).run());
             },
             testing::ExitedWithCode(0), "");
@@ -176,13 +181,7 @@ TEST_F(ScriptRunnerDeathTest, TheBotStopsOnASignalAtTheNextFrame) {
             run.autoplay.enabled = true;
             run.autoplay.data_dir = dir_;
             const std::filesystem::path file = dir_ / Game::kPreferencesFile;
-            std::thread stop([file] {
-                for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                ::kill(::getpid(), SIGTERM);
-            });
-            stop.detach();
+            signal_when([file] { return std::filesystem::exists(file); }, SIGTERM);
             std::_Exit(HeadlessApp(run).run());
         },
         testing::ExitedWithCode(1), "");
