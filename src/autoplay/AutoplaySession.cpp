@@ -97,7 +97,7 @@ void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
     if (!own_data_) std::filesystem::remove_all(data_dir_);
 }
 
-// Printed after the frame that made the change has ended, so what it shows is on disk by then.
+// Printed once the frame that made the change has ended, and with it that frame's save.
 void AutoplaySession::report_progress() {
     if (!own_data_) return;
     const std::pair<int, int> now{CoinBalance::get(),
