@@ -17,7 +17,7 @@ exec 3<"$fifo"
 rm -f "$fifo"
 
 seen=0
-while IFS= read -r line <&3; do
+while IFS= read -r line <&3 || [[ -n $line ]]; do
     printf '%s\n' "$line"
     [[ $line == "$prefix"* ]] && seen=$((seen + 1))
     if ((seen == nth)); then
