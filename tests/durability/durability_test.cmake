@@ -160,12 +160,15 @@ set(rewards_shown 0)
 set(killed_0 0)  # at once, within 9 ms, later
 set(killed_1 0)
 set(killed_2 0)
+math(EXPR most_level_runs "${LEVEL_KILLS} * 2 + 10")
 while(level_kills LESS LEVEL_KILLS)
   math(EXPR level_runs "${level_runs} + 1")
   math(EXPR runs "${runs} + 1")
-  if(level_runs GREATER 100)
+  # A run ends unkilled only when the bot loses a level three times before the reward.
+  if(level_runs GREATER most_level_runs)
     message(FATAL_ERROR "durability: only ${level_kills} of ${LEVEL_KILLS} level runs were "
-                        "killed in ${level_runs} starts: the bot earned no level reward (logs in ${WORK})")
+                        "killed in ${most_level_runs} starts: the others ended before the "
+                        "level reward to kill after (logs in ${WORK})")
   endif()
   # The first line shows the store at the start; the kill follows the second or third.
   string(RANDOM LENGTH 1 ALPHABET 23 nth)
