@@ -37,6 +37,7 @@ void GpUiManager::on_enable() {
     levelNumber = GameConstants::currentLevel;
     GameConstants::levelFailed = false;
     GameConstants::levelComplete = false;
+    goalMet_ = false;
     CustomAnalytics::logDesignEvent("StartedLevelNo" + std::to_string(levelNumber + 1));
 }
 
