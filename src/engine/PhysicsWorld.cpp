@@ -59,6 +59,12 @@ struct Pose {
     glm::vec3 scale{1.0f};  // absolute per axis
 };
 
+// The world scale of a matrix per axis, as decompose() measures it.
+glm::vec3 scale_of(const glm::mat4& m) {
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+            glm::length(glm::vec3(m[2]))};
+}
+
 Pose decompose(const glm::mat4& m) {
     glm::vec3 x(m[0]), y(m[1]), z(m[2]);
     Pose p;
@@ -70,6 +76,15 @@ Pose decompose(const glm::mat4& m) {
     glm::vec3 ux = unit(x, p.scale.x), uy = unit(y, p.scale.y), uz = unit(z, p.scale.z);
     if (glm::dot(glm::cross(ux, uy), uz) < 0.0f) ux = -ux;  // a mirror; shapes cannot mirror
     p.rotation = glm::normalize(glm::quat_cast(glm::mat3(ux, uy, uz)));
+    return p;
+}
+
+// decompose() of a pure scaling, as glm::scale makes it: no move, no turn (each axis divided
+// by its own length is exactly 1), and the same lengths.
+Pose decompose_scaling(const glm::mat4& m) {
+    Pose p;
+    p.scale = scale_of(m);
+    if (!(p.scale.x > 1e-12f && p.scale.y > 1e-12f && p.scale.z > 1e-12f)) return decompose(m);
     return p;
 }
 
@@ -211,12 +226,6 @@ private:
     }
     Items items_;
 };
-
-// The world scale of a matrix per axis, as decompose() measures it.
-glm::vec3 scale_of(const glm::mat4& m) {
-    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-            glm::length(glm::vec3(m[2]))};
-}
 
 }  // namespace
 
@@ -935,7 +944,14 @@ struct PhysicsWorld::Impl {
         }
         b.synced_position = position;
         b.synced_rotation = rotation;
-        if (b.in_bullet) world.updateSingleAabb(b.body.get());
+        if (b.in_bullet) refresh_aabb(*b.body);
+    }
+
+    // Bullet refreshes the boxes of awake objects itself as its step begins, from the same
+    // poses; only what is asleep, or a query before the next step, needs it done now.
+    void refresh_aabb(btCollisionObject& o) {
+        if (stepping && o.isActive()) return;
+        world.updateSingleAabb(&o);
     }
 
     void pull_bodies() {
@@ -966,7 +982,7 @@ struct PhysicsWorld::Impl {
                 e->synced_version = e->object->transform().version();
                 glm::mat4 rel = relative_matrix(*e, *b, inverse);
                 if (rel == e->synced) continue;
-                Pose pose = decompose(rel);
+                Pose pose = e->object == b->object ? decompose_scaling(rel) : decompose(rel);
                 if (!same_scale(pose.scale, e->built_scale)) {
                     b->dirty = true;
                     rebuild = true;
@@ -982,7 +998,7 @@ struct PhysicsWorld::Impl {
             }
             if (moved) {
                 b->compound->recalculateLocalAabb();
-                if (b->in_bullet) world.updateSingleAabb(b->body.get());
+                if (b->in_bullet) refresh_aabb(*b->body);
             }
         }
         if (rebuild) {
@@ -1019,7 +1035,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             e.bt->setWorldTransform(to_bt(pose.position, pose.rotation) * e.offset);
-            world.updateSingleAabb(e.bt.get());
+            refresh_aabb(*e.bt);
             e.synced = world_matrix;
         }
     }
@@ -1138,7 +1154,9 @@ struct PhysicsWorld::Impl {
 
     void step(float dt) {
         last_step = dt;
+        stepping = true;
         sync();
+        stepping = false;
         for (const auto& b : bodies) {
             apply_damping(*b, dt);
             b->velocity_before = b->body->getLinearVelocity();
@@ -1187,6 +1205,7 @@ struct PhysicsWorld::Impl {
     // The scene's structure version at the last poll; `repoll` asks for one regardless.
     std::uint64_t polled_structure = kNeverSynced;
     bool repoll = true;
+    bool stepping = false;  // syncing for the step about to run
     float last_step = Time::kFixedDeltaTime;
 };
 
