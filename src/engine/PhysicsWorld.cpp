@@ -143,6 +143,20 @@ public:
         islands.storeIslandActivationState(getCollisionWorld());
     }
 
+    // Bullet's pass over the boxes of awake objects, leaving out those refreshed already.
+    void updateAabbs() override {
+        std::sort(refreshed_.begin(), refreshed_.end());
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (std::binary_search(refreshed_.begin(), refreshed_.end(), o)) continue;
+            updateSingleAabb(o);
+        }
+        refreshed_.clear();
+    }
+    // `o` cannot move before the next step and its box is up to date.
+    void refreshed(const btCollisionObject& o) { refreshed_.push_back(&o); }
+
 private:
     using Key = std::array<long long, 6>;
 
@@ -194,6 +208,7 @@ private:
     }
 
     std::vector<std::pair<Key, btPersistentManifold*>> keyed_;
+    std::vector<const btCollisionObject*> refreshed_;
 };
 
 // Registered parts by id, kept in a vector in id order (ids only grow, so new ones go last):
@@ -947,11 +962,11 @@ struct PhysicsWorld::Impl {
         if (b.in_bullet) refresh_aabb(*b.body);
     }
 
-    // Bullet refreshes the boxes of awake objects itself as its step begins, from the same
-    // poses; only what is asleep, or a query before the next step, needs it done now.
+    // Bullet refreshes the boxes of awake objects again as its step begins; for what cannot
+    // move in the step that would give the same box twice, so its pass leaves those out.
     void refresh_aabb(btCollisionObject& o) {
-        if (stepping && o.isActive()) return;
         world.updateSingleAabb(&o);
+        if (stepping && o.isStaticOrKinematicObject()) world.refreshed(o);
     }
 
     void pull_bodies() {
