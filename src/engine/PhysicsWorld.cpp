@@ -184,31 +184,40 @@ private:
         if (count < 2) return;
         btPersistentManifold** manifolds = d.getInternalManifoldPointer();
         keyed_.clear();
-        for (int i = 0; i < count; ++i) keyed_.emplace_back(key_of(manifolds[i]), manifolds[i]);
-        std::stable_sort(keyed_.begin(), keyed_.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (int i = 0; i < count; ++i) keyed_.push_back({key_of(manifolds[i]), i, manifolds[i]});
+        // Equal keys keep their order (as a stable sort would, without its buffer).
+        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& x, const Keyed& y) {
+            return std::tie(x.key, x.position) < std::tie(y.key, y.position);
+        });
         for (int i = 0; i < count; ++i) {
-            manifolds[i] = keyed_[static_cast<std::size_t>(i)].second;
+            manifolds[i] = keyed_[static_cast<std::size_t>(i)].manifold;
             manifolds[i]->m_index1a = i;  // where the dispatcher looks for it when it goes
         }
     }
 
-    static void name_islands_after_first(btUnionFind& sets) {
+    void name_islands_after_first(btUnionFind& sets) {
         const int n = sets.getNumElements();
-        std::vector<int> root(static_cast<std::size_t>(n));
-        std::vector<int> first(static_cast<std::size_t>(n), n);
+        root_.resize(static_cast<std::size_t>(n));  // reused: no allocation in a steady step
+        first_.assign(static_cast<std::size_t>(n), n);
         for (int i = 0; i < n; ++i) {
-            root[static_cast<std::size_t>(i)] = sets.find(i);
-            int& f = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+            root_[static_cast<std::size_t>(i)] = sets.find(i);
+            int& f = first_[static_cast<std::size_t>(root_[static_cast<std::size_t>(i)])];
             f = std::min(f, i);
         }
         for (int i = 0; i < n; ++i) {
-            sets.getElement(i).m_id = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+            sets.getElement(i).m_id =
+                first_[static_cast<std::size_t>(root_[static_cast<std::size_t>(i)])];
         }
     }
 
-    std::vector<std::pair<Key, btPersistentManifold*>> keyed_;
+    struct Keyed {
+        Key key;
+        int position;  // in the dispatcher's list before sorting
+        btPersistentManifold* manifold;
+    };
+    std::vector<Keyed> keyed_;
     std::vector<const btCollisionObject*> refreshed_;
+    std::vector<int> root_, first_;  // per union-find element, for naming islands
 };
 
 // Registered parts by id, kept in a vector in id order (ids only grow, so new ones go last):
@@ -1064,8 +1073,10 @@ struct PhysicsWorld::Impl {
             for (GameObject* o = b->object->parent(); o != nullptr; o = o->parent()) ++depth;
             by_depth.emplace_back(depth, b.get());
         }
-        std::stable_sort(by_depth.begin(), by_depth.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Equal depths in id order, as they were gathered.
+        std::sort(by_depth.begin(), by_depth.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+        });
         for (const auto& [depth, b] : by_depth) {
             Transform& t = b->object->transform();
             // Bullet moves only awake bodies: a sleeping one still stands where it was written
