@@ -106,7 +106,17 @@ struct Builder {
         hud.commonControls.emplace_back(bars);
     }
 
+    // Only a level that sets a kill target shows the counter: the story's shooting and dual
+    // levels, and the arena's waves. A rescue or a gang contract would read "0/0" all along.
+    static bool keeps_kill_count(const LevelRecord* level) {
+        if (level == nullptr) return false;
+        if (level->arena) return true;
+        return !GameConstants::is_contract_level(level->index) && !level->isRescueLevel &&
+               (level->isShootingLevel || level->isDualLevel);
+    }
+
     void enemy_counter(const LevelRecord* level) {
+        if (!keeps_kill_count(level)) return;
         GameObject& counter = K::child(scene, root, "EnemyCounter", false);
         K::panel(scene, counter, "Back", kTop, {0, 16}, {220, 70}, kShade);
         K::label(scene, counter, "Label", "TARGETS", kTop, {0, 20}, {220, 22}, 16, true);

@@ -207,5 +207,22 @@ TEST_F(LevelTimerTest, EnemyCounterShowsTheCoordinatorsText) {
     EXPECT_EQ(h.criminalCount->text, "3/10");
 }
 
+// The counter shows only where a kill target will be set; elsewhere it would read "0/0".
+TEST_F(LevelTimerTest, OnlyLevelsWithAKillTargetShowTheEnemyCounter) {
+    content_.levels[17].arena = ArenaWaves{2, 4, {}};
+    const struct {
+        int level;
+        bool counted;
+        const char* kind;
+    } cases[] = {{3, true, "story shooting"},  {2, true, "story dual"},
+                 {4, false, "story rescue"},   {14, false, "dual contract without waves"},
+                 {13, false, "rescue contract"}, {17, true, "arena contract"}};
+    for (const auto& c : cases) {
+        start_level(c.level);
+        EXPECT_EQ(scene().find("GpUiManager/EnemyCounter") != nullptr, c.counted) << c.kind;
+        EXPECT_EQ(hud().criminalCount.get() != nullptr, c.counted) << c.kind;
+    }
+}
+
 }  // namespace
 }  // namespace velmaro::hud_test
