@@ -78,7 +78,6 @@ public:
     // Advances whenever an object's tag, layer, parent or set of components changes, so that
     // the physics can skip re-reading what its contact filters depend on when nothing did.
     std::uint64_t structure_version() const { return structure_version_; }
-    void structure_changed() { ++structure_version_; }
 
     // The frame's passes, in the order the engine calls them.
     void run_fixed_update();
@@ -121,6 +120,7 @@ private:
     void destroy_now(GameObject& object);
     void destroy_component_now(Component& c);
     void finish_object(GameObject& o);
+    void structure_changed() { ++structure_version_; }
 
     Engine* engine_;
     std::string name_;
