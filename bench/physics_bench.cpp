@@ -33,6 +33,9 @@ public:
         : dispatcher_(&configuration_),
           world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
         world_.setGravity(bt(snap.gravity));
+        // The engine's broadphase settings: new pairs looked for once per step, tree against
+        // tree, and only moving boxes refreshed.
+        broadphase_.m_deferedcollide = true;
         world_.setForceUpdateAllAabbs(false);
         for (const Snapshot::Object& o : snap.objects) add(o);
     }

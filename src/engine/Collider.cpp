@@ -13,6 +13,12 @@ void Collider::set_trigger(bool on) {
     shape_changed();
 }
 
+void Collider::set_heard_tags(std::vector<std::string> tags) {
+    heard_tags_ = std::move(tags);
+    if (physics_id_ == 0) return;
+    if (PhysicsWorld* world = PhysicsWorld::find(scene())) world->hearing_changed();
+}
+
 RigidBody* Collider::attached_body() const {
     for (GameObject* o = &game_object(); o != nullptr; o = o->parent()) {
         for (RigidBody* body : o->get_components<RigidBody>()) {

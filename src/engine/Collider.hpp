@@ -34,7 +34,7 @@ public:
     // with anything else are not tracked unless the other side wants them, and a trigger's
     // pairs that no side wants are not even made.
     const std::vector<std::string>& heard_tags() const { return heard_tags_; }
-    void set_heard_tags(std::vector<std::string> tags) { heard_tags_ = std::move(tags); }
+    void set_heard_tags(std::vector<std::string> tags);
 
     void awake() override;
     void on_enable() override;

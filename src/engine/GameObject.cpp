@@ -16,6 +16,13 @@ void GameObject::set_tag(std::string tag) {
     scene_->index_.tag_removed(*this);
     tag_ = std::move(tag);
     if (!destroy_pending_) scene_->index_.tag_added(*this);
+    scene_->structure_changed();
+}
+
+void GameObject::set_layer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    scene_->structure_changed();
 }
 
 bool GameObject::hears_contacts() const {
@@ -117,6 +124,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_ != nullptr) parent_->remove_child(this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    scene_->structure_changed();
     transform_.parent_changed();
     if (keep_world) {
         transform_.set_position(world_pos);
@@ -143,6 +151,7 @@ void GameObject::attach(std::unique_ptr<Component> component, std::uint8_t hooks
     c.hooks_ = hooks;
     c.order_ = scene_->next_component_order_++;
     components_.push_back(std::move(component));
+    scene_->structure_changed();
     scene_->index_.component_added(c);
     if (built_ && !destroy_pending_ && !scene_->unloading_ && active_in_hierarchy()) {
         c.awoken_ = true;

@@ -59,17 +59,32 @@ struct Pose {
     glm::vec3 scale{1.0f};  // absolute per axis
 };
 
+// The world scale of a matrix per axis, as decompose() measures it.
+glm::vec3 scale_of(const glm::mat4& m) {
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+            glm::length(glm::vec3(m[2]))};
+}
+
 Pose decompose(const glm::mat4& m) {
     glm::vec3 x(m[0]), y(m[1]), z(m[2]);
     Pose p;
     p.position = glm::vec3(m[3]);
-    p.scale = {glm::length(x), glm::length(y), glm::length(z)};
+    p.scale = {glm::length(x), glm::length(y), glm::length(z)};  // as scale_of()
     auto unit = [](const glm::vec3& v, float length) {
         return length > 1e-12f ? v / length : glm::vec3(0.0f);
     };
     glm::vec3 ux = unit(x, p.scale.x), uy = unit(y, p.scale.y), uz = unit(z, p.scale.z);
     if (glm::dot(glm::cross(ux, uy), uz) < 0.0f) ux = -ux;  // a mirror; shapes cannot mirror
     p.rotation = glm::normalize(glm::quat_cast(glm::mat3(ux, uy, uz)));
+    return p;
+}
+
+// decompose() of a pure scaling, as glm::scale makes it: no move, no turn (each axis divided
+// by its own length is exactly 1), and the same lengths.
+Pose decompose_scaling(const glm::mat4& m) {
+    Pose p;
+    p.scale = scale_of(m);
+    if (!(p.scale.x > 1e-12f && p.scale.y > 1e-12f && p.scale.z > 1e-12f)) return decompose(m);
     return p;
 }
 
@@ -128,6 +143,20 @@ public:
         islands.storeIslandActivationState(getCollisionWorld());
     }
 
+    // Bullet's pass over the boxes of awake objects, leaving out those refreshed already.
+    void updateAabbs() override {
+        std::sort(refreshed_.begin(), refreshed_.end());
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (std::binary_search(refreshed_.begin(), refreshed_.end(), o)) continue;
+            updateSingleAabb(o);
+        }
+        refreshed_.clear();
+    }
+    // `o` cannot move before the next step and its box is up to date.
+    void refreshed(const btCollisionObject& o) { refreshed_.push_back(&o); }
+
 private:
     using Key = std::array<long long, 6>;
 
@@ -155,30 +184,71 @@ private:
         if (count < 2) return;
         btPersistentManifold** manifolds = d.getInternalManifoldPointer();
         keyed_.clear();
-        for (int i = 0; i < count; ++i) keyed_.emplace_back(key_of(manifolds[i]), manifolds[i]);
-        std::stable_sort(keyed_.begin(), keyed_.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (int i = 0; i < count; ++i) keyed_.push_back({key_of(manifolds[i]), i, manifolds[i]});
+        // Equal keys keep their order (as a stable sort would, without its buffer).
+        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& x, const Keyed& y) {
+            return std::tie(x.key, x.position) < std::tie(y.key, y.position);
+        });
         for (int i = 0; i < count; ++i) {
-            manifolds[i] = keyed_[static_cast<std::size_t>(i)].second;
+            manifolds[i] = keyed_[static_cast<std::size_t>(i)].manifold;
             manifolds[i]->m_index1a = i;  // where the dispatcher looks for it when it goes
         }
     }
 
-    static void name_islands_after_first(btUnionFind& sets) {
+    void name_islands_after_first(btUnionFind& sets) {
         const int n = sets.getNumElements();
-        std::vector<int> root(static_cast<std::size_t>(n));
-        std::vector<int> first(static_cast<std::size_t>(n), n);
+        root_.resize(static_cast<std::size_t>(n));  // reused: no allocation in a steady step
+        first_.assign(static_cast<std::size_t>(n), n);
         for (int i = 0; i < n; ++i) {
-            root[static_cast<std::size_t>(i)] = sets.find(i);
-            int& f = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+            root_[static_cast<std::size_t>(i)] = sets.find(i);
+            int& f = first_[static_cast<std::size_t>(root_[static_cast<std::size_t>(i)])];
             f = std::min(f, i);
         }
         for (int i = 0; i < n; ++i) {
-            sets.getElement(i).m_id = first[static_cast<std::size_t>(root[static_cast<std::size_t>(i)])];
+            sets.getElement(i).m_id =
+                first_[static_cast<std::size_t>(root_[static_cast<std::size_t>(i)])];
         }
     }
 
-    std::vector<std::pair<Key, btPersistentManifold*>> keyed_;
+    struct Keyed {
+        Key key;
+        int position;  // in the dispatcher's list before sorting
+        btPersistentManifold* manifold;
+    };
+    std::vector<Keyed> keyed_;
+    std::vector<const btCollisionObject*> refreshed_;
+    std::vector<int> root_, first_;  // per union-find element, for naming islands
+};
+
+// Registered parts by id, kept in a vector in id order (ids only grow, so new ones go last):
+// the per-step walks read it straight through instead of hopping along a tree.
+template <typename T>
+class IdTable {
+public:
+    using Items = std::vector<std::unique_ptr<T>>;
+
+    T* find(std::uint64_t id) const {
+        auto it = lower(id);
+        return it != items_.end() && (*it)->id == id ? it->get() : nullptr;
+    }
+    void add(std::unique_ptr<T> item) { items_.push_back(std::move(item)); }
+    void erase(std::uint64_t id) {
+        auto it = lower(id);
+        if (it != items_.end() && (*it)->id == id) items_.erase(it);
+    }
+    void clear() { items_.clear(); }
+    std::size_t size() const { return items_.size(); }
+    typename Items::const_iterator begin() const { return items_.begin(); }
+    typename Items::const_iterator end() const { return items_.end(); }
+
+private:
+    typename Items::const_iterator lower(std::uint64_t id) const {
+        return std::lower_bound(items_.begin(), items_.end(), id,
+                                [](const std::unique_ptr<T>& item, std::uint64_t key) {
+                                    return item->id < key;
+                                });
+    }
+    Items items_;
 };
 
 }  // namespace
@@ -243,6 +313,12 @@ struct PhysicsWorld::Impl {
         std::uint64_t compound_version = kNeverSynced;  // the body's, when its children were placed
         glm::quat synced_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         btVector3 velocity_before{0.0f, 0.0f, 0.0f};
+        // Bullet's damping for the drags and step it was last worked out for.
+        float damped_drag = std::numeric_limits<float>::quiet_NaN();
+        float damped_angular_drag = std::numeric_limits<float>::quiet_NaN();
+        float damped_step = std::numeric_limits<float>::quiet_NaN();
+        float linear_damping = 0.0f;
+        float angular_damping = 0.0f;
 
         bool dynamic() const { return !component->is_kinematic(); }
     };
@@ -284,12 +360,12 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (auto& [id, e] : entries) {
+        for (const auto& e : entries) {
             if (Collider* c = e->ref.get()) c->physics_id_ = 0;
             if (e->bt) world.removeCollisionObject(e->bt.get());
             release_shared(*e);
         }
-        for (auto& [id, b] : bodies) {
+        for (const auto& b : bodies) {
             if (RigidBody* r = b->ref.get()) {
                 r->body_ = nullptr;
                 r->physics_id_ = 0;
@@ -304,9 +380,9 @@ struct PhysicsWorld::Impl {
 
     struct RayCollector : btCollisionWorld::RayResultCallback {
         struct Found {
-            Entry* entry;
-            float fraction;
-            btVector3 normal;
+            Entry* entry = nullptr;
+            float fraction = 0.0f;
+            btVector3 normal{0.0f, 0.0f, 0.0f};
         };
 
         RayCollector(std::uint32_t mask, bool triggers, bool all)
@@ -332,10 +408,21 @@ struct PhysicsWorld::Impl {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             Entry* e = entry_of(r.m_collisionObject, child);
             if (e == nullptr || !accepts(*e)) return m_closestHitFraction;
+            if (skipped != nullptr && e->host == skipped) return m_closestHitFraction;
             btVector3 normal =
                 normal_in_world
                     ? r.m_hitNormalLocal
                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (all && first_of_all) {
+                // raycast_all's first: the nearest, then the lowest collider id, then the
+                // first reported; the ray still sees every hit, as raycast_all's does.
+                if (found.empty() || r.m_hitFraction < found.front().fraction ||
+                    (r.m_hitFraction == found.front().fraction &&
+                     e->id < found.front().entry->id)) {
+                    found.assign(1, {e, r.m_hitFraction, normal});
+                }
+                return m_closestHitFraction;
+            }
             if (all) {
                 found.push_back({e, r.m_hitFraction, normal});
                 return m_closestHitFraction;
@@ -351,8 +438,22 @@ struct PhysicsWorld::Impl {
         std::uint32_t mask;
         bool triggers;
         bool all;
+        bool first_of_all = false;  // with `all`: keep only what raycast_all would list first
+        const Body* skipped = nullptr;  // hits on colliders moving with it are not reported
         std::vector<Found> found;
     };
+
+    static RaycastHit hit_of(const RayCollector::Found& f, const glm::vec3& origin,
+                             const glm::vec3& unit, float reach) {
+        RaycastHit hit;
+        hit.distance = f.fraction * reach;
+        hit.point = origin + unit * hit.distance;
+        hit.normal = glm::normalize(to_glm(f.normal));
+        hit.object = Ref(*f.entry->object);
+        hit.collider = Ref(*f.entry->collider);
+        if (f.entry->host != nullptr) hit.body = Ref(*f.entry->host->component);
+        return hit;
+    }
 
     struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         OverlapCollector(const btCollisionObject& probe, std::uint32_t mask, bool triggers)
@@ -592,8 +693,7 @@ struct PhysicsWorld::Impl {
     // The collider's object relative to its body's pose (scale included).
     glm::mat4 relative_matrix(const Entry& e, const Body& b, const glm::mat4& body_inverse) const {
         if (e.object == b.object) {
-            return glm::scale(glm::mat4(1.0f),
-                              decompose(e.object->transform().world_matrix()).scale);
+            return glm::scale(glm::mat4(1.0f), scale_of(e.object->transform().world_matrix()));
         }
         return body_inverse * e.object->transform().world_matrix();
     }
@@ -665,9 +765,21 @@ struct PhysicsWorld::Impl {
             body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
             body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
         }
-        body.setDamping(bullet_damping(c.drag_, last_step),
-                        bullet_damping(c.angular_drag_, last_step));
+        apply_damping(b, last_step);
         b.kinematic_applied = c.kinematic_;
+    }
+
+    static void apply_damping(Body& b, float dt) {
+        const RigidBody& c = *b.component;
+        if (c.drag_ != b.damped_drag || c.angular_drag_ != b.damped_angular_drag ||
+            dt != b.damped_step) {
+            b.damped_drag = c.drag_;
+            b.damped_angular_drag = c.angular_drag_;
+            b.damped_step = dt;
+            b.linear_damping = bullet_damping(c.drag_, dt);
+            b.angular_damping = bullet_damping(c.angular_drag_, dt);
+        }
+        b.body->setDamping(b.linear_damping, b.angular_damping);
     }
 
     void rebuild_body(Body& b, const std::vector<Entry*>& members) {
@@ -717,7 +829,7 @@ struct PhysicsWorld::Impl {
     void ensure() {
         if (!dirty) return;
         dirty = false;
-        for (auto& [id, entry] : entries) {
+        for (const auto& entry : entries) {
             Entry& e = *entry;
             Body* host = host_of(e.object);
             int layer = e.object->layer() & 31;
@@ -744,12 +856,12 @@ struct PhysicsWorld::Impl {
             }
         }
         std::unordered_map<Body*, std::vector<Entry*>> members;
-        for (auto& [id, e] : entries) {
+        for (const auto& e : entries) {
             if (e->place == Entry::Place::Compound && e->host->dirty) {
                 members[e->host].push_back(e.get());
             }
         }
-        for (auto& [id, b] : bodies) {
+        for (const auto& b : bodies) {
             if (b->dirty) rebuild_body(*b, members[b.get()]);
         }
     }
@@ -772,7 +884,7 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(b.body.get());
             b.in_bullet = false;
         }
-        for (auto& [id, e] : entries) {
+        for (const auto& e : entries) {
             if (e->host != &b) continue;
             if (e->place == Entry::Place::Standalone) remove_standalone(*e);
             e->place = Entry::Place::None;
@@ -780,36 +892,43 @@ struct PhysicsWorld::Impl {
             e->dirty = true;
         }
         body_of_object.erase(b.object);
-        bodies.erase(b.id);
+        repoll = true;
         dirty = true;
+        bodies.erase(b.id);
     }
 
     void drop_entry(std::uint64_t id) {
-        auto it = entries.find(id);
-        if (it == entries.end()) return;
-        detach(*it->second);
+        Entry* e = entries.find(id);
+        if (e == nullptr) return;
+        detach(*e);
         tracker.forget_collider(id);
-        entries.erase(it);
+        entries.erase(id);
+        repoll = true;
     }
 
     // Components leave through on_disable; this only guards against one that died unannounced.
     void prune() {
         std::vector<std::uint64_t> dead;
-        for (auto& [id, b] : bodies) {
-            if (!b->ref.alive()) dead.push_back(id);
+        for (const auto& b : bodies) {
+            if (!b->ref.alive()) dead.push_back(b->id);
         }
-        for (std::uint64_t id : dead) drop_body(*bodies.at(id), nullptr);
+        for (std::uint64_t id : dead) drop_body(*bodies.find(id), nullptr);
         dead.clear();
-        for (auto& [id, e] : entries) {
-            if (!e->ref.alive()) dead.push_back(id);
+        for (const auto& e : entries) {
+            if (!e->ref.alive()) dead.push_back(e->id);
         }
         for (std::uint64_t id : dead) drop_entry(id);
     }
 
-    // Notices what the game changed without telling us: reparenting, layers.
+    // Notices what the game changed without telling us: reparenting, layers, tags, hooks.
+    // The scene counts such changes; after none there is nothing to notice.
     void poll() {
+        const std::uint64_t structure = owner.scene_.structure_version();
+        if (structure == polled_structure && !repoll) return;
+        polled_structure = structure;
+        repoll = false;
         prune();
-        for (auto& [id, e] : entries) {
+        for (const auto& e : entries) {
             if (host_of(e->object) != e->host || (e->object->layer() & 31) != e->layer) {
                 e->dirty = true;
                 dirty = true;
@@ -849,11 +968,18 @@ struct PhysicsWorld::Impl {
         }
         b.synced_position = position;
         b.synced_rotation = rotation;
-        if (b.in_bullet) world.updateSingleAabb(b.body.get());
+        if (b.in_bullet) refresh_aabb(*b.body);
+    }
+
+    // Bullet refreshes the boxes of awake objects again as its step begins; for what cannot
+    // move in the step that would give the same box twice, so its pass leaves those out.
+    void refresh_aabb(btCollisionObject& o) {
+        world.updateSingleAabb(&o);
+        if (stepping && o.isStaticOrKinematicObject()) world.refreshed(o);
     }
 
     void pull_bodies() {
-        for (auto& [id, b] : bodies) pull_body(*b);
+        for (const auto& b : bodies) pull_body(*b);
     }
 
     // Whether the body or a collider riding it moved since its children were last placed.
@@ -866,16 +992,21 @@ struct PhysicsWorld::Impl {
 
     void pull_compound_children() {
         bool rebuild = false;
-        for (auto& [id, b] : bodies) {
+        for (const auto& b : bodies) {
             if (b->members.empty() || !members_moved(*b)) continue;
             b->compound_version = b->object->transform().version();
-            glm::mat4 inverse = body_inverse(*b);
+            // Colliders on the body's own object need only its scale, not its inverse.
+            glm::mat4 inverse(1.0f);
+            if (std::any_of(b->members.begin(), b->members.end(),
+                            [&](const Entry* e) { return e->object != b->object; })) {
+                inverse = body_inverse(*b);
+            }
             bool moved = false;
             for (Entry* e : b->members) {
                 e->synced_version = e->object->transform().version();
                 glm::mat4 rel = relative_matrix(*e, *b, inverse);
                 if (rel == e->synced) continue;
-                Pose pose = decompose(rel);
+                Pose pose = e->object == b->object ? decompose_scaling(rel) : decompose(rel);
                 if (!same_scale(pose.scale, e->built_scale)) {
                     b->dirty = true;
                     rebuild = true;
@@ -891,7 +1022,7 @@ struct PhysicsWorld::Impl {
             }
             if (moved) {
                 b->compound->recalculateLocalAabb();
-                if (b->in_bullet) world.updateSingleAabb(b->body.get());
+                if (b->in_bullet) refresh_aabb(*b->body);
             }
         }
         if (rebuild) {
@@ -903,7 +1034,7 @@ struct PhysicsWorld::Impl {
     // Places standalone colliders where their objects are; `riders_only` limits it to those
     // that move with a body.
     void pull_standalone(bool riders_only) {
-        for (auto& [id, entry] : entries) {
+        for (const auto& entry : entries) {
             Entry& e = *entry;
             if (e.place != Entry::Place::Standalone || (riders_only && e.host == nullptr)) continue;
             const std::uint64_t version = e.object->transform().version();
@@ -928,7 +1059,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             e.bt->setWorldTransform(to_bt(pose.position, pose.rotation) * e.offset);
-            world.updateSingleAabb(e.bt.get());
+            refresh_aabb(*e.bt);
             e.synced = world_matrix;
         }
     }
@@ -936,17 +1067,22 @@ struct PhysicsWorld::Impl {
     void push_bodies() {
         // World poses go down the hierarchy: a body nested under another is written after it.
         by_depth.clear();
-        for (auto& [id, b] : bodies) {
+        for (const auto& b : bodies) {
             if (!b->dynamic() || !b->in_bullet) continue;
             int depth = 0;
             for (GameObject* o = b->object->parent(); o != nullptr; o = o->parent()) ++depth;
             by_depth.emplace_back(depth, b.get());
         }
-        std::stable_sort(by_depth.begin(), by_depth.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Equal depths in id order, as they were gathered.
+        std::sort(by_depth.begin(), by_depth.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+        });
         for (const auto& [depth, b] : by_depth) {
-            const btTransform& pose = b->body->getWorldTransform();
             Transform& t = b->object->transform();
+            // Bullet moves only awake bodies: a sleeping one still stands where it was written
+            // last, unless a parent written above carried it off.
+            if (!b->body->isActive() && t.version() == b->synced_version) continue;
+            const btTransform& pose = b->body->getWorldTransform();
             t.set_position(to_glm(pose.getOrigin()));
             t.set_rotation(glm::normalize(to_glm(pose.getRotation())));
             // What the transform now answers, so that only the game's own moves teleport.
@@ -1044,10 +1180,11 @@ struct PhysicsWorld::Impl {
 
     void step(float dt) {
         last_step = dt;
+        stepping = true;
         sync();
-        for (auto& [id, b] : bodies) {
-            const RigidBody& c = *b->component;
-            b->body->setDamping(bullet_damping(c.drag_, dt), bullet_damping(c.angular_drag_, dt));
+        stepping = false;
+        for (const auto& b : bodies) {
+            apply_damping(*b, dt);
             b->velocity_before = b->body->getLinearVelocity();
         }
         world.stepSimulation(dt, 0, dt);
@@ -1059,12 +1196,12 @@ struct PhysicsWorld::Impl {
 
     // Layer rules changed: every object meets the broadphase filter again.
     void refilter() {
-        for (auto& [id, b] : bodies) {
+        for (const auto& b : bodies) {
             if (!b->in_bullet) continue;
             world.removeRigidBody(b->body.get());
             world.addRigidBody(b->body.get(), kAllGroups, kAllGroups);
         }
-        for (auto& [id, e] : entries) {
+        for (const auto& e : entries) {
             if (!e->bt) continue;
             world.removeCollisionObject(e->bt.get());
             world.addCollisionObject(e->bt.get(), kAllGroups, kAllGroups);
@@ -1081,8 +1218,8 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     OrderedWorld world;
 
-    std::map<std::uint64_t, std::unique_ptr<Entry>> entries;
-    std::map<std::uint64_t, std::unique_ptr<Body>> bodies;
+    IdTable<Entry> entries;
+    IdTable<Body> bodies;
     std::unordered_map<const GameObject*, Body*> body_of_object;
     std::map<std::string, int, std::less<>> tag_bits;
     ContactTracker tracker;
@@ -1091,6 +1228,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, Body*>> by_depth;
     std::uint64_t next_id = 1;
     bool dirty = false;
+    // The scene's structure version at the last poll; `repoll` asks for one regardless.
+    std::uint64_t polled_structure = kNeverSynced;
+    bool repoll = true;
+    bool stepping = false;  // syncing for the step about to run
     float last_step = Time::kFixedDeltaTime;
 };
 
@@ -1123,7 +1264,7 @@ void PhysicsWorld::step(float seconds) {
 void PhysicsWorld::set_gravity(const glm::vec3& gravity) {
     gravity_ = gravity;
     impl_->world.setGravity(to_bt(gravity));
-    for (auto& [id, b] : impl_->bodies) {
+    for (const auto& b : impl_->bodies) {
         impl_->apply_settings(*b);
         b->body->activate(true);
     }
@@ -1156,15 +1297,25 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     Impl::RayCollector collector(mask, hit_triggers, false);
     RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
     if (collector.found.empty()) return std::nullopt;
-    const auto& f = collector.found.front();
-    RaycastHit hit;
-    hit.distance = f.fraction * reach;
-    hit.point = origin + unit * hit.distance;
-    hit.normal = glm::normalize(to_glm(f.normal));
-    hit.object = Ref(*f.entry->object);
-    hit.collider = Ref(*f.entry->collider);
-    if (f.entry->host != nullptr) hit.body = Ref(*f.entry->host->component);
-    return hit;
+    return Impl::hit_of(collector.found.front(), origin, unit, reach);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast_past(const RigidBody& ignored,
+                                                     const glm::vec3& origin,
+                                                     const glm::vec3& direction,
+                                                     float max_distance, std::uint32_t mask) {
+    float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return std::nullopt;
+    glm::vec3 unit = direction / length;
+    float reach = std::min(max_distance, kMaxRayDistance);
+    impl_->ensure();
+    Impl::RayCollector collector(mask, false, true);
+    collector.first_of_all = true;
+    Impl::Body* skipped = impl_->bodies.find(ignored.physics_id_);
+    collector.skipped = skipped;
+    RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
+    if (collector.found.empty()) return std::nullopt;
+    return Impl::hit_of(collector.found.front(), origin, unit, reach);
 }
 
 std::optional<RaycastHit> PhysicsWorld::linecast(const glm::vec3& from, const glm::vec3& to,
@@ -1193,16 +1344,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const glm::vec3& origin,
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> hits;
-    for (const auto& f : ordered) {
-        RaycastHit hit;
-        hit.distance = f.fraction * reach;
-        hit.point = origin + unit * hit.distance;
-        hit.normal = glm::normalize(to_glm(f.normal));
-        hit.object = Ref(*f.entry->object);
-        hit.collider = Ref(*f.entry->collider);
-        if (f.entry->host != nullptr) hit.body = Ref(*f.entry->host->component);
-        hits.push_back(std::move(hit));
-    }
+    for (const auto& f : ordered) hits.push_back(Impl::hit_of(f, origin, unit, reach));
     return hits;
 }
 
@@ -1330,8 +1472,9 @@ void PhysicsWorld::add_collider(Collider& collider) {
     e->collider = &collider;
     e->object = &collider.game_object();
     collider.physics_id_ = e->id;
-    impl_->entries.emplace(e->id, std::move(e));
+    impl_->entries.add(std::move(e));
     impl_->dirty = true;
+    impl_->repoll = true;
 }
 
 void PhysicsWorld::remove_collider(Collider& collider) {
@@ -1341,11 +1484,13 @@ void PhysicsWorld::remove_collider(Collider& collider) {
 }
 
 void PhysicsWorld::collider_changed(Collider& collider) {
-    auto it = impl_->entries.find(collider.physics_id_);
-    if (it == impl_->entries.end()) return;
-    it->second->dirty = true;
+    Impl::Entry* e = impl_->entries.find(collider.physics_id_);
+    if (e == nullptr) return;
+    e->dirty = true;
     impl_->dirty = true;
 }
+
+void PhysicsWorld::hearing_changed() { impl_->repoll = true; }
 
 void PhysicsWorld::add_body(RigidBody& body) {
     if (body.physics_id_ != 0) return;
@@ -1382,19 +1527,19 @@ void PhysicsWorld::add_body(RigidBody& body) {
     body.body_ = b->body.get();
     body.physics_id_ = b->id;
     impl_->body_of_object.emplace(&object, b.get());
-    impl_->bodies.emplace(b->id, std::move(b));
+    impl_->bodies.add(std::move(b));
     impl_->dirty = true;
+    impl_->repoll = true;
 }
 
 void PhysicsWorld::remove_body(RigidBody& body) {
-    auto it = impl_->bodies.find(body.physics_id_);
-    if (it != impl_->bodies.end()) impl_->drop_body(*it->second, &body);
+    if (Impl::Body* b = impl_->bodies.find(body.physics_id_)) impl_->drop_body(*b, &body);
 }
 
 void PhysicsWorld::body_changed(RigidBody& body) {
-    auto it = impl_->bodies.find(body.physics_id_);
-    if (it == impl_->bodies.end()) return;
-    Impl::Body& b = *it->second;
+    Impl::Body* found = impl_->bodies.find(body.physics_id_);
+    if (found == nullptr) return;
+    Impl::Body& b = *found;
     if (b.kinematic_applied != body.kinematic_) {
         // Bullet sorts bodies into static and moving when they are added: add it again.
         if (b.in_bullet) impl_->world.removeRigidBody(b.body.get());
@@ -1404,7 +1549,7 @@ void PhysicsWorld::body_changed(RigidBody& body) {
         impl_->world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
         b.in_bullet = true;
         // Meshes may ride a kinematic body but not a dynamic one.
-        for (auto& [id, e] : impl_->entries) {
+        for (const auto& e : impl_->entries) {
             if (e->host == &b) e->dirty = true;
         }
         impl_->dirty = true;

@@ -88,6 +88,12 @@ public:
                                         float max_distance = kInfinity,
                                         std::uint32_t mask = kDefaultRaycastLayers,
                                         bool hit_triggers = false);
+    // What raycast_all would list first once the hits on `ignored`'s colliders are left out
+    // (triggers are never hit), without listing the rest: a vehicle's wheels looking past
+    // their own chassis.
+    std::optional<RaycastHit> raycast_past(const RigidBody& ignored, const glm::vec3& origin,
+                                           const glm::vec3& direction, float max_distance,
+                                           std::uint32_t mask = kDefaultRaycastLayers);
     // The objects whose colliders touch the sphere, each once, in creation order.
     std::vector<GameObject*> sphere_overlap(const glm::vec3& center, float radius,
                                             std::uint32_t mask = kAllLayers,
@@ -111,6 +117,7 @@ private:
     void add_collider(Collider& collider);
     void remove_collider(Collider& collider);
     void collider_changed(Collider& collider);
+    void hearing_changed();
     void add_body(RigidBody& body);
     void remove_body(RigidBody& body);
     void body_changed(RigidBody& body);

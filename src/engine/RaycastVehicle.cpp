@@ -35,14 +35,12 @@ public:
         const glm::vec3 span = to_glm(to) - origin;
         const float length = glm::length(span);
         if (!(length > 0.0f)) return nullptr;
-        for (const RaycastHit& hit : world->raycast_all(origin, span, length, mask_)) {
-            if (hit.body.get() == chassis) continue;
-            result.m_hitPointInWorld = to_bt(hit.point);
-            result.m_hitNormalInWorld = to_bt(hit.normal);
-            result.m_distFraction = hit.distance / length;
-            return &btTypedConstraint::getFixedBody();
-        }
-        return nullptr;
+        const auto hit = world->raycast_past(*chassis, origin, span, length, mask_);
+        if (!hit) return nullptr;
+        result.m_hitPointInWorld = to_bt(hit->point);
+        result.m_hitNormalInWorld = to_bt(hit->normal);
+        result.m_distFraction = hit->distance / length;
+        return &btTypedConstraint::getFixedBody();
     }
 
 private:

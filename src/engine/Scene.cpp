@@ -208,6 +208,7 @@ void Scene::flush_destroys(double scaled_now) {
         }
         std::erase_if(objects_, [](const auto& o) { return o->destroy_pending_; });
         dead_objects_ = 0;
+        structure_changed();
     }
 }
 
@@ -221,6 +222,7 @@ void Scene::destroy_component_now(Component& c) {
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
+    structure_changed();
 }
 
 void Scene::destroy_now(GameObject& object) {
@@ -236,6 +238,7 @@ void Scene::destroy_now(GameObject& object) {
 void Scene::finish_object(GameObject& o) {
     o.destroy_pending_ = true;
     ++dead_objects_;
+    structure_changed();
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;

@@ -75,6 +75,9 @@ public:
     void set_physics(std::unique_ptr<ScenePhysics> physics) { physics_ = std::move(physics); }
     ScenePhysics* physics() const { return physics_.get(); }
     bool unloading() const { return unloading_; }
+    // Advances whenever an object's tag, layer, parent or set of components changes, so that
+    // the physics can skip re-reading what its contact filters depend on when nothing did.
+    std::uint64_t structure_version() const { return structure_version_; }
 
     // The frame's passes, in the order the engine calls them.
     void run_fixed_update();
@@ -117,6 +120,7 @@ private:
     void destroy_now(GameObject& object);
     void destroy_component_now(Component& c);
     void finish_object(GameObject& o);
+    void structure_changed() { ++structure_version_; }
 
     Engine* engine_;
     std::string name_;
@@ -146,6 +150,7 @@ private:
     mutable SceneIndex index_;  // type lists are made by the first search
     bool unloading_ = false;
     std::size_t dead_objects_ = 0;
+    std::uint64_t structure_version_ = 0;
 };
 
 }  // namespace engine

@@ -359,6 +359,32 @@ TEST_F(PhysicsTest, TriggersMeetOnlyWhatSomeHookHears) {
               (Lines{"area.enter:robot", "robot.enter:area", "late.enter:quiet"}));
 }
 
+TEST_F(PhysicsTest, TagsAndHeardTagsChangedInPlayReachTheFilter) {
+    GameObject *area = nullptr, *crate = nullptr;
+    SphereCollider* sphere = nullptr;
+    load([&](Scene& s) {
+        area = &place(s, "area", {0.0f, 0.0f, 0.0f});
+        area->add_component<RigidBody>().set_kinematic(true);
+        sphere = &area->add_component<SphereCollider>(2.0f);
+        sphere->set_trigger(true);
+        sphere->set_heard_tags({"Rocket"});
+        area->add_component<ContactLog>();
+        crate = &wall(s, "crate", {1.0f, 0.0f, 0.0f}, glm::vec3(0.5f));
+        wall(s, "robot", {-1.0f, 0.0f, 0.0f}, glm::vec3(0.5f)).set_tag("Player");
+    });
+    steps(3);
+    EXPECT_EQ(lines_with("enter"), Lines{}) << "neither is heard yet";
+
+    crate->set_tag("Rocket");
+    steps(2);
+    EXPECT_EQ(lines_with("enter"), (Lines{"area.enter:crate"}));
+
+    hook_log.clear();
+    sphere->set_heard_tags({"Rocket", "Player"});
+    steps(2);
+    EXPECT_EQ(lines_with("enter"), (Lines{"area.enter:robot"}));
+}
+
 TEST_F(PhysicsTest, TriggerEnterStayExitFollowTheShapesNotTheirBoxes) {
     GameObject *player = nullptr, *enemy = nullptr;
     load([&](Scene& s) {
@@ -756,6 +782,77 @@ TEST_F(PhysicsTest, ReparentedCollidersJoinAndLeaveBodies) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->game_object(), lid);
     EXPECT_EQ(hit->body.get(), nullptr);
+}
+
+TEST_F(PhysicsTest, ASleepingBodyFollowsTheObjectThatCarriesIt) {
+    GameObject *truck = nullptr, *crate = nullptr;
+    load([&](Scene& s) {
+        ground(s);
+        truck = &place(s, "truck", {0.0f, 0.0f, 0.0f});
+        crate = &place(s, "crate", {0.0f, 0.5f, 0.0f}, truck);
+        crate->add_component<BoxCollider>(glm::vec3(1.0f));
+        crate->add_component<RigidBody>();
+    });
+    for (int i = 0; i < 600 && !body(*crate).is_sleeping(); ++i) steps(1);
+    ASSERT_TRUE(body(*crate).is_sleeping());
+    const glm::vec3 rest = crate->transform().position();
+
+    truck->transform().set_position({5.0f, 0.0f, 0.0f});
+    steps(1);
+    EXPECT_NEAR(crate->transform().position().x, rest.x + 5.0f, 1e-2f);
+    steps(60);
+    EXPECT_NEAR(crate->transform().position().x, rest.x + 5.0f, 1e-2f);
+    EXPECT_NEAR(crate->transform().position().y, rest.y, 1e-2f) << "and rests there";
+}
+
+TEST_F(PhysicsTest, RaysPastABodyAnswerAsTheFirstOfTheRayListBeyondIt) {
+    GameObject* car = nullptr;
+    load([&](Scene& s) {
+        // Two ground slabs meeting at x = 0, the later-made one on the left, and a wall.
+        wall(s, "right", {1.0f, -0.5f, 0.0f}, {2.0f, 1.0f, 4.0f});
+        wall(s, "left", {-1.0f, -0.5f, 0.0f}, {2.0f, 1.0f, 4.0f});
+        wall(s, "wall", {0.0f, 1.0f, 3.0f}, {4.0f, 2.0f, 0.5f}).set_layer(8);
+        wall(s, "zone", {0.0f, 2.0f, 0.0f}, glm::vec3(1.0f), true);
+        car = &place(s, "car", {0.0f, 1.0f, 0.0f});
+        car->add_component<RigidBody>().set_kinematic(true);
+        car->add_component<BoxCollider>(glm::vec3(1.0f));
+        place(s, "mirror", {0.0f, 0.0f, 1.0f}, car).add_component<BoxCollider>(glm::vec3(0.2f));
+    });
+    RigidBody& chassis = body(*car);
+    struct Ray {
+        glm::vec3 from, to;
+        std::uint32_t mask;
+    };
+    const std::vector<Ray> rays = {
+        {{0.0f, 5.0f, 0.0f}, {0.0f, -5.0f, 0.0f}, PhysicsWorld::kDefaultRaycastLayers},  // the seam
+        {{0.5f, 5.0f, 0.0f}, {0.5f, -5.0f, 0.0f}, PhysicsWorld::kDefaultRaycastLayers},
+        {{0.0f, 5.0f, 1.0f}, {0.0f, -5.0f, 1.0f}, PhysicsWorld::kDefaultRaycastLayers},  // mirror
+        {{0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 5.0f}, PhysicsWorld::kDefaultRaycastLayers},  // wall
+        {{0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 5.0f}, ~PhysicsWorld::layer_mask(8)},
+        {{0.0f, 0.5f, 0.0f}, {0.0f, -5.0f, 0.0f}, PhysicsWorld::kDefaultRaycastLayers},  // inside
+        {{9.0f, 5.0f, 0.0f}, {9.0f, -5.0f, 0.0f}, PhysicsWorld::kDefaultRaycastLayers},  // nothing
+    };
+    for (const Ray& ray : rays) {
+        const glm::vec3 span = ray.to - ray.from;
+        std::optional<engine::RaycastHit> expected;
+        for (auto& hit : world().raycast_all(ray.from, span, glm::length(span), ray.mask)) {
+            if (hit.body.get() == &chassis) continue;
+            expected = hit;
+            break;
+        }
+        const auto hit = world().raycast_past(chassis, ray.from, span, glm::length(span), ray.mask);
+        SCOPED_TRACE(testing::Message() << "from " << ray.from.x << "," << ray.from.y << ","
+                                        << ray.from.z);
+        ASSERT_EQ(hit.has_value(), expected.has_value());
+        if (!hit) continue;
+        EXPECT_EQ(hit->game_object(), expected->game_object());
+        EXPECT_EQ(hit->distance, expected->distance);
+        EXPECT_EQ(hit->normal, expected->normal);
+        EXPECT_NE(hit->body.get(), &chassis);
+    }
+    EXPECT_EQ(world().raycast_past(chassis, {0, 5, 0}, {0, -1, 0}, 10.0f)->game_object()->name(),
+              "right")
+        << "at the seam, the slab registered first";
 }
 
 TEST_F(PhysicsTest, FrozenRotationResistsOffCentreHits) {
