@@ -33,7 +33,8 @@ engine::NavMeshInput CityNavigation::input(const City& city) {
 
 std::string CityNavigation::key(const City& city) { return key(city, CityLayout::buildings(city)); }
 
-engine::NavMeshInput CityNavigation::input(const City& city, const std::vector<Building>& buildings) {
+engine::NavMeshInput CityNavigation::input(const City& city,
+                                           const std::vector<Building>& buildings) {
     engine::NavMeshInput in;
     const float h = city.ground_half_extent();
     const glm::vec3 a(-h, 0.0f, -h), b(h, 0.0f, -h), c(h, 0.0f, h), d(-h, 0.0f, h);
@@ -62,8 +63,7 @@ std::string CityNavigation::key(const City& city, const std::vector<Building>& b
 
 std::shared_ptr<const engine::NavMesh> CityNavigation::mesh(const City& city) {
     const std::vector<Building> buildings = CityLayout::buildings(city);
-    return engine::NavMesh::cached(key(city, buildings),
-                                   [&] { return input(city, buildings); });
+    return engine::NavMesh::cached(key(city, buildings), [&] { return input(city, buildings); });
 }
 
 }  // namespace velmaro
