@@ -194,6 +194,9 @@ void EnemyController::call_for_help() const {
 void EnemyController::move(const platform::EnemyOrders& orders, float dt) {
     engine::Transform& t = transform();
     glm::vec3 p = t.position();
+    // The heading does not change with the step, and read before it costs no second look
+    // up the tree.
+    const glm::vec3 f = t.forward();
     const glm::vec3 velocity = orders.move + crowd_push() * settings.walk_speed;
     const platform::StreetMap* map = streets.get();
     auto walkable = [&](float x, float z) { return map == nullptr || map->can_walk(x, z); };
@@ -221,7 +224,6 @@ void EnemyController::move(const platform::EnemyOrders& orders, float dt) {
     face.y = 0.0f;
     if (glm::length(face) < 1e-4f) return;
     const float want = std::atan2(face.x, face.z);
-    const glm::vec3 f = t.forward();
     const float have = std::atan2(f.x, f.z);
     float turn = std::remainder(want - have, 6.2831853f);
     const float most = glm::radians(kTurnRate) * dt;
