@@ -74,6 +74,8 @@ float SplinePathMover::wrap(float distance) const {
     const float total = length();
     if (total <= 0.0f) return 0.0f;
     if (curve_->closed) {
+        // Most reads are on the loop already, where fmod would return the distance itself.
+        if (distance >= 0.0f && distance < total) return distance;
         float d = std::fmod(distance, total);
         return d < 0.0f ? d + total : d;
     }
