@@ -41,6 +41,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             cl.run.script = std::filesystem::path(value());
         } else if (arg == "--data-dir") {
             cl.run.game.data_dir = std::filesystem::path(value());
+            cl.run.autoplay.data_dir = cl.run.game.data_dir;
         } else if (arg == "--content-dir") {
             cl.run.game.content_dir = std::filesystem::path(value());
         } else if (arg == "--seed") {
@@ -89,6 +90,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     if (cl.headless && !cl.audio_out.empty()) {
         throw std::invalid_argument(
             "--audio-out records the window's sound and cannot be used with --headless");
+    }
+    // Win rates are measured over fresh installs, never over a player's progress.
+    if (cl.run.autoplay.seeds && cl.run.autoplay.data_dir) {
+        throw std::invalid_argument(
+            "--autoplay-seeds plays every run from a fresh install and cannot be used with "
+            "--data-dir");
     }
     if (!cl.screenshot.empty() && cl.screenshot_frames == 0) cl.screenshot_frames = 60;
     return cl;

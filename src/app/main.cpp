@@ -27,8 +27,9 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
     o.fps = cl.run.fps;
     o.now = cl.run.now;
     o.autoplay = cl.run.autoplay.enabled;
-    if (o.autoplay) {
-        // The demo plays a fresh install and leaves the player's own progress alone.
+    if (o.autoplay && !cl.run.autoplay.data_dir) {
+        // The demo plays a fresh install and leaves the player's own progress alone, unless
+        // told which data directory to play in.
         o.game.data_dir = std::filesystem::temp_directory_path() / "velmaro-autoplay-demo";
         std::filesystem::remove_all(o.game.data_dir);
     }

@@ -1,5 +1,6 @@
 #include "autoplay/AutoplaySession.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iomanip>
@@ -10,11 +11,14 @@
 
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/PreferenceStore.hpp"
 #include "engine/Time.hpp"
 #include "platform/Services.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "services/AdsUtility.hpp"
+#include "state/CoinBalance.hpp"
 #include "state/GameConstants.hpp"
+#include "state/MyPlayerPrefs.hpp"
 
 namespace velmaro {
 
@@ -55,20 +59,53 @@ AutoplaySession::AutoplaySession(GameOptions game, HumanLimits limits, std::ostr
     : base_(std::move(game)),
       limits_(limits),
       out_(out),
-      scratch_(std::filesystem::temp_directory_path() /
-               ("velmaro-autoplay-" + std::to_string(::getpid()))) {}
+      data_dir_(std::filesystem::temp_directory_path() /
+                ("velmaro-autoplay-" + std::to_string(::getpid()))) {}
+
+void AutoplaySession::play_in(std::filesystem::path data_dir) {
+    data_dir_ = std::move(data_dir);
+    own_data_ = true;
+}
 
 std::unique_ptr<Game> AutoplaySession::fresh_game(std::optional<int> level, std::uint64_t seed) {
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    fresh_process_state(scratch_);
+    if (!own_data_) std::filesystem::remove_all(data_dir_);
+    std::filesystem::create_directories(data_dir_);
+    fresh_process_state(data_dir_);
     GameOptions options = base_;
-    options.data_dir = scratch_;
+    options.data_dir = data_dir_;
     options.level = level;
     options.seed = seed;
     auto game = std::make_unique<Game>(options);
     game->start();
+    if (own_data_ && !engine::Prefs::store().saving_off_reason().empty()) {
+        out_ << "autoplay: this run saves nothing: " << engine::Prefs::store().saving_off_reason()
+             << "\n";
+    }
+    progress_shown_.reset();
+    report_progress();
     return game;
+}
+
+int AutoplaySession::first_level_of_journey() {
+    return std::clamp(engine::Prefs::get_int(MyPlayerPrefs::LevelsUnlocked, 0), 0, kAllLevels - 1);
+}
+
+void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
+    bot.let_go(game->engine().scene());
+    game->quit();
+    game.reset();
+    if (!own_data_) std::filesystem::remove_all(data_dir_);
+}
+
+// Printed once the frame that made the change has ended, and with it that frame's save.
+void AutoplaySession::report_progress() {
+    if (!own_data_) return;
+    const std::pair<int, int> now{CoinBalance::get(),
+                                  engine::Prefs::get_int(MyPlayerPrefs::LevelsUnlocked, 0) + 1};
+    if (progress_shown_ == now) return;
+    progress_shown_ = now;
+    out_ << "autoplay: coins " << now.first << ", levels open " << now.second << "\n";
+    out_.flush();
 }
 
 float AutoplaySession::limit_of(int level) const {
@@ -84,11 +121,12 @@ LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
     LevelOutcome outcome;
     outcome.level = level;
     float played = 0.0f;
-    while (played < limit_of(level)) {
+    while (played < limit_of(level) && !stopping()) {
         engine::Scene* scene = game->engine().scene();
         if (scene != nullptr) bot.step(*scene, kFrame * engine::Time::time_scale());
         game->frame(kFrame);
         ++frames_;
+        report_progress();
         played += kFrame * engine::Time::time_scale();
         auto done = bot.take_outcomes();
         if (!done.empty()) {
@@ -97,15 +135,12 @@ LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
         }
     }
     if (outcome.result == LevelOutcome::Result::Playing) {
-        outcome.result = LevelOutcome::Result::TimedOut;
+        if (!stopping()) outcome.result = LevelOutcome::Result::TimedOut;
         outcome.seconds = played;
         outcome.kills = bot.perception().sight().kills;
         outcome.health = bot.perception().sight().health;
     }
-    bot.let_go(game->engine().scene());
-    game->quit();
-    game.reset();
-    std::filesystem::remove_all(scratch_);
+    end_game(game, bot);
     return outcome;
 }
 
@@ -116,15 +151,17 @@ std::vector<LevelOutcome> AutoplaySession::journey(
     bot.after_level(Bot::AfterLevel::Next);
     std::vector<LevelOutcome> results;
     constexpr int kTriesPerLevel = 3;
-    int level = 0;
+    int level = first_level_of_journey();
+    int won = 0;
     int tries = 0;
     bot.choose_next(level);
     float on_level = 0.0f;
-    while (level < std::min(levels, kAllLevels)) {
+    while (level < kAllLevels && won < levels && !stopping()) {
         engine::Scene* scene = game->engine().scene();
         if (scene != nullptr) bot.step(*scene, kFrame * engine::Time::time_scale());
         game->frame(kFrame);
         ++frames_;
+        report_progress();
         on_level += kFrame * engine::Time::time_scale();
         for (const LevelOutcome& o : bot.take_outcomes()) {
             if (check) check(*game, o);
@@ -134,6 +171,7 @@ std::vector<LevelOutcome> AutoplaySession::journey(
             if (o.result == LevelOutcome::Result::Won) {
                 results.push_back(o);
                 ++level;
+                ++won;
                 tries = 0;
             } else if (++tries >= kTriesPerLevel) {
                 results.push_back(o);
@@ -150,10 +188,7 @@ std::vector<LevelOutcome> AutoplaySession::journey(
             break;
         }
     }
-    bot.let_go(game->engine().scene());
-    game->quit();
-    game.reset();
-    std::filesystem::remove_all(scratch_);
+    end_game(game, bot);
     return results;
 }
 
@@ -207,6 +242,7 @@ std::string AutoplaySession::win_rates(const std::vector<LevelOutcome>& outcomes
 }
 
 int AutoplaySession::run(const AutoplayOptions& options) {
+    if (options.data_dir) play_in(*options.data_dir);
     std::vector<LevelOutcome> outcomes;
     auto all_won = [&] {
         for (const LevelOutcome& o : outcomes) {
@@ -215,17 +251,18 @@ int AutoplaySession::run(const AutoplayOptions& options) {
         return !outcomes.empty();
     };
     if (options.seeds) {
-        for (int level = 0; level < kAllLevels; ++level) {
+        for (int level = 0; level < kAllLevels && !stopping(); ++level) {
             if (options.level && *options.level != level) continue;
             for (std::uint64_t seed = options.seeds->first; seed <= options.seeds->second; ++seed) {
                 LevelOutcome o = play_level(level, seed);
+                if (stopping()) break;
                 out_ << summary(o) << " (seed " << seed << ")\n";
                 out_.flush();
                 outcomes.push_back(o);
             }
         }
         out_ << win_rates(outcomes);
-        return all_won() ? 0 : 1;
+        return all_won() && !stopping() ? 0 : 1;
     }
     if (options.level) {
         outcomes.push_back(play_level(*options.level, base_.seed));
@@ -235,7 +272,8 @@ int AutoplaySession::run(const AutoplayOptions& options) {
     }
     out_ << table(outcomes);
     out_.flush();
-    return all_won() && (options.level || outcomes.size() == kAllLevels) ? 0 : 1;
+    // A journey is done when it has won its way to the last level.
+    return all_won() && (options.level || outcomes.back().level == kAllLevels - 1) ? 0 : 1;
 }
 
 }  // namespace velmaro

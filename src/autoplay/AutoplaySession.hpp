@@ -3,7 +3,10 @@
 // (`velmaro --autoplay --level N`), a fresh install through the menus, all twelve story
 // levels and the contracts (`velmaro --autoplay`), or each level over a range of seeds
 // (`--autoplay-seeds A..B`). Every run starts from its own empty data directory, as a new
-// player's phone would. Prints a summary line per level and a table at the end.
+// player's phone would, unless the player names their own (`--data-dir`): then the progress
+// is kept there, the journey goes on from the highest level unlocked, and the coins and
+// levels open are printed whenever they change. Prints a summary line per level and a table
+// at the end.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +27,8 @@ struct AutoplayOptions {
     bool enabled = false;
     std::optional<int> level;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> seeds;  // first and last
+    // The player's own data directory to play in; a scratch one per run when empty.
+    std::optional<std::filesystem::path> data_dir;
     // Parses "A..B"; std::invalid_argument on anything else.
     static std::pair<std::uint64_t, std::uint64_t> parse_seeds(const std::string& text);
 };
@@ -39,6 +44,11 @@ public:
     // `game` is the template of every run's options (content, seed); its data directory is
     // replaced by a scratch one per run.
     AutoplaySession(GameOptions game, HumanLimits limits, std::ostream& out);
+    // Plays in `data_dir` instead, wiping nothing, and prints the progress as it changes.
+    void play_in(std::filesystem::path data_dir);
+    // Asked every frame: true (a signal) ends the run there, through the game's quit step;
+    // the level it cuts short is left "playing" and the exit status is 1.
+    void stop_when(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // Exit status: 0 when every level played was won.
     int run(const AutoplayOptions& options);
@@ -46,11 +56,16 @@ public:
     // One level from its start to its end dialog.
     LevelOutcome play_level(int level, std::uint64_t seed);
     // A fresh install through the menus, the story levels in order and then the contracts;
+    // in the player's own data directory it goes on from the highest level unlocked.
     // `check` sees the game after each level's end, before Next is pressed.
     // `levels` ends the journey early, after that many levels won.
     std::vector<LevelOutcome> journey(std::uint64_t seed,
                                       const std::function<void(Game&, const LevelOutcome&)>& check = {},
                                       int levels = kAllLevels);
+
+    // The card a journey presses first: the highest level unlocked in the store the game
+    // opened (the first level on a fresh install).
+    static int first_level_of_journey();
 
     static std::string summary(const LevelOutcome& o);
     static std::string table(const std::vector<LevelOutcome>& outcomes);
@@ -62,12 +77,19 @@ public:
 
 private:
     std::unique_ptr<Game> fresh_game(std::optional<int> level, std::uint64_t seed);
+    void end_game(std::unique_ptr<Game>& game, Bot& bot);
     float limit_of(int level) const;
+    // In the player's own data directory: the coins and levels open, each time they change.
+    void report_progress();
+    bool stopping() const { return stop_ && stop_(); }
 
     GameOptions base_;
     HumanLimits limits_;
     std::ostream& out_;
-    std::filesystem::path scratch_;
+    std::filesystem::path data_dir_;
+    bool own_data_ = false;
+    std::optional<std::pair<int, int>> progress_shown_;  // coins, levels open
+    std::function<bool()> stop_;
     std::int64_t frames_ = 0;
 };
 

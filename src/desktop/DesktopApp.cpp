@@ -129,7 +129,7 @@ int DesktopApp::run() {
         if (options_.game.level) {
             bot->play_level(*options_.game.level);
         } else {
-            bot->choose_next(0);
+            bot->choose_next(AutoplaySession::first_level_of_journey());
             bot->after_level(Bot::AfterLevel::Next);
         }
     }

@@ -24,6 +24,7 @@ int HeadlessApp::run() {
         AutoplayOptions autoplay = options_.autoplay;
         autoplay.level = options_.game.level;
         AutoplaySession session(options_.game, HumanLimits::load(options_.game.content_dir), std::cout);
+        session.stop_when([] { return SignalWatch::requested(); });
         return session.run(autoplay);
     }
     platform::Services::set_data_directory(options_.game.data_dir);

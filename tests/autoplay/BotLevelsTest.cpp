@@ -1,17 +1,23 @@
 // The player bot, with its default human limits, plays each level headless at full speed to
-// its end: won within the level's timer on three seeds; and a fresh install played through
-// the menus level after level, the coins and the unlocks checked after each completion.
+// its end: won within the level's timer on three seeds; a fresh install played through
+// the menus level after level, the coins and the unlocks checked after each completion; and
+// a journey that goes on from a player's own progress.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 #include "autoplay/AutoplaySession.hpp"
 #include "autoplay/HumanLimits.hpp"
 #include "engine/Log.hpp"
 #include "engine/PreferenceStore.hpp"
+#include "menus/MainMenuLive.hpp"
 #include "scenes/ContentLoader.hpp"
+#include "services/Consent.hpp"
 #include "state/MyPlayerPrefs.hpp"
 
 namespace velmaro {
@@ -93,6 +99,44 @@ TEST_F(BotJourney, AFreshInstallThroughTheMenusTheStoryAndTheContracts) {
     }
     EXPECT_EQ(completed, AutoplaySession::kAllLevels);
     for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// In the player's own data directory nothing is wiped, the journey starts at the highest
+// level unlocked, the reward and the unlock stay in the store, and the progress is shown
+// once at the start and then once per change.
+TEST_F(BotJourney, GoesOnFromThePlayersOwnProgressAndKeepsIt) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("velmaro-bot-own-data-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        engine::PreferenceStore store(dir / Game::kPreferencesFile);
+        store.set_int(Consent::kConsentKey, 2);
+        store.set_int(MainMenuLive::kWelcomeBonusKey, 1);
+        store.set_int(MyPlayerPrefs::coins, 500);
+        store.set_int(MyPlayerPrefs::LevelsUnlocked, 2);
+        ASSERT_TRUE(store.save());
+    }
+    std::ofstream(dir / "keep-me") << "the player's own file";
+
+    AutoplaySession s = session();
+    s.play_in(dir);
+    const auto outcomes = s.journey(1, {}, 1);
+    ASSERT_EQ(outcomes.size(), 1u) << out_.str();
+    EXPECT_EQ(outcomes[0].level, 2) << "the highest level unlocked comes first";
+    ASSERT_EQ(outcomes[0].result, LevelOutcome::Result::Won) << out_.str();
+
+    std::vector<std::string> progress;
+    std::istringstream lines(out_.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("autoplay: coins ", 0) == 0) progress.push_back(line);
+    }
+    EXPECT_EQ(progress, (std::vector<std::string>{"autoplay: coins 500, levels open 3",
+                                                  "autoplay: coins 550, levels open 4"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "keep-me"));
+    engine::PreferenceStore saved(dir / Game::kPreferencesFile);
+    EXPECT_EQ(saved.get_int(MyPlayerPrefs::coins, -1), 550);
+    EXPECT_EQ(saved.get_int(MyPlayerPrefs::LevelsUnlocked, -1), 3);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

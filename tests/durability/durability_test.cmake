@@ -1,17 +1,32 @@
-# Kills the game with SIGKILL at random moments of scripted play that earns coins, again and
-# again on one data directory, and checks after each restart that the store opens cleanly and
-# holds every coin the killed run had shown as earned. The script prints the prefs only after
-# a frame has ended since the last change (a button's handler sets a value between frames),
-# and the store saves at the end of each frame, so nothing printed may be missing after the
-# kill: the kill may take only what was set within the last frame.
-#   cmake -DVELMARO=path/to/velmaro -DWORK=dir [-DKILLS=50] [-DSEED=n] -P durability_test.cmake
+# Kills the game with SIGKILL at random moments of play that earns coins, again and again on
+# one data directory, and checks after each restart that the store opens cleanly and holds
+# everything the killed run had shown as earned. The store saves at the end of each frame in
+# which a value changed, and every run shows what it earned only after that frame has ended,
+# so nothing shown may be missing after the kill: the kill may take only what was set within
+# the last frame.
+#  - Menus: KILLS runs of a script that takes the consent, the welcome bonus, the robot
+#    shop's first purchase and rewarded videos, each killed at a random moment from inside
+#    the start-up to past the last video. The script prints the prefs one frame after each
+#    change (a button's handler sets a value between frames).
+#  - Levels: then LEVEL_KILLS runs of the player bot on the same store (`--autoplay
+#    --data-dir`), which goes on from the highest level unlocked and prints the coins and
+#    levels open after each frame that changed them. Each run is killed a random 0 to 243 ms
+#    after its first or second level reward is shown (kill_after.sh): in the frames right
+#    after the reward's, over the end dialog, as Next loads the next level, or in its play.
+#    (Kills from the start of a run seldom land in the few milliseconds between a reward
+#    and the next save point, however many there are.)
+#   cmake -DVELMARO=path/to/velmaro -DWORK=dir [-DKILLS=50] [-DLEVEL_KILLS=25] [-DSEED=n]
+#         -P durability_test.cmake
 if(NOT KILLS)
   set(KILLS 50)
+endif()
+if(NOT LEVEL_KILLS)
+  set(LEVEL_KILLS 25)
 endif()
 if(NOT SEED)
   string(TIMESTAMP SEED "%s")
 endif()
-message(STATUS "durability: ${KILLS} kills, seed ${SEED}")
+message(STATUS "durability: ${KILLS} kills in the menus, ${LEVEL_KILLS} in levels, seed ${SEED}")
 string(RANDOM LENGTH 1 RANDOM_SEED ${SEED} ignored)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -25,6 +40,14 @@ function(last_printed out key var)
     string(REGEX REPLACE "^pref ${key} ([^\n]*)\n$" "\\1" value "${line}")
   endif()
   set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# A store moved aside as damaged is a loss even when the coins happen to add up.
+function(check_store_kept run)
+  file(GLOB damaged ${WORK}/data/preferences.db.damaged-*)
+  if(damaged)
+    message(FATAL_ERROR "durability: after run ${run} the store was found damaged: ${damaged}")
+  endif()
 endfunction()
 
 # The play of one run, from what the store is known to hold: what a fresh install shows
@@ -97,6 +120,7 @@ while(kills LESS KILLS)
   if("${out}${err}" MATCHES "Preferences: [^\n]*(damaged|cannot|locked)")
     message(FATAL_ERROR "durability: run ${runs} found the store unusable:\n${CMAKE_MATCH_0}")
   endif()
+  check_store_kept(${runs})
   # What this run found at its start must hold everything the runs before it showed.
   string(REGEX MATCH "screen [^\n]*\n(.*)screen [^\n]*\n" fenced "${out}")
   if(fenced)
@@ -127,4 +151,72 @@ while(kills LESS KILLS)
     set(hint 1)
   endif()
 endwhile()
-message(STATUS "durability: ${kills} kills in ${runs} starts, ${coins} coins kept")
+message(STATUS "durability: ${kills} kills in the menus in ${runs} starts, ${coins} coins kept")
+
+set(levels_open 1)  # the most the store is known to hold
+set(level_kills 0)
+set(level_runs 0)
+set(rewards_shown 0)
+set(killed_0 0)  # at once, within 9 ms, later
+set(killed_1 0)
+set(killed_2 0)
+math(EXPR most_level_runs "${LEVEL_KILLS} * 2 + 10")
+while(level_kills LESS LEVEL_KILLS)
+  math(EXPR level_runs "${level_runs} + 1")
+  math(EXPR runs "${runs} + 1")
+  # A run ends unkilled only when the bot loses a level three times before the reward.
+  if(level_runs GREATER most_level_runs)
+    message(FATAL_ERROR "durability: only ${level_kills} of ${LEVEL_KILLS} level runs were "
+                        "killed in ${most_level_runs} starts: the others ended before the "
+                        "level reward to kill after (logs in ${WORK})")
+  endif()
+  # The first line shows the store at the start; the kill follows the second or third.
+  string(RANDOM LENGTH 1 ALPHABET 23 nth)
+  # A third of the kills come at once, in the frames right after the reward's (which only
+  # the save at the end of the reward's frame protects), a third within 9 ms, over the end
+  # dialog and Next, and a third up to 243 ms later, in the next level's load and play.
+  string(RANDOM LENGTH 1 ALPHABET 012 kind)
+  string(RANDOM LENGTH 1 ALPHABET 0123456789 a)
+  string(RANDOM LENGTH 1 ALPHABET 0123456789 b)
+  if(kind EQUAL 0)
+    set(delay 0)
+  elseif(kind EQUAL 1)
+    set(delay ${a})
+  else()
+    math(EXPR delay "${a} * ${b} * 3")
+  endif()
+  math(EXPR seed "${SEED} % 1000 + ${level_runs}")
+  execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/kill_after.sh "autoplay: coins " ${nth} ${delay}
+                          ${VELMARO} --headless --autoplay --data-dir ${WORK}/data --seed ${seed}
+                          --now 2026-03-01T10:00:00
+                  TIMEOUT 120 OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(WRITE ${WORK}/run-${runs}.log "level play, killed ${delay} ms after line ${nth}\n${out}${err}")
+  if(out MATCHES "\nkill_after: killed\n$")
+    math(EXPR level_kills "${level_kills} + 1")
+    math(EXPR killed_${kind} "${killed_${kind}} + 1")
+  endif()
+  if(out MATCHES "autoplay: this run saves nothing[^\n]*")
+    message(FATAL_ERROR "durability: run ${runs} found the store unusable:\n${CMAKE_MATCH_0}")
+  endif()
+  check_store_kept(${runs})
+  string(REGEX MATCHALL "autoplay: coins [0-9]+, levels open [0-9]+\n" progress "${out}")
+  if(NOT progress)
+    message(FATAL_ERROR "durability: run ${runs} showed no progress line (logs in ${WORK})")
+  endif()
+  list(GET progress 0 start)
+  string(REGEX MATCH "coins ([0-9]+), levels open ([0-9]+)" start "${start}")
+  if(CMAKE_MATCH_1 LESS coins OR CMAKE_MATCH_2 LESS levels_open)
+    message(FATAL_ERROR "durability: run ${runs} started with ${CMAKE_MATCH_1} coins and "
+                        "${CMAKE_MATCH_2} levels open, the run before had shown ${coins} coins "
+                        "and ${levels_open} levels open (logs in ${WORK})")
+  endif()
+  list(LENGTH progress shown)
+  math(EXPR rewards_shown "${rewards_shown} + ${shown} - 1")
+  list(GET progress -1 last)
+  string(REGEX MATCH "coins ([0-9]+), levels open ([0-9]+)" last "${last}")
+  set(coins ${CMAKE_MATCH_1})
+  set(levels_open ${CMAKE_MATCH_2})
+endwhile()
+message(STATUS "durability: ${level_kills} kills in levels in ${level_runs} starts (${killed_0} at "
+               "once, ${killed_1} within 9 ms, ${killed_2} later), ${rewards_shown} rewards "
+               "shown, ${coins} coins and ${levels_open} levels open kept")

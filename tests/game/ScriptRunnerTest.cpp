@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -139,6 +140,16 @@ bool stored(const std::string& file, const char* key) {
     return found;
 }
 
+// Sends `sig` to this process from another thread once `ready` holds (or after 20 s).
+void signal_when(std::function<bool()> ready, int sig) {
+    std::thread([ready = std::move(ready), sig] {
+        for (int i = 0; i < 1000 && !ready(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(::getpid(), sig);
+    }).detach();
+}
+
 // Closing the terminal is a quit like ^C and a kill: the quit step runs, the store is saved
 // and the run ends well.
 TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
@@ -151,19 +162,32 @@ TEST_F(ScriptRunnerDeathTest, HangUpEndsTheRunThroughTheQuitStep) {
                 run.game = options_;
                 // Once the main menu has counted its start (and saved it), the menu is up.
                 const std::string file = (dir_ / Game::kPreferencesFile).string();
-                std::thread hang_up([sig, file] {
-                    for (int i = 0; i < 1000 && !stored(file, "RateIt"); ++i) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
-                    ::kill(::getpid(), sig);
-                });
-                hang_up.detach();
+                signal_when([file] { return stored(file, "RateIt"); }, sig);
                 std::_Exit(HeadlessApp(run).run());
             },
             testing::ExitedWithCode(0), "");
         engine::PreferenceStore saved(dir_ / Game::kPreferencesFile);
         EXPECT_TRUE(saved.has_key("sysString"));  // written by the quit step
     }
+}
+
+// The bot at the controls stops on a signal too, at the next frame, instead of playing every
+// level to the end first; the cut run is not a won one.
+TEST_F(ScriptRunnerDeathTest, TheBotStopsOnASignalAtTheNextFrame) {
+    EXPECT_EXIT(
+        {
+            HeadlessOptions run;
+            run.game = options_;
+            run.autoplay.enabled = true;
+            run.autoplay.data_dir = dir_;
+            const std::filesystem::path file = dir_ / Game::kPreferencesFile;
+            signal_when([file] { return std::filesystem::exists(file); }, SIGTERM);
+            std::_Exit(HeadlessApp(run).run());
+        },
+        testing::ExitedWithCode(1), "");
+    // A journey played to its end would have opened every story level.
+    engine::PreferenceStore saved(dir_ / Game::kPreferencesFile);
+    EXPECT_LT(saved.get_int("LevelsUnlocked", 0), GameConstants::TotalLevels);
 }
 
 TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
@@ -179,6 +203,10 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     EXPECT_FALSE(cl.run.game.ads_demo);
     const char* demo[] = {"velmaro", "--ads-demo"};
     EXPECT_TRUE(CommandLine::parse(2, demo).run.game.ads_demo);
+    // The bot plays in a scratch directory unless it is given the player's own.
+    EXPECT_FALSE(CommandLine::parse(2, demo).run.autoplay.data_dir.has_value());
+    const char* own[] = {"velmaro", "--data-dir", "/tmp/mine", "--autoplay"};
+    EXPECT_EQ(CommandLine::parse(4, own).run.autoplay.data_dir, std::filesystem::path("/tmp/mine"));
 
     struct Bad {
         std::vector<const char*> args;
@@ -196,6 +224,10 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
         {{"velmaro", "--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
         {{"velmaro", "--headless", "--audio-out", "a.wav"}, "cannot be used with --headless"},
         {{"velmaro", "--audio-out", "a.wav", "--headless"}, "cannot be used with --headless"},
+        {{"velmaro", "--autoplay-seeds", "1..3", "--data-dir", "d"},
+         "cannot be used with --data-dir"},
+        {{"velmaro", "--data-dir", "d", "--autoplay-seeds", "1..3"},
+         "cannot be used with --data-dir"},
     };
     for (const Bad& b : bad) {
         try {
