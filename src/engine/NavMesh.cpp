@@ -4,8 +4,8 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,12 +59,12 @@ void check(const NavMeshInput& in) {
     }
 }
 
-// The build gives way to everything else the machine runs: it is only waited for when a
-// walker first needs a route, and then the waiting thread leaves it the processor.
-void run_only_when_idle() {
-    sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-}
+// The build gives way to the game: at the lowest priority it takes a core only the rest of the
+// machine leaves, yet it is never starved. Whoever waits for it gives it back the normal
+// priority, where the process may raise it.
+constexpr int kBackgroundNice = 19;
+
+void set_nice(int thread, int nice) { setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice); }
 
 }  // namespace
 
@@ -192,8 +192,11 @@ NavMesh::NavMesh(const NavMeshInput& in) {
 
 NavMesh::NavMesh(Background, NavMeshInput in) {
     check(in);
-    pending_ = std::async(std::launch::async, [in = std::move(in)] {
-        run_only_when_idle();
+    pending_ = std::async(std::launch::async, [this, in = std::move(in)] {
+        const int self = gettid();
+        set_nice(self, kBackgroundNice);
+        worker_.store(self);
+        if (waited_for_.load()) set_nice(self, 0);
         return build(in);
     });
 }
@@ -212,6 +215,8 @@ std::shared_ptr<const NavMesh> NavMesh::cached(const std::string& name, const Fa
 const NavMesh::Detail* NavMesh::detail() const {
     std::call_once(waited_, [this] {
         if (!pending_.valid()) return;
+        waited_for_.store(true);
+        if (const int worker = worker_.load(); worker != 0) set_nice(worker, 0);
         try {
             detail_ = pending_.get();
         } catch (const std::exception& e) {

@@ -3,11 +3,12 @@
 // pieces with solid boxes standing on them, searched with Detour. Building one takes a
 // while, so meshes are kept by name for the life of the process, as the city's other
 // resources are: a scene reload finds its mesh already made. A kept mesh is built on a
-// worker thread that runs only when the processor is otherwise idle, so a level is playable
-// at once; the first question asked of it waits for the rest of the build. A build that
+// worker thread at the lowest priority, so a level is playable at once; the first question
+// asked of it waits for the rest of the build. A build that
 // fails leaves a mesh that routes nowhere (walkers fall back on what they did without one)
 // and a note that reaches the log, on the thread asking, the first time it is asked.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -79,6 +80,9 @@ private:
     const Detail* detail() const;
 
     mutable std::unique_ptr<Detail> detail_;
+    // Before the future, which joins the worker that writes them.
+    std::atomic<int> worker_{0};  // the building thread's id once it runs
+    mutable std::atomic<bool> waited_for_{false};
     mutable std::future<std::unique_ptr<Detail>> pending_;
     mutable std::string failure_;
     mutable std::once_flag waited_;
