@@ -463,7 +463,7 @@ void CombatAssembly::build(Scene& scene, const GamePlayGroups& groups, const Con
     GpUiManager* hud = nullptr;
     if (GameObject* h = groups.gpUiManager.get()) hud = h->get_component<GpUiManager>();
 
-    const auto streets = street_map(content.city);
+    const auto streets = groups.streets ? groups.streets : street_map(content.city);
     if (GameObject* levels = groups.levelHandler.get()) {
         for (const LevelCombat& combat : content.combat.levels) {
             GameObject* level = levels->find(LevelAssembly::level_name(combat.level));
