@@ -11,7 +11,9 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Time.hpp"
+#include "engine/NavMesh.hpp"
 #include "platform/Services.hpp"
+#include "scenes/CityNavigation.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/Game.hpp"
 #include "state/GameConstants.hpp"
@@ -35,6 +37,9 @@ public:
         options.level = level;
         game_ = std::make_unique<velmaro::Game>(options);
         game_->start();
+        // The city's walking routes are still being built in the background: loading, not
+        // play, so wait for them here rather than in the first chase.
+        velmaro::CityNavigation::mesh(game_->content().city)->ready();
     }
     ~HeadlessLevel() {
         game_.reset();

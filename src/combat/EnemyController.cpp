@@ -47,10 +47,6 @@ bool within(const engine::GameObject& object, const engine::GameObject& root) {
     }
     return false;
 }
-
-void set_flag(engine::AnimationController* a, const char* name, bool on) {
-    if (a != nullptr && a->has_parameter(name)) a->set_bool(name, on);
-}
 }  // namespace
 
 engine::GameObject* EnemyController::player_target(engine::Scene& scene) {
@@ -114,7 +110,7 @@ void EnemyController::start() {
 
 void EnemyController::Stop() {
     stopped_ = true;
-    set_flag(animator.get(), "Walk", false);
+    if (engine::AnimationController* a = animator.get()) a->set_bool(flags(*a).walk, false);
 }
 
 bool EnemyController::can_see(const engine::GameObject& target) {
@@ -198,6 +194,9 @@ void EnemyController::call_for_help() const {
 void EnemyController::move(const platform::EnemyOrders& orders, float dt) {
     engine::Transform& t = transform();
     glm::vec3 p = t.position();
+    // The heading does not change with the step, and read before it costs no second look
+    // up the tree.
+    const glm::vec3 f = t.forward();
     const glm::vec3 velocity = orders.move + crowd_push() * settings.walk_speed;
     const platform::StreetMap* map = streets.get();
     auto walkable = [&](float x, float z) { return map == nullptr || map->can_walk(x, z); };
@@ -225,7 +224,6 @@ void EnemyController::move(const platform::EnemyOrders& orders, float dt) {
     face.y = 0.0f;
     if (glm::length(face) < 1e-4f) return;
     const float want = std::atan2(face.x, face.z);
-    const glm::vec3 f = t.forward();
     const float have = std::atan2(f.x, f.z);
     float turn = std::remainder(want - have, 6.2831853f);
     const float most = glm::radians(kTurnRate) * dt;
@@ -238,10 +236,19 @@ void EnemyController::animate(const platform::EnemyOrders& orders) {
     if (a == nullptr) return;
     using Mood = platform::EnemyMood;
     const bool moving = glm::length(orders.move) > 0.05f;
-    set_flag(a, "Attacking", orders.mood == Mood::Attack);
-    set_flag(a, "Run", orders.mood == Mood::Chase && moving);
-    set_flag(a, "Walk", orders.mood != Mood::Chase && moving);
-    set_flag(a, "Idle", !moving);
+    const Flags& f = flags(*a);
+    a->set_bool(f.attacking, orders.mood == Mood::Attack);
+    a->set_bool(f.run, orders.mood == Mood::Chase && moving);
+    a->set_bool(f.walk, orders.mood != Mood::Chase && moving);
+    a->set_bool(f.idle, !moving);
+}
+
+const EnemyController::Flags& EnemyController::flags(engine::AnimationController& a) {
+    if (flags_.of.get() != &a) {
+        flags_ = {engine::Ref<engine::AnimationController>(a), a.bool_flag("Attacking"), a.bool_flag("Run"), a.bool_flag("Walk"),
+                  a.bool_flag("Idle")};
+    }
+    return flags_;
 }
 
 }  // namespace velmaro

@@ -65,6 +65,12 @@ private:
     float surface_height() const;
     void call_for_help() const;
     void stand_at(const glm::vec3& p);
+    // The animator's flags, found by name once per animator.
+    struct Flags {
+        engine::Ref<engine::AnimationController> of;
+        engine::AnimationController::BoolFlag attacking, run, walk, idle;
+    };
+    const Flags& flags(engine::AnimationController& a);
 
     std::unique_ptr<platform::EnemyAi> mind_;
     bool attacked_ = false;
@@ -77,6 +83,7 @@ private:
     glm::vec3 position_{0.0f};  // where it stood after its last move, for its neighbours
     bool in_crowd_ = false;
     std::int64_t crowd_cell_ = 0;
+    Flags flags_;
 };
 
 }  // namespace velmaro

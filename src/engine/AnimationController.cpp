@@ -25,10 +25,11 @@ const char* kind_name(AnimationController::ParameterKind kind) {
 
 void AnimationController::add(std::string name, Parameter p) {
     if (name.empty()) throw std::invalid_argument("AnimationController: a parameter needs a name");
-    if (params_.contains(name)) {
+    if (index_.contains(name)) {
         throw std::invalid_argument("AnimationController: parameter " + name + " is added twice");
     }
-    params_.emplace(std::move(name), p);
+    index_.emplace(std::move(name), values_.size());
+    values_.push_back(p);
 }
 
 void AnimationController::add_float(std::string name, float initial) {
@@ -51,23 +52,36 @@ void AnimationController::complain(const std::string& why) {
 
 AnimationController::Parameter* AnimationController::lookup(std::string_view name,
                                                             ParameterKind kind, const char* use) {
-    auto it = params_.find(name);
-    if (it == params_.end()) {
+    auto it = index_.find(name);
+    if (it == index_.end()) {
         complain(std::string("has no parameter ") + std::string(name) + " to " + use);
         return nullptr;
     }
-    if (it->second.kind != kind) {
-        complain("parameter " + std::string(name) + " is a " + kind_name(it->second.kind) +
-                 ", not a " + kind_name(kind));
+    Parameter& p = values_[it->second];
+    if (p.kind != kind) {
+        complain("parameter " + std::string(name) + " is a " + kind_name(p.kind) + ", not a " +
+                 kind_name(kind));
         return nullptr;
     }
-    return &it->second;
+    return &p;
 }
 
 const AnimationController::Parameter* AnimationController::peek(std::string_view name,
                                                                 ParameterKind kind) const {
-    auto it = params_.find(name);
-    return it != params_.end() && it->second.kind == kind ? &it->second : nullptr;
+    auto it = index_.find(name);
+    if (it == index_.end()) return nullptr;
+    const Parameter& p = values_[it->second];
+    return p.kind == kind ? &p : nullptr;
+}
+
+AnimationController::BoolFlag AnimationController::bool_flag(std::string_view name) const {
+    auto it = index_.find(name);
+    if (it == index_.end() || values_[it->second].kind != ParameterKind::bool_value) return {};
+    return BoolFlag(it->second);
+}
+
+void AnimationController::set_bool(BoolFlag flag, bool value) {
+    if (flag) values_[flag.index_].flag = value;
 }
 
 void AnimationController::set_float(std::string_view name, float value) {

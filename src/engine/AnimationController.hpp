@@ -5,6 +5,7 @@
 // blend poses; the component's enabled flag switches the whole controller. Using an
 // undeclared parameter or set is a scene mistake: it is logged once per name and ignored.
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -22,7 +23,24 @@ public:
     void add_float(std::string name, float initial = 0.0f);
     void add_bool(std::string name, bool initial = false);
     void add_trigger(std::string name);
-    bool has_parameter(std::string_view name) const { return params_.contains(name); }
+    bool has_parameter(std::string_view name) const { return index_.contains(name); }
+
+    // A bool parameter found by name once, for a flag written every frame without searching
+    // for it each time. Empty when the controller has no bool of that name: setting an empty
+    // one does nothing and says nothing, for flags only some characters have.
+    class BoolFlag {
+    public:
+        BoolFlag() = default;
+        explicit operator bool() const { return index_ != kNone; }
+
+    private:
+        friend class AnimationController;
+        static constexpr std::size_t kNone = ~std::size_t{0};
+        explicit BoolFlag(std::size_t index) : index_(index) {}
+        std::size_t index_ = kNone;
+    };
+    BoolFlag bool_flag(std::string_view name) const;
+    void set_bool(BoolFlag flag, bool value);
 
     void set_float(std::string_view name, float value);
     // Eases toward `target` over about `damp_time` seconds, one frame of `delta_time` per
@@ -58,7 +76,8 @@ private:
     const Parameter* peek(std::string_view name, ParameterKind kind) const;
     void complain(const std::string& why);
 
-    std::map<std::string, Parameter, std::less<>> params_;
+    std::map<std::string, std::size_t, std::less<>> index_;  // into values_
+    std::vector<Parameter> values_;
     std::vector<std::string> sets_;
     std::string current_set_;
     std::uint64_t set_changes_ = 0;

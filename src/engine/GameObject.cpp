@@ -119,8 +119,13 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
         if (p == this) return;  // would make a cycle
     }
     bool was_active = active_in_hierarchy();
-    glm::vec3 world_pos = transform_.position();
-    glm::quat world_rot = transform_.rotation();
+    // Read only when kept: a new object goes under its parent without working them out.
+    glm::vec3 world_pos(0.0f);
+    glm::quat world_rot(1.0f, 0.0f, 0.0f, 0.0f);
+    if (keep_world) {
+        world_pos = transform_.position();
+        world_rot = transform_.rotation();
+    }
     if (parent_ != nullptr) parent_->remove_child(this);
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);

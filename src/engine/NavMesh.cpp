@@ -4,10 +4,14 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "engine/Log.hpp"
 
 namespace engine {
 
@@ -49,6 +53,19 @@ Voxels voxels_of(const NavMeshInput& in) {
     return v;
 }
 
+void check(const NavMeshInput& in) {
+    if (in.triangles.size() < 3 || in.triangles.size() % 3 != 0) {
+        throw std::invalid_argument("navigation mesh: the ground needs whole triangles");
+    }
+}
+
+// The build gives way to the game: at the lowest priority it takes a core only the rest of the
+// machine leaves, yet it is never starved. Whoever waits for it gives it back the normal
+// priority, where the process may raise it.
+constexpr int kBackgroundNice = 19;
+
+void set_nice(int thread, int nice) { setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice); }
+
 }  // namespace
 
 struct NavMesh::Detail {
@@ -63,10 +80,8 @@ struct NavMesh::Detail {
     }
 };
 
-NavMesh::NavMesh(const NavMeshInput& in) : detail_(std::make_unique<Detail>()) {
-    if (in.triangles.size() < 3 || in.triangles.size() % 3 != 0) {
-        throw std::invalid_argument("navigation mesh: the ground needs whole triangles");
-    }
+std::unique_ptr<NavMesh::Detail> NavMesh::build(const NavMeshInput& in) {
+    auto detail = std::make_unique<Detail>();
     rcContext ctx(false);
     const Voxels vox = voxels_of(in);
 
@@ -85,6 +100,11 @@ NavMesh::NavMesh(const NavMeshInput& in) : detail_(std::make_unique<Detail>()) {
     int width = 0;
     int depth = 0;
     rcCalcGridSize(bmin, bmax, in.cell_size, &width, &depth);
+    if (static_cast<long>(width) * depth > NavMesh::kMostCells) {
+        throw std::runtime_error("navigation mesh: the ground is " + std::to_string(width) +
+                                 " by " + std::to_string(depth) +
+                                 " cells, more than one mesh covers");
+    }
 
     // Ground into voxels, then the solid boxes cut out of the walkable floor.
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
@@ -151,7 +171,7 @@ NavMesh::NavMesh(const NavMeshInput& in) : detail_(std::make_unique<Detail>()) {
     int size = 0;
     require(dtCreateNavMeshData(&params, &data, &size), "Detour tile");
 
-    Detail& d = *detail_;
+    Detail& d = *detail;
     d.mesh = dtAllocNavMesh();
     if (d.mesh == nullptr || dtStatusFailed(d.mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
@@ -162,16 +182,56 @@ NavMesh::NavMesh(const NavMeshInput& in) : detail_(std::make_unique<Detail>()) {
             "Detour query");
     d.filter.setIncludeFlags(kWalkFlag);
     d.polygons = (*polys).npolys;
+    return detail;
 }
 
+NavMesh::NavMesh(const NavMeshInput& in) {
+    check(in);
+    detail_ = build(in);
+}
+
+NavMesh::NavMesh(Background, NavMeshInput in) {
+    check(in);
+    pending_ = std::async(std::launch::async, [this, in = std::move(in)] {
+        const int self = gettid();
+        set_nice(self, kBackgroundNice);
+        worker_.store(self);
+        if (waited_for_.load()) set_nice(self, 0);
+        return build(in);
+    });
+}
+
+// Waits for a build still under way, which joins its worker.
 NavMesh::~NavMesh() = default;
 
 std::shared_ptr<const NavMesh> NavMesh::cached(const std::string& name, const Factory& make) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-    auto mesh = std::make_shared<const NavMesh>(make());
+    std::shared_ptr<const NavMesh> mesh(new NavMesh(Background{}, make()));
     ++builds_;
     cache_.emplace(name, mesh);
     return mesh;
+}
+
+const NavMesh::Detail* NavMesh::detail() const {
+    std::call_once(waited_, [this] {
+        if (!pending_.valid()) return;
+        waited_for_.store(true);
+        if (const int worker = worker_.load(); worker != 0) set_nice(worker, 0);
+        try {
+            detail_ = pending_.get();
+        } catch (const std::exception& e) {
+            failure_ = e.what();
+            Log::write(failure_ + "; walkers find their own way");
+        }
+    });
+    return detail_.get();
+}
+
+bool NavMesh::ready() const { return detail() != nullptr; }
+
+const std::string& NavMesh::failure() const {
+    detail();
+    return failure_;
 }
 
 void NavMesh::clear_cache() {
@@ -179,9 +239,13 @@ void NavMesh::clear_cache() {
     builds_ = 0;
 }
 
-std::size_t NavMesh::polygon_count() const { return static_cast<std::size_t>(detail_->polygons); }
+std::size_t NavMesh::polygon_count() const {
+    const Detail* d = detail();
+    return d == nullptr ? 0 : static_cast<std::size_t>(d->polygons);
+}
 
 std::optional<glm::vec3> NavMesh::nearest(const glm::vec3& point, float reach) const {
+    if (detail() == nullptr) return std::nullopt;
     const Detail& d = *detail_;
     const float centre[3] = {point.x, point.y, point.z};
     const float extents[3] = {reach, 4.0f, reach};
@@ -195,6 +259,7 @@ std::optional<glm::vec3> NavMesh::nearest(const glm::vec3& point, float reach) c
 }
 
 std::vector<glm::vec3> NavMesh::route(const glm::vec3& from, const glm::vec3& to) const {
+    if (detail() == nullptr) return {};
     const Detail& d = *detail_;
     const float extents[3] = {6.0f, 4.0f, 6.0f};
     const float a[3] = {from.x, from.y, from.z};

@@ -42,6 +42,18 @@ constexpr float kSleepLinearSpeed = 0.1f;
 constexpr float kSleepAngularSpeed = 0.1f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
+
+// Bullet's default pools (4,096 contact manifolds, 4,096 pair algorithms, zeroed when made)
+// take longer to lay out than the rest of a level load; the bank job with 128 enemies keeps
+// under ten alive at once, a pile of props a few hundred, and past its pool Bullet takes
+// from the heap.
+btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 constexpr std::uint64_t kAllTags = ~std::uint64_t{0};
 // Tags past the 63rd share the last bit, which then stands for all of them.
 constexpr int kLastTagBit = 63;
@@ -345,6 +357,7 @@ struct PhysicsWorld::Impl {
     Impl(PhysicsWorld& owner, LayerRows& rows)
         : owner(owner),
           rows(rows),
+          configuration(pool_sizes()),
           dispatcher(&configuration),
           world(&dispatcher, &broadphase, &solver, &configuration) {
         filter.impl = this;

@@ -49,14 +49,23 @@ void Transform::derive() const {
         world_.rotation = local_rotation_;
         world_.scale = local_scale_;
     }
+    world_.has_inverse = false;
     stale_ = false;
+}
+
+const glm::mat4& Transform::inverse_world_matrix() const {
+    world();  // brings world_ up to date
+    if (!world_.has_inverse) {
+        world_.inverse = glm::inverse(world_.matrix);
+        world_.has_inverse = true;
+    }
+    return world_.inverse;
 }
 
 void Transform::set_position(const glm::vec3& world) {
     const GameObject* p = owner_.parent();
-    set_local_position(p ? glm::vec3(glm::inverse(p->transform().world_matrix()) *
-                                     glm::vec4(world, 1.0f))
-                         : world);
+    set_local_position(
+        p ? glm::vec3(p->transform().inverse_world_matrix() * glm::vec4(world, 1.0f)) : world);
 }
 
 void Transform::set_rotation(const glm::quat& world) {

@@ -53,6 +53,9 @@ private:
         glm::mat4 matrix{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
+        // The inverse of `matrix`, worked out when a child is first placed in world values.
+        glm::mat4 inverse{1.0f};
+        bool has_inverse = false;
     };
 
     const World& world() const {
@@ -60,6 +63,8 @@ private:
         return world_;
     }
     void derive() const;
+    // World to this transform's space: children placed in world values all need it.
+    const glm::mat4& inverse_world_matrix() const;
     // Pushes the change mark down the subtree. A marked transform's subtree is all marked
     // already, so the walk stops there.
     void mark_changed();

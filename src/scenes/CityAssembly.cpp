@@ -56,9 +56,11 @@ void CityAssembly::build(engine::GameObject& environment, const City& city) {
 
     engine::GameObject& buildings = scene.create_object("Buildings", &environment);
     buildings.set_tag("Envirenment");
+    const std::vector<Building> list = CityLayout::buildings(city);
     std::vector<engine::ColliderBox> boxes;
+    boxes.reserve(list.size());
     std::map<std::string, std::shared_ptr<engine::Material>> materials;
-    for (const Building& b : CityLayout::buildings(city)) {
+    for (const Building& b : list) {
         engine::GameObject& o = scene.create_object(b.landmark.empty() ? "Building" : b.landmark, &buildings);
         o.set_tag("Envirenment");
         o.transform().set_local_position(b.center);

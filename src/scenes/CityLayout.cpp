@@ -1,5 +1,6 @@
 #include "scenes/CityLayout.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velmaro {
@@ -30,13 +31,15 @@ float CityLayout::height_of(const District& district, int column, int row) {
 
 std::vector<Building> CityLayout::buildings(const City& city) {
     std::vector<Building> out;
+    const int blocks = static_cast<int>(city.size / city.block_size);
+    const auto lots = static_cast<std::size_t>(std::max(blocks, 0));
+    out.reserve(city.landmarks.size() + lots * lots);
     for (const Landmark& l : city.landmarks) {
         const GroundRect& f = l.footprint;
         out.push_back({{(f.min_x + f.max_x) / 2, l.height / 2, (f.min_z + f.max_z) / 2},
                        {f.max_x - f.min_x, l.height, f.max_z - f.min_z}, l.district, l.id});
     }
     const float half_street = city.street_width / 2.0f;
-    const int blocks = static_cast<int>(city.size / city.block_size);
     for (int column = 0; column < blocks; ++column) {
         for (int row = 0; row < blocks; ++row) {
             float x0 = -city.size / 2 + static_cast<float>(column) * city.block_size;

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scenes/CityLayout.hpp"
-
 namespace velmaro {
 
 namespace {
@@ -30,12 +28,20 @@ struct Fnv {
 }  // namespace
 
 engine::NavMeshInput CityNavigation::input(const City& city) {
+    return input(city, CityLayout::buildings(city));
+}
+
+std::string CityNavigation::key(const City& city) { return key(city, CityLayout::buildings(city)); }
+
+engine::NavMeshInput CityNavigation::input(const City& city,
+                                           const std::vector<Building>& buildings) {
     engine::NavMeshInput in;
     const float h = city.ground_half_extent();
     const glm::vec3 a(-h, 0.0f, -h), b(h, 0.0f, -h), c(h, 0.0f, h), d(-h, 0.0f, h);
     // Counter-clockwise seen from above (y up), so Recast finds the faces pointing up.
     in.triangles = {a, c, b, a, d, c};
-    for (const Building& building : CityLayout::buildings(city)) {
+    in.obstacles.reserve(buildings.size());
+    for (const Building& building : buildings) {
         const glm::vec3 half = building.size / 2.0f;
         in.obstacles.push_back({building.center - half, building.center + half});
     }
@@ -43,12 +49,12 @@ engine::NavMeshInput CityNavigation::input(const City& city) {
     return in;
 }
 
-std::string CityNavigation::key(const City& city) {
+std::string CityNavigation::key(const City& city, const std::vector<Building>& buildings) {
     Fnv f;
     f.add(city.size);
     f.add(city.block_size);
     f.add(city.street_width);
-    for (const Building& building : CityLayout::buildings(city)) {
+    for (const Building& building : buildings) {
         f.add(building.center);
         f.add(building.size);
     }
@@ -56,7 +62,8 @@ std::string CityNavigation::key(const City& city) {
 }
 
 std::shared_ptr<const engine::NavMesh> CityNavigation::mesh(const City& city) {
-    return engine::NavMesh::cached(key(city), [&city] { return input(city); });
+    const std::vector<Building> buildings = CityLayout::buildings(city);
+    return engine::NavMesh::cached(key(city, buildings), [&] { return input(city, buildings); });
 }
 
 }  // namespace velmaro

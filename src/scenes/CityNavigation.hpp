@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/NavMesh.hpp"
+#include "scenes/CityLayout.hpp"
 #include "scenes/Content.hpp"
 
 namespace velmaro {
@@ -19,6 +21,11 @@ public:
     static engine::NavMeshInput input(const City& city);
     // The cache key: the same plan gives the same key, any change to it another.
     static std::string key(const City& city);
+
+private:
+    // Both from the buildings worked out once: every level load asks for the key.
+    static engine::NavMeshInput input(const City& city, const std::vector<Building>& buildings);
+    static std::string key(const City& city, const std::vector<Building>& buildings);
 };
 
 }  // namespace velmaro

@@ -364,8 +364,9 @@ engine::Template CombatAssembly::enemy_aircraft(const AircraftTuning& tuning,
 
 engine::Template CombatAssembly::jet_rocket() { return aircraft_rocket_template(); }
 
-engine::Template CombatAssembly::traffic_car(std::vector<vec3> route, float speed,
-                                             float start_fraction) {
+engine::Template CombatAssembly::traffic_car(
+    std::shared_ptr<const platform::SplinePathMover::Curve> route, float speed,
+    float start_fraction) {
     return {"TrafficCar",
             [route = std::move(route), speed, start_fraction](Scene& s) -> GameObject& {
                 GameObject& o = s.create_object("TrafficCar");
@@ -375,7 +376,7 @@ engine::Template CombatAssembly::traffic_car(std::vector<vec3> route, float spee
                 o.add_component<engine::BoxCollider>(vec3(2.0f, 1.5f, kCarLength),
                                                      vec3(0.0f, 0.75f, 0.0f));
                 auto& mover = o.add_component<platform::SplinePathMover>();
-                mover.set_route(route, true);
+                mover.set_route(route);
                 mover.speed = speed;
                 mover.start_distance = mover.length() * start_fraction;
                 mover.move_on_start = true;
@@ -462,7 +463,7 @@ void CombatAssembly::build(Scene& scene, const GamePlayGroups& groups, const Con
     GpUiManager* hud = nullptr;
     if (GameObject* h = groups.gpUiManager.get()) hud = h->get_component<GpUiManager>();
 
-    const auto streets = street_map(content.city);
+    const auto streets = groups.streets ? groups.streets : street_map(content.city);
     if (GameObject* levels = groups.levelHandler.get()) {
         for (const LevelCombat& combat : content.combat.levels) {
             GameObject* level = levels->find(LevelAssembly::level_name(combat.level));
@@ -548,10 +549,10 @@ void CombatAssembly::build_target(Scene& scene, GameObject& parent,
 void CombatAssembly::build_traffic(Scene& scene, GameObject& parent, const Content& content) {
     GameObject& traffic = child(scene, parent, "Traffic");
     for (const TrafficRoute& route : content.combat.traffic) {
-        const std::vector<vec3> lane = lane_route(route);
+        const auto lane = platform::SplinePathMover::make_curve(lane_route(route), true);
         for (int car = 0; car < route.cars; ++car) {
             const float fraction = static_cast<float>(car) / static_cast<float>(route.cars);
-            scene.instantiate(traffic_car(lane, route.speed, fraction), lane.front(),
+            scene.instantiate(traffic_car(lane, route.speed, fraction), lane->points.front(),
                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &traffic);
         }
     }

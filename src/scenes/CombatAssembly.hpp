@@ -14,6 +14,7 @@
 #include "engine/Scene.hpp"
 #include "engine/Template.hpp"
 #include "platform/EnemyAi.hpp"
+#include "platform/pathmover/SplinePathMover.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 
@@ -55,8 +56,10 @@ public:
                                   std::shared_ptr<const platform::StreetMap> streets);
     static engine::Template enemy_aircraft(const AircraftTuning& tuning, const LevelCombat& level);
     static engine::Template jet_rocket();
-    static engine::Template traffic_car(std::vector<glm::vec3> route, float speed,
-                                        float start_fraction);
+    // The cars of one route share its curve.
+    static engine::Template traffic_car(
+        std::shared_ptr<const platform::SplinePathMover::Curve> route, float speed,
+        float start_fraction);
     static engine::Template meteor_shower();
 
     // The route a traffic car drives round a loop of street corners: on the right-hand lane,

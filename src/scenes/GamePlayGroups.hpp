@@ -2,8 +2,14 @@
 // The top-level object groups of the main scene, as the scene assembly creates them; the
 // builders of each screen fill their own group.
 
+#include <memory>
+
 #include "engine/GameObject.hpp"
 #include "engine/Ref.hpp"
+
+namespace platform {
+struct StreetMap;
+}
 
 namespace velmaro {
 
@@ -28,6 +34,9 @@ struct GamePlayGroups {
     Group character;
     Group loading;
     Group gameManager;
+    // Where the city's walkers may go, worked out once per load for the enemies and the
+    // missions; null until the scene assembly sets it.
+    std::shared_ptr<const platform::StreetMap> streets;
 };
 
 }  // namespace velmaro

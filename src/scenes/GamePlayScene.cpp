@@ -29,6 +29,7 @@ void mark(engine::GameObject& o, ScreenMarker::Kind kind, const char* name) {
 
 void GamePlayScene::build(engine::Scene& scene, const Content& content) {
     GamePlayGroups groups = create_groups(scene);
+    groups.streets = CombatAssembly::street_map(content.city);
     SoundAssembly::build(*groups.soundManager);
     CityAssembly::build(*groups.environment, content.city);
     MenuAssembly::build(scene, groups, content);

@@ -7,6 +7,7 @@
 #include "gameplay/HeroCtrl.hpp"
 #include "level/LoadingOverlay.hpp"
 #include "missions/PersonSwitchingHandler.hpp"
+#include "scenes/CombatAssembly.hpp"
 #include "scenes/LevelAssembly.hpp"
 #include "scenes/MissionKit.hpp"
 #include "scenes/MissionSite.hpp"
@@ -29,7 +30,8 @@ void MissionAssembly::build(engine::Scene& scene, const GamePlayGroups& groups,
         return;
     }
     auto& switcher = scene.create_object("PersonSwitcher").add_component<PersonSwitchingHandler>();
-    MissionSite site(scene, content, *coordinator, switcher);
+    MissionSite site(scene, content, *coordinator, switcher,
+                     groups.streets ? groups.streets : CombatAssembly::street_map(content.city));
     for (const LevelRecord& record : content.levels) {
         const LevelMission* mission = content.missions.find(record.index);
         GameObject* group = levels->find(LevelAssembly::level_name(record.index));

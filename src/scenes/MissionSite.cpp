@@ -12,7 +12,6 @@
 #include "missions/PassengerSeat.hpp"
 #include "missions/PersonSwitchingHandler.hpp"
 #include "missions/PickUpHandler.hpp"
-#include "scenes/CombatAssembly.hpp"
 #include "scenes/MissionKit.hpp"
 
 namespace velmaro {
@@ -23,12 +22,9 @@ using Kit = MissionKit;
 using Materials = MissionKit::Materials;
 
 MissionSite::MissionSite(engine::Scene& s, const Content& c, GamePlayManager& g,
-                         PersonSwitchingHandler& p)
-    : scene(s),
-      content(c),
-      coordinator(&g),
-      switcher(p),
-      streets(CombatAssembly::street_map(c.city)) {}
+                         PersonSwitchingHandler& p,
+                         std::shared_ptr<const platform::StreetMap> street_map)
+    : scene(s), content(c), coordinator(&g), switcher(p), streets(std::move(street_map)) {}
 
 void MissionSite::begin(const LevelRecord& r, const LevelMission& m, GameObject& group) {
     record = &r;

@@ -23,7 +23,8 @@ struct MissionSite {
     using Ref = engine::Ref<GameObject>;
 
     MissionSite(engine::Scene& scene, const Content& content, GamePlayManager& coordinator,
-                PersonSwitchingHandler& switcher);
+                PersonSwitchingHandler& switcher,
+                std::shared_ptr<const platform::StreetMap> streets);
 
     // Starts on a level: what follows builds into `group`.
     void begin(const LevelRecord& r, const LevelMission& m, GameObject& group);

@@ -247,6 +247,33 @@ TEST_F(AnimationControllerTest, UnknownOrMistypedParametersAreLoggedOnce) {
     EXPECT_FALSE(ctrl->get_bool("AxisY"));
 }
 
+// A flag found once writes the same parameter as its name does, also after more parameters
+// are added; one the controller lacks (or holds as another kind) is empty and quiet.
+TEST_F(AnimationControllerTest, BoolFlagsFoundOnceSetTheirParameter) {
+    const auto grounded = ctrl->bool_flag("Grounded");
+    ASSERT_TRUE(grounded);
+    ctrl->add_bool("Walk");
+    ctrl->add_float("Speed");
+    ctrl->set_bool(grounded, false);
+    EXPECT_FALSE(ctrl->get_bool("Grounded"));
+    const auto walk = ctrl->bool_flag("Walk");
+    ctrl->set_bool(walk, true);
+    EXPECT_TRUE(ctrl->get_bool("Walk"));
+    EXPECT_FALSE(ctrl->get_bool("Grounded"));
+    EXPECT_EQ(ctrl->get_float("Speed"), 0.0f);
+
+    std::vector<std::string> lines;
+    auto sub = engine::Log::Written.subscribe([&](const std::string& l) { lines.push_back(l); });
+    for (const char* absent : {"Run", "AxisX", "Jump"}) {
+        const auto flag = ctrl->bool_flag(absent);
+        EXPECT_FALSE(flag) << absent;
+        ctrl->set_bool(flag, true);
+    }
+    EXPECT_EQ(ctrl->get_float("AxisX"), 0.0f);
+    EXPECT_FALSE(ctrl->get_trigger("Jump"));
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(AnimationControllerTest, SwitchesBetweenDeclaredAnimationSets) {
     EXPECT_EQ(ctrl->animation_set(), "");
     for (const char* set : {"baseC", "fly", "baseCWithPersonInHand", "flyWithPersonInHand"}) {

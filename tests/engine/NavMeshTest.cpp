@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <stdexcept>
 
+#include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
 
 namespace {
@@ -89,6 +90,43 @@ TEST(NavMesh, TheCacheBuildsEachNameOnce) {
     EXPECT_THROW(engine::NavMesh::cached("broken", [] { return engine::NavMeshInput{}; }),
                  std::invalid_argument);
     EXPECT_EQ(engine::NavMesh::builds(), 2u);
+    engine::NavMesh::clear_cache();
+}
+
+TEST(NavMesh, AKeptMeshBuiltInTheBackgroundRoutesAsOneBuiltAtOnce) {
+    engine::NavMesh::clear_cache();
+    const auto kept = engine::NavMesh::cached("yard", walled_yard);
+    const engine::NavMesh now(walled_yard());
+    const glm::vec3 from(-20, 0, -10), to(-20, 0, 10);
+    EXPECT_EQ(kept->route(from, to), now.route(from, to));
+    EXPECT_TRUE(kept->ready());
+    EXPECT_TRUE(kept->failure().empty());
+    EXPECT_EQ(kept->polygon_count(), now.polygon_count());
+    engine::NavMesh::clear_cache();
+}
+
+// Ground too wide for one mesh: built at once it throws; kept, the level still loads, the
+// mesh routes nowhere and says why once, and asking again builds nothing.
+TEST(NavMesh, GroundTooWideForOneMeshIsRefusedWithANote) {
+    engine::NavMesh::clear_cache();
+    auto wide = [] {
+        engine::NavMeshInput in = walled_yard();
+        for (glm::vec3& p : in.triangles) p *= 120.0f;  // 7.2 km across at 1 m cells
+        return in;
+    };
+    EXPECT_THROW(engine::NavMesh{wide()}, std::runtime_error);
+    std::vector<std::string> lines;
+    const auto listening =
+        engine::Log::Written.subscribe([&](const std::string& l) { lines.push_back(l); });
+    const auto kept = engine::NavMesh::cached("wide", wide);
+    EXPECT_TRUE(kept->route({-20, 0, -10}, {-20, 0, 10}).empty());
+    EXPECT_FALSE(kept->nearest({-20, 0, -10}).has_value());
+    EXPECT_FALSE(kept->ready());
+    EXPECT_NE(kept->failure().find("cells, more than one mesh covers"), std::string::npos);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(kept->failure()), std::string::npos);
+    EXPECT_EQ(engine::NavMesh::cached("wide", wide).get(), kept.get());
+    EXPECT_EQ(engine::NavMesh::builds(), 1u);
     engine::NavMesh::clear_cache();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
@@ -148,6 +149,34 @@ TEST_F(TransformTest, AChildReadBeforeItsParentsMoveSeesTheMove) {
     other.transform().set_local_position({0, -5, 0});
     hand.set_parent(&other, false);
     EXPECT_TRUE(near(hand.transform().position(), {0, -4, 0}));
+}
+
+// Placing a child in world values goes through its parent's inverse, kept until the parent
+// or one above it changes: each placement after a change must land where it was asked.
+TEST_F(TransformTest, WorldPlacementsFollowEveryChangeAbove) {
+    auto& base = make("base");
+    auto& group = make("group", &base);
+    auto& walker = make("walker", &group);
+    group.transform().set_local_position({5, 0, 0});
+    const glm::vec3 spots[] = {{1, 2, 3}, {-4, 0, 8}, {0, 0, 0}, {7, 1, -2}};
+    const auto changes = std::vector<std::function<void()>>{
+        [&] {
+            group.transform().set_local_position({-3, 1, 2});
+        },
+        [&] { base.transform().set_local_rotation(yaw(90)); },
+        [&] {
+            base.transform().set_local_scale({2, 2, 2});
+        },
+        [&] { walker.set_parent(&base, false); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        walker.transform().set_position(spots[i]);
+        EXPECT_TRUE(near(walker.transform().position(), spots[i])) << "before change " << i;
+        changes[i]();
+        walker.transform().set_position(spots[(i + 1) % 4]);
+        EXPECT_TRUE(near(walker.transform().position(), spots[(i + 1) % 4]))
+            << "after change " << i;
+    }
 }
 
 // The version the physics compares: reads and writes of the same value leave it, any change

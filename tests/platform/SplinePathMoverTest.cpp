@@ -111,5 +111,38 @@ TEST_F(SplinePathMoverTest, AnOpenRouteEndsAtItsLastPointAClosedOneGoesRound) {
     EXPECT_NEAR(glm::distance(loop.point_at(0.0f), glm::vec3(0, 0, 0)), 0.0f, 1e-4f);
 }
 
+// Cars of one street share its curve: each keeps its own place along it, and travels it as a
+// mover with a route of its own would.
+TEST_F(SplinePathMoverTest, MoversSharingACurveKeepTheirOwnPlaces) {
+    const std::vector<glm::vec3> loop{{0, 0, 0}, {30, 0, 0}, {30, 0, 30}, {0, 0, 30}};
+    engine::Ref<SplinePathMover> ahead, behind, alone;
+    engine_.register_scene("Street", [&](engine::Scene& s) {
+        const auto street = SplinePathMover::make_curve(loop, true);
+        auto add = [&](engine::Ref<SplinePathMover>& to, float fraction, bool shared) {
+            auto& m = s.create_object("Car").add_component<SplinePathMover>();
+            if (shared) {
+                m.set_route(street);
+            } else {
+                m.set_route(loop, true);
+            }
+            m.speed = 7.0f;
+            m.start_distance = m.length() * fraction;
+            m.move_on_start = true;
+            to = m;
+        };
+        add(ahead, 0.5f, true);
+        add(behind, 0.0f, true);
+        add(alone, 0.0f, false);
+    });
+    engine_.load_scene_now("Street");
+    wait(3.0f);
+    EXPECT_EQ(ahead->length(), alone->length());
+    EXPECT_EQ(behind->transform().position(), alone->transform().position());
+    EXPECT_EQ(behind->transform().rotation(), alone->transform().rotation());
+    EXPECT_NEAR(ahead->distance(), ahead->length() * 0.5f + 21.0f, 1e-3f);
+    EXPECT_GT(glm::distance(ahead->transform().position(), behind->transform().position()), 10.0f);
+    EXPECT_THROW(SplinePathMover::make_curve({{0, 0, 0}}, true), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace platform

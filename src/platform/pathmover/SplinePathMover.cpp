@@ -11,21 +11,38 @@
 
 namespace platform {
 
-void SplinePathMover::set_route(std::vector<glm::vec3> points, bool closed) {
+std::shared_ptr<const SplinePathMover::Curve> SplinePathMover::make_curve(
+    std::vector<glm::vec3> points, bool closed) {
     if (points.size() < 2) throw std::invalid_argument("SplinePathMover: a route needs two points");
-    points_ = std::move(points);
-    closed_ = closed;
-    sample_curve();
+    auto c = std::make_shared<Curve>();
+    c->points = std::move(points);
+    c->closed = closed;
+    sample(*c);
+    return c;
+}
+
+void SplinePathMover::set_route(std::vector<glm::vec3> points, bool closed) {
+    set_route(make_curve(std::move(points), closed));
+}
+
+void SplinePathMover::set_route(std::shared_ptr<const Curve> curve) {
+    if (!curve) throw std::invalid_argument("SplinePathMover: no route");
+    curve_ = std::move(curve);
     distance_ = wrap(distance_);
+}
+
+const std::vector<glm::vec3>& SplinePathMover::route() const {
+    static const std::vector<glm::vec3> none;
+    return curve_ ? curve_->points : none;
 }
 
 // Uniform Catmull-Rom between points[segment] and the next, with the neighbours clamped at
 // the ends of an open route and wrapped on a closed one.
-glm::vec3 SplinePathMover::curve(std::size_t segment, float t) const {
-    const auto n = static_cast<std::ptrdiff_t>(points_.size());
+glm::vec3 SplinePathMover::curve(const Curve& c, std::size_t segment, float t) {
+    const auto n = static_cast<std::ptrdiff_t>(c.points.size());
     auto at = [&](std::ptrdiff_t i) -> const glm::vec3& {
-        if (closed_) return points_[static_cast<std::size_t>(((i % n) + n) % n)];
-        return points_[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, n - 1))];
+        if (c.closed) return c.points[static_cast<std::size_t>(((i % n) + n) % n)];
+        return c.points[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, n - 1))];
     };
     const auto i = static_cast<std::ptrdiff_t>(segment);
     const glm::vec3& p0 = at(i - 1);
@@ -38,17 +55,17 @@ glm::vec3 SplinePathMover::curve(std::size_t segment, float t) const {
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
-void SplinePathMover::sample_curve() {
-    samples_.clear();
-    lengths_.clear();
-    const std::size_t segments = closed_ ? points_.size() : points_.size() - 1;
-    samples_.push_back(points_.front());
-    lengths_.push_back(0.0f);
+void SplinePathMover::sample(Curve& c) {
+    const std::size_t segments = c.closed ? c.points.size() : c.points.size() - 1;
+    c.samples.reserve(segments * kSamplesPerSegment + 1);
+    c.lengths.reserve(segments * kSamplesPerSegment + 1);
+    c.samples.push_back(c.points.front());
+    c.lengths.push_back(0.0f);
     for (std::size_t s = 0; s < segments; ++s) {
         for (int k = 1; k <= kSamplesPerSegment; ++k) {
-            glm::vec3 p = curve(s, static_cast<float>(k) / kSamplesPerSegment);
-            lengths_.push_back(lengths_.back() + glm::distance(samples_.back(), p));
-            samples_.push_back(p);
+            glm::vec3 p = curve(c, s, static_cast<float>(k) / kSamplesPerSegment);
+            c.lengths.push_back(c.lengths.back() + glm::distance(c.samples.back(), p));
+            c.samples.push_back(p);
         }
     }
 }
@@ -56,7 +73,9 @@ void SplinePathMover::sample_curve() {
 float SplinePathMover::wrap(float distance) const {
     const float total = length();
     if (total <= 0.0f) return 0.0f;
-    if (closed_) {
+    if (curve_->closed) {
+        // Most reads are on the loop already, where fmod would return the distance itself.
+        if (distance >= 0.0f && distance < total) return distance;
         float d = std::fmod(distance, total);
         return d < 0.0f ? d + total : d;
     }
@@ -64,21 +83,23 @@ float SplinePathMover::wrap(float distance) const {
 }
 
 glm::vec3 SplinePathMover::point_at(float distance) const {
-    if (samples_.empty()) return transform().position();
+    if (!curve_) return transform().position();
+    const std::vector<float>& lengths = curve_->lengths;
+    const std::vector<glm::vec3>& samples = curve_->samples;
     const float d = wrap(distance);
-    auto it = std::upper_bound(lengths_.begin(), lengths_.end(), d);
-    if (it == lengths_.end()) return samples_.back();
-    const auto i = static_cast<std::size_t>(it - lengths_.begin());
-    const float span = lengths_[i] - lengths_[i - 1];
-    const float t = span > 0.0f ? (d - lengths_[i - 1]) / span : 0.0f;
-    return samples_[i - 1] + (samples_[i] - samples_[i - 1]) * t;
+    auto it = std::upper_bound(lengths.begin(), lengths.end(), d);
+    if (it == lengths.end()) return samples.back();
+    const auto i = static_cast<std::size_t>(it - lengths.begin());
+    const float span = lengths[i] - lengths[i - 1];
+    const float t = span > 0.0f ? (d - lengths[i - 1]) / span : 0.0f;
+    return samples[i - 1] + (samples[i] - samples[i - 1]) * t;
 }
 
 glm::vec3 SplinePathMover::direction_at(float distance) const {
     constexpr float kLook = 0.5f;  // metres either side
     float from = distance - kLook;
     float to = distance + kLook;
-    if (!closed_) {
+    if (!closed()) {
         from = std::max(from, 0.0f);
         to = std::min(to, length());
     }
@@ -88,7 +109,7 @@ glm::vec3 SplinePathMover::direction_at(float distance) const {
 }
 
 void SplinePathMover::start_moving() {
-    if (samples_.empty()) return;
+    if (!curve_) return;
     started_ = true;
     stopped_ = false;
     arrived_ = false;
@@ -134,7 +155,7 @@ void SplinePathMover::update() {
         timed_pause_ = false;
     }
     const float next = distance_ + speed * engine::Time::delta_time();
-    if (!closed_ && next >= length()) {
+    if (!closed() && next >= length()) {
         distance_ = length();
         arrived_ = true;
     } else {

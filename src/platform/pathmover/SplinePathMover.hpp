@@ -5,6 +5,7 @@
 // to its first.
 
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "platform/PathMover.hpp"
@@ -22,10 +23,20 @@ public:
     // Turns the object to face along the curve.
     bool face_along = true;
 
+    // A route's curve, sampled once: movers on the same route (a street's cars) share one.
+    struct Curve {
+        std::vector<glm::vec3> points;
+        bool closed = false;
+        std::vector<glm::vec3> samples;
+        std::vector<float> lengths;  // running length at each sample
+    };
     // World positions; at least two. Throws std::invalid_argument for fewer.
+    static std::shared_ptr<const Curve> make_curve(std::vector<glm::vec3> points, bool closed);
+
     void set_route(std::vector<glm::vec3> points, bool closed);
-    const std::vector<glm::vec3>& route() const { return points_; }
-    bool closed() const { return closed_; }
+    void set_route(std::shared_ptr<const Curve> curve);
+    const std::vector<glm::vec3>& route() const;
+    bool closed() const { return curve_ && curve_->closed; }
 
     void start_moving() override;
     void pause_for(float seconds) override;
@@ -35,7 +46,7 @@ public:
     bool is_moving() const override { return started_ && !stopped_ && !arrived_; }
     bool is_paused() const override { return paused_; }
 
-    float length() const { return lengths_.empty() ? 0.0f : lengths_.back(); }
+    float length() const { return curve_ ? curve_->lengths.back() : 0.0f; }
     // Metres travelled from the start of the route (wrapped on a closed one).
     float distance() const { return distance_; }
     glm::vec3 point_at(float distance) const;
@@ -47,15 +58,12 @@ public:
 private:
     static constexpr int kSamplesPerSegment = 12;
 
-    void sample_curve();
-    glm::vec3 curve(std::size_t segment, float t) const;
+    static void sample(Curve& c);
+    static glm::vec3 curve(const Curve& c, std::size_t segment, float t);
     float wrap(float distance) const;
     void place();
 
-    std::vector<glm::vec3> points_;
-    bool closed_ = false;
-    std::vector<glm::vec3> samples_;
-    std::vector<float> lengths_;  // running length at each sample
+    std::shared_ptr<const Curve> curve_;
     float distance_ = 0.0f;
     bool started_ = false;
     bool stopped_ = false;
