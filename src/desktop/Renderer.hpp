@@ -105,11 +105,23 @@ private:
         float night = 0.0f;  // 0 by day; 1 when windows and street lamps glow
         std::optional<glm::vec3> zenith, horizon;  // the sky's colours, when not the camera's
     };
-    // Instances of one shape in one frame, split by how they draw.
-    // Only what the camera sees, and the shadow casters the sun's map sees besides.
-    struct Bucket {
-        std::vector<Instance> shadow_only, casters, others, transparent;
+    // How an instance draws, in the order instances of a shape lie in the buffer, so that
+    // every pass draws one run: the sun's map the casters, the depths first the big pieces
+    // that hide much (the costly lighting then runs once a pixel behind them; a small piece
+    // costs more in the vertex stage than it saves there), the lighting all the camera sees.
+    enum Group : std::size_t {
+        kShadowOnly,        // a caster only the sun sees
+        kCaster,
+        kOccludingCaster,
+        kOccluder,
+        kOther,
+        kTransparent,
+        kGroupCount
     };
+    enum class Pass { shadow, depth, lit, transparent };
+    // Instances of one shape in one frame, by group: only what the camera sees, and the
+    // shadow casters the sun's map sees besides.
+    using Bucket = std::array<std::vector<Instance>, kGroupCount>;
     // A piece ready for the buckets, with the sphere that holds it.
     struct Placed {
         Shape shape = Shape::box;
@@ -118,10 +130,8 @@ private:
         float radius = 0.0f;
         bool casts_shadow = false;
     };
-    // A shape's run in an instance buffer, in the buckets' order.
-    struct Range {
-        std::size_t first = 0, shadow_only = 0, casters = 0, others = 0, transparent = 0;
-    };
+    // A shape's run in the instance buffer: where each group starts, and where the last ends.
+    using Range = std::array<std::size_t, kGroupCount + 1>;
 
     struct Surface {
         std::string_view texture;
@@ -145,10 +155,9 @@ private:
     Placed placed(Shape shape, const Instance& instance, bool casts_shadow) const;
     void put(Shape shape, const Instance& instance, bool casts_shadow);
     void put(const Placed& piece);
-    void pack(std::array<Range, kShapeCount>& ranges);
+    void pack();
     void upload_dynamic();
-    void draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges, bool shadow_pass,
-                     bool transparent);
+    void draw(Pass pass);
     void draw_sky(const View& v, const Light& light);
     static glm::vec3 zenith_of(const View& v, const Light& light);
     static glm::vec3 horizon_of(const View& v, const Light& light);
@@ -161,7 +170,7 @@ private:
     PoseTracker poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
     GLuint dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
-    std::array<Range, kShapeCount> dynamic_ranges_{};
+    std::array<Range, kShapeCount> ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};
     ViewVolume camera_volume_, sun_volume_;  // see everything until the first frame
     // Where the camera stands, a metre's size in pixels a metre in front of it and the
