@@ -26,7 +26,9 @@ constexpr float kFogDensity = 1.0f / 900.0f;
 // Longest gap between two cameras that still holds the last view (a conversion takes 2 s).
 constexpr double kHoldCamera = 4.0;
 constexpr GLuint kTextureUnit = 0;
-constexpr int kNightGlow = 3;  // the blink group of lights that glow only after dark
+constexpr int kNightGlow = 3;
+// Pieces at least this radius on screen go into the depths first.
+constexpr float kOccluderPixels = 24.0f;  // the blink group of lights that glow only after dark
 constexpr GLuint kShadowUnit = 1;
 
 constexpr const char* kLitVertex = R"(
@@ -204,18 +206,22 @@ Renderer::Renderer(const City* city) {
     lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     depth_ = std::make_unique<ShaderProgram>("shadow depth", kDepthVertex, kDepthFragment);
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
-    glGenBuffers(1, &backdrop_buffer_);
     glGenBuffers(1, &dynamic_buffer_);
     glGenBuffers(1, &showcase_buffer_);
     glGenVertexArrays(1, &empty_vao_);
     if (city != nullptr) {
         street_width_ = city->street_width;
-        upload_backdrop(CityBackdrop(*city));
+        const CityBackdrop backdrop(*city);
+        for (const StaticPiece& p : backdrop.pieces()) {
+            backdrop_.push_back(placed(p.shape,
+                                       instance(p.matrix, p.color, p.emission, p.texture, p.tile,
+                                                p.gloss, p.night_only ? kNightGlow : 0),
+                                       p.casts_shadow));
+        }
     }
 }
 
 Renderer::~Renderer() {
-    glDeleteBuffers(1, &backdrop_buffer_);
     glDeleteBuffers(1, &dynamic_buffer_);
     glDeleteBuffers(1, &showcase_buffer_);
     glDeleteVertexArrays(1, &empty_vao_);
@@ -242,66 +248,65 @@ Shape Renderer::detail_for(Shape shape, float pixels) {
     return shape;
 }
 
-void Renderer::put(Shape shape, const Instance& inst, bool casts_shadow) {
+bool Renderer::worth_drawing(float pixels, float distance, float fog_density) {
+    constexpr float kLeastPixels = 0.5f;  // on-screen radius
+    // Past this many fog lengths the fog leaves less than 0.5 % of a colour.
+    constexpr float kFogged = 2.3f;
+    return pixels >= kLeastPixels && distance * fog_density < kFogged;
+}
+
+Renderer::Placed Renderer::placed(Shape shape, const Instance& inst, bool casts_shadow) const {
     const glm::mat4& m = inst.model;
     const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
                                             glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
                                             glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
-    const glm::vec3 centre(m[3]);
-    const float radius = meshes_.radius(shape) * scale;
-    const bool seen = camera_volume_.touches(centre, radius);
-    const float distance = std::max(glm::distance(centre, eye_), 0.1f);
-    shape = detail_for(shape, radius * pixels_per_metre_ / distance);
-    Bucket& b = buckets_[static_cast<std::size_t>(shape)];
+    return {shape, inst, glm::vec3(m[3]), meshes_.radius(shape) * scale, casts_shadow};
+}
+
+void Renderer::put(Shape shape, const Instance& inst, bool casts_shadow) {
+    put(placed(shape, inst, casts_shadow));
+}
+
+void Renderer::put(const Placed& piece) {
+    const float distance = std::max(glm::distance(piece.centre, eye_), 0.1f);
+    const float pixels = piece.radius * pixels_per_metre_ / distance;
+    const bool seen =
+        camera_volume_.touches(piece.centre, piece.radius) &&
+        worth_drawing(pixels, std::max(distance - piece.radius, 0.0f), fog_density_);
+    const Instance& inst = piece.instance;
+    const bool occluder = pixels >= kOccluderPixels;
+    Bucket& b = buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))];
     if (inst.color.w < 0.999f) {
-        if (seen) b.transparent.push_back(inst);
-    } else if (casts_shadow) {
+        if (seen) b[kTransparent].push_back(inst);
+    } else if (piece.casts_shadow) {
         if (seen) {
-            b.casters.push_back(inst);
-        } else if (sun_volume_.touches(centre, radius)) {
-            b.shadow_only.push_back(inst);
+            b[occluder ? kOccludingCaster : kCaster].push_back(inst);
+        } else if (sun_volume_.touches(piece.centre, piece.radius)) {
+            b[kShadowOnly].push_back(inst);
         }
     } else if (seen) {
-        b.others.push_back(inst);
+        b[occluder ? kOccluder : kOther].push_back(inst);
     }
 }
 
-// The buckets into one run of instances, shape by shape: the casters only the sun sees,
-// the casters the camera sees, its other opaque pieces, then the see-through ones; the
-// buckets are left empty for the next frame.
-void Renderer::pack(std::array<Range, kShapeCount>& ranges) {
+// The buckets into one run of instances, shape by shape and group by group; the buckets
+// are left empty for the next frame.
+void Renderer::pack() {
     staging_.clear();
     for (std::size_t s = 0; s < kShapeCount; ++s) {
-        Bucket& b = buckets_[s];
-        Range& r = ranges[s];
-        r.first = staging_.size();
-        r.shadow_only = b.shadow_only.size();
-        r.casters = b.casters.size();
-        r.others = b.others.size();
-        r.transparent = b.transparent.size();
-        for (std::vector<Instance>* list : {&b.shadow_only, &b.casters, &b.others, &b.transparent}) {
-            staging_.insert(staging_.end(), list->begin(), list->end());
-            list->clear();
+        Range& r = ranges_[s];
+        for (std::size_t g = 0; g < kGroupCount; ++g) {
+            std::vector<Instance>& list = buckets_[s][g];
+            r[g] = staging_.size();
+            staging_.insert(staging_.end(), list.begin(), list.end());
+            list.clear();
         }
+        r[kGroupCount] = staging_.size();
     }
-}
-
-void Renderer::upload_backdrop(const CityBackdrop& backdrop) {
-    for (const StaticPiece& p : backdrop.pieces()) {
-        put(p.shape,
-            instance(p.matrix, p.color, p.emission, p.texture, p.tile, p.gloss,
-                     p.night_only ? kNightGlow : 0),
-            p.casts_shadow);
-    }
-    pack(backdrop_ranges_);
-    backdrop_instances_ = staging_.size();
-    glBindBuffer(GL_ARRAY_BUFFER, backdrop_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
-                 staging_.data(), GL_STATIC_DRAW);
 }
 
 void Renderer::upload_dynamic() {
-    pack(dynamic_ranges_);
+    pack();
     glBindBuffer(GL_ARRAY_BUFFER, dynamic_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
                  nullptr, GL_STREAM_DRAW);
@@ -404,7 +409,10 @@ Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& 
     return {t, TextureLibrary::world_tile(t)};
 }
 
-void Renderer::gather(engine::Scene& scene, float seconds) {
+void Renderer::gather(engine::Scene& scene, float seconds, bool backdrop) {
+    if (backdrop) {
+        for (const Placed& piece : backdrop_) put(piece);
+    }
     combat_.update(scene, seconds, effects_);
     morph_.begin(seconds);
     arrival_.update(scene, seconds);
@@ -557,18 +565,24 @@ Renderer::Light Renderer::light_for(engine::Scene& scene) const {
     return l;
 }
 
-void Renderer::draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges,
-                           bool shadow_pass, bool transparent) {
-    for (Shape shape : kAllShapes) {
-        const Range& r = ranges[static_cast<std::size_t>(shape)];
-        const std::size_t seen = r.first + r.shadow_only;
-        if (shadow_pass) {
-            meshes_.draw(shape, buffer, r.first, r.shadow_only + r.casters);
-        } else if (transparent) {
-            meshes_.draw(shape, buffer, seen + r.casters + r.others, r.transparent);
-        } else {
-            meshes_.draw(shape, buffer, seen, r.casters + r.others);
+void Renderer::draw(Pass pass) {
+    // The groups each pass draws, from the first up to the one past its last.
+    const auto [from, to] = [pass]() -> std::pair<Group, Group> {
+        switch (pass) {
+            case Pass::shadow:
+                return {kShadowOnly, kOccluder};
+            case Pass::depth:
+                return {kOccludingCaster, kOther};
+            case Pass::lit:
+                return {kCaster, kTransparent};
+            case Pass::transparent:
+                break;
         }
+        return {kTransparent, kGroupCount};
+    }();
+    for (Shape shape : kAllShapes) {
+        const Range& r = ranges_[static_cast<std::size_t>(shape)];
+        meshes_.draw(shape, dynamic_buffer_, r[from], r[to] - r[from]);
     }
 }
 
@@ -719,12 +733,12 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     eye_ = v.position;
     pixels_per_metre_ = v.projection[1][1] * 0.5f * static_cast<float>(drawable.y);
     sun_volume_ = ViewVolume(shadow_.view_projection());
-    gather(scene, seconds);
-    particles_.update(scene, seconds);
-    const bool backdrop = with_backdrop && backdrop_instances_ > 0;
-    const glm::vec3 horizon = horizon_of(v, light);
     const float fog_density =
         kFogDensity * std::clamp(1000.0f / std::max(v.far_clip, 100.0f), 0.6f, 3.0f);
+    fog_density_ = fog_density;
+    gather(scene, seconds, with_backdrop);
+    particles_.update(scene, seconds);
+    const glm::vec3 horizon = horizon_of(v, light);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -743,8 +757,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     depth_->use();
     glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
                        &shadow_.view_projection()[0][0]);
-    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, true, false);
-    draw_ranges(dynamic_buffer_, dynamic_ranges_, true, false);
+    draw(Pass::shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     if (v.aberration > 0.0f) {
@@ -762,14 +775,13 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     const glm::mat4 view_projection = v.projection * v.view;
-    // Depths first, so the costly lighting runs once a pixel however deep the city stands
-    // behind it (a software rasteriser spends most of the frame there).
+    // The big pieces' depths first, so the costly lighting runs about once a pixel however
+    // deep the city stands behind them (a software rasteriser spends most of the frame there).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     depth_->use();
     glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
                        &view_projection[0][0]);
-    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, false);
-    draw_ranges(dynamic_buffer_, dynamic_ranges_, false, false);
+    draw(Pass::depth);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     lit_->use();
@@ -790,8 +802,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
     textures_.bind(kTextureUnit);
     shadow_.bind_texture(kShadowUnit);
-    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, false);
-    draw_ranges(dynamic_buffer_, dynamic_ranges_, false, false);
+    draw(Pass::lit);
     glDepthFunc(GL_LESS);
 
     draw_sky(v, light);
@@ -802,8 +813,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     lit_->use();
-    if (backdrop) draw_ranges(backdrop_buffer_, backdrop_ranges_, false, true);
-    draw_ranges(dynamic_buffer_, dynamic_ranges_, false, true);
+    draw(Pass::transparent);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
@@ -819,7 +829,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glDisable(GL_DEPTH_TEST);
 
     stats_.draw_calls = meshes_.draw_calls() + extra_calls;
-    stats_.instances = staging_.size() + (backdrop ? backdrop_instances_ : 0);
+    stats_.instances = staging_.size();
     stats_.particles = particles_.particle_count();
 }
 

@@ -4,7 +4,9 @@
 // city, lit by the scene's sun with a shadow map, ambient light and distance fog under a
 // sky, then the particles and, when the camera's profile asks, the chromatic aberration.
 // Objects of one shape draw in one instanced call whatever their material, so the frame
-// takes a few dozen calls however busy the scene is, the whole city included. Big surfaces
+// takes a few dozen calls however busy the scene is, the whole city included. What the
+// camera cannot see, what is less than a pixel across and what lies wholly in the fog is
+// left out each frame, the land's street furniture as much as the scene's objects. Big surfaces
 // named "building" or "street" get facades and road markings laid in world space. Behind
 // the main menu the city stands round the backdrop's stage, the view drifting slowly round.
 
@@ -79,6 +81,10 @@ public:
     // The shape drawn for `shape` when its radius on screen is `pixels`: round shapes a few
     // pixels across take their eight-sided versions.
     static Shape detail_for(Shape shape, float pixels);
+    // Whether a piece whose radius on screen is `pixels` and whose nearest point lies
+    // `distance` metres off is worth drawing for the camera under fog of `fog_density`:
+    // not when it is under a pixel across or the fog hides it wholly.
+    static bool worth_drawing(float pixels, float distance, float fog_density);
 
 private:
     struct View {
@@ -99,15 +105,33 @@ private:
         float night = 0.0f;  // 0 by day; 1 when windows and street lamps glow
         std::optional<glm::vec3> zenith, horizon;  // the sky's colours, when not the camera's
     };
-    // Instances of one shape in one frame, split by how they draw.
-    // Only what the camera sees, and the shadow casters the sun's map sees besides.
-    struct Bucket {
-        std::vector<Instance> shadow_only, casters, others, transparent;
+    // How an instance draws, in the order instances of a shape lie in the buffer, so that
+    // every pass draws one run: the sun's map the casters, the depths first the big pieces
+    // that hide much (the costly lighting then runs once a pixel behind them; a small piece
+    // costs more in the vertex stage than it saves there), the lighting all the camera sees.
+    enum Group : std::size_t {
+        kShadowOnly,        // a caster only the sun sees
+        kCaster,
+        kOccludingCaster,
+        kOccluder,
+        kOther,
+        kTransparent,
+        kGroupCount
     };
-    // A shape's run in an instance buffer, in the buckets' order.
-    struct Range {
-        std::size_t first = 0, shadow_only = 0, casters = 0, others = 0, transparent = 0;
+    enum class Pass { shadow, depth, lit, transparent };
+    // Instances of one shape in one frame, by group: only what the camera sees, and the
+    // shadow casters the sun's map sees besides.
+    using Bucket = std::array<std::vector<Instance>, kGroupCount>;
+    // A piece ready for the buckets, with the sphere that holds it.
+    struct Placed {
+        Shape shape = Shape::box;
+        Instance instance;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        bool casts_shadow = false;
     };
+    // A shape's run in the instance buffer: where each group starts, and where the last ends.
+    using Range = std::array<std::size_t, kGroupCount + 1>;
 
     struct Surface {
         std::string_view texture;
@@ -117,7 +141,7 @@ private:
     Surface surface(const engine::Material& material, const glm::mat4& world) const;
     View view_for(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop);
     Light light_for(engine::Scene& scene) const;
-    void gather(engine::Scene& scene, float seconds);
+    void gather(engine::Scene& scene, float seconds, bool backdrop);
     void mark_player(engine::Scene& scene);
     // On the main menu the level's city is switched off; the backdrop shows it all the same.
     engine::GameObject* menu_city(engine::Scene& scene) const;
@@ -128,12 +152,12 @@ private:
                       std::string_view texture, float tile, float gloss, int blink);
     Instance part_instance(const ModelPart& part, const glm::mat4& placed,
                            const engine::Material* material);
+    Placed placed(Shape shape, const Instance& instance, bool casts_shadow) const;
     void put(Shape shape, const Instance& instance, bool casts_shadow);
-    void pack(std::array<Range, kShapeCount>& ranges);
-    void upload_backdrop(const CityBackdrop& backdrop);
+    void put(const Placed& piece);
+    void pack();
     void upload_dynamic();
-    void draw_ranges(GLuint buffer, const std::array<Range, kShapeCount>& ranges, bool shadow_pass,
-                     bool transparent);
+    void draw(Pass pass);
     void draw_sky(const View& v, const Light& light);
     static glm::vec3 zenith_of(const View& v, const Light& light);
     static glm::vec3 horizon_of(const View& v, const Light& light);
@@ -145,17 +169,17 @@ private:
     ParticleRenderer particles_;
     PoseTracker poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
-    GLuint backdrop_buffer_ = 0, dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
-    std::array<Range, kShapeCount> backdrop_ranges_{};
-    std::array<Range, kShapeCount> dynamic_ranges_{};
+    GLuint dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
+    std::array<Range, kShapeCount> ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};
     ViewVolume camera_volume_, sun_volume_;  // see everything until the first frame
-    // Where the camera stands, and a metre's size in pixels a metre in front of it (full
-    // detail until the first frame).
+    // Where the camera stands, a metre's size in pixels a metre in front of it and the
+    // fog it sees through.
     glm::vec3 eye_{0.0f};
     float pixels_per_metre_ = 1e9f;
+    float fog_density_ = 0.0f;
     std::vector<Instance> staging_;
-    std::size_t backdrop_instances_ = 0;
+    std::vector<Placed> backdrop_;  // the land and the street furniture, made once
     float street_width_ = 12.0f;
     std::set<std::string> reported_;
     Stats stats_;
