@@ -467,7 +467,9 @@ void CombatAssembly::build(Scene& scene, const GamePlayGroups& groups, const Con
     if (GameObject* levels = groups.levelHandler.get()) {
         for (const LevelCombat& combat : content.combat.levels) {
             GameObject* level = levels->find(LevelAssembly::level_name(combat.level));
-            if (level != nullptr) build_level(scene, *level, combat, content, streets);
+            if (level != nullptr && combat.fields_anything()) {
+                build_level(scene, *level, combat, content, streets);
+            }
         }
     }
     if (GameObject* npcs = groups.npcManager.get()) {

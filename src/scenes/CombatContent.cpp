@@ -22,6 +22,10 @@ const EnemyKind* CombatContent::find_enemy(const std::string& id) const {
     return nullptr;
 }
 
+bool LevelCombat::fields_anything() const {
+    return !enemies.empty() || spawner || meteorZone || !props.empty() || !aircraft.empty();
+}
+
 const LevelCombat* CombatContent::level(int index) const {
     for (const LevelCombat& l : levels) {
         if (l.level == index) return &l;

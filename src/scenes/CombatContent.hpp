@@ -74,7 +74,10 @@ struct LevelCombat {
     std::vector<AircraftPlacement> aircraft;
     glm::vec3 arenaCenter{0.0f, 80.0f, 0.0f};
     float arenaRadius = 250.0f;
+    std::string waveEnemy;  // the kind a robot battle's waves are made of
 
+    // Whether the level gets a group of its own: a robot battle's waves come from its opening.
+    bool fields_anything() const;
     // Enemies whose death counts as a kill; a spawner counts as many as needed.
     int counted(const std::vector<EnemyKind>& kinds) const;
 };

@@ -138,7 +138,8 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
                                             const std::vector<LevelRecord>& levels,
                                             const CombatContent& so_far) {
     r.allow_only(
-        {"level", "group", "squads", "spawner", "meteorZone", "props", "aircraft", "arena"});
+        {"level", "group", "squads", "spawner", "meteorZone", "props", "aircraft", "arena",
+         "waveEnemy"});
     LevelCombat level;
     const ContentReader index = r.field("level");
     level.level = index.integer_in(0, static_cast<int>(levels.size()) - 1);
@@ -205,6 +206,13 @@ LevelCombat ContentCombatReader::read_level(const ContentReader& r, const City& 
         level.arenaCenter = arena->field("center").position_in(city);
         level.arenaRadius = arena->field("radius").positive_number(city.size);
     }
+    if (auto enemy = r.optional_field("waveEnemy")) {
+        if (!record.arena) enemy->fail("only a robot battle sends its enemies in waves");
+        level.waveEnemy = enemy->identifier();
+        if (so_far.find_enemy(level.waveEnemy) == nullptr) {
+            enemy->fail("unknown enemy \"" + level.waveEnemy + "\"");
+        }
+    }
     return level;
 }
 
@@ -268,6 +276,13 @@ TrafficRoute ContentCombatReader::read_route(const ContentReader& r, const City&
 void ContentCombatReader::check_levels(const ContentReader& list, const CombatContent& combat,
                                        const std::vector<LevelRecord>& levels) {
     for (const LevelRecord& record : levels) {
+        if (record.arena) {
+            const LevelCombat* fielded = combat.level(record.index);
+            if (fielded == nullptr || fielded->waveEnemy.empty()) {
+                list.fail("level " + std::to_string(record.index) + " (" + record.title +
+                          ") is a robot battle and must name its waveEnemy");
+            }
+        }
         // Contract levels get no kill target; the arena brings its own waves.
         if (GameConstants::is_contract_level(record.index) || record.arena) continue;
         if (!record.isShootingLevel && !record.isDualLevel) continue;

@@ -381,9 +381,10 @@ void OpeningAssembly::robot_battle() {
     // The first wave keeps off the point straight ahead of the player.
     battle.lastSpawnPosition[0] = nearest_spawn_point(arena);
     battle.newPositions.assign(static_cast<std::size_t>(arena.maximumEnemiesToSpawn), 0);
-    for (const EnemyKind& kind : content.combat.enemies) {
-        if (kind.model == "robot") battle.enemyPrefab = CombatAssembly::enemy(kind, site.streets);
-    }
+    // Content names a known kind for every robot battle.
+    const LevelCombat& fielded = *content.combat.level(record->index);
+    battle.enemyPrefab =
+        CombatAssembly::enemy(*content.combat.find_enemy(fielded.waveEnemy), site.streets);
     battle.group2ActiveTime = mission->time("group2ActiveTime");
     battle.cutSceneLength = mission->time("cutSceneLength");
 

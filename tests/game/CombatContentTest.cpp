@@ -145,6 +145,12 @@ const Breakage kBreakages[] = {
      "levels[0].arena.radius", "not within"},
     {"NumberPastAFloat", [](json& d) { at(d, "/levels/0/arena/radius") = 1e300; },
      "levels[0].arena.radius", "out of range"},
+    {"WavesOfAnUnknownKind", [](json& d) { at(d, "/levels/10/waveEnemy") = "ninja"; },
+     "levels[10].waveEnemy", "unknown enemy \"ninja\""},
+    {"WavesOutsideTheArena", [](json& d) { at(d, "/levels/1/waveEnemy") = "enemyRobot"; },
+     "levels[1].waveEnemy", "only a robot battle"},
+    {"ArenaWithoutItsWaves", [](json& d) { d["levels"].erase(10); }, "levels",
+     "level 17 (Contract: Arena) is a robot battle and must name its waveEnemy"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Combat, CombatContentBroken, testing::ValuesIn(kBreakages),
