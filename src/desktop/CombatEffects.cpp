@@ -7,6 +7,7 @@
 
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/NPCAttack.hpp"
+#include "combat/PlayerAircraftController.hpp"
 #include "gameplay/GamePlayManager.hpp"
 
 namespace velmaro::desktop {
@@ -64,6 +65,8 @@ void CombatEffects::update(engine::Scene& scene, float seconds, bool effects) {
     aim_.point.reset();
     aim_.on_enemy = false;
     aim_.robot = false;
+    aim_.jet_sight.reset();
+    aim_.jet_target.reset();
     aim_.since_hit += seconds;
     aim_.since_hurt += seconds;
     if (!hits_->struck.empty()) aim_.since_hit = 0.0f;
@@ -79,6 +82,7 @@ void CombatEffects::update(engine::Scene& scene, float seconds, bool effects) {
     }
     hits_->hurt = false;
     barrels(scene, effects);
+    jet_sights(scene);
     if (effects) {
         rockets(scene, seconds);
         flashes(seconds);
@@ -93,6 +97,20 @@ float CombatEffects::flash(const engine::MeshRenderer& renderer) const {
     if (flashing_.empty()) return 0.0f;
     const auto it = flashing_.find(&renderer);
     return it == flashing_.end() ? 0.0f : it->second;
+}
+
+// The jet fires by itself at what sits in its guns' cone: the HUD shows where that cone points
+// and marks the aircraft in it.
+void CombatEffects::jet_sights(engine::Scene& scene) {
+    for (const PlayerAircraftController* jet : scene.find_components<PlayerAircraftController>()) {
+        const engine::GameObject& o = jet->game_object();
+        if (!o.active_in_hierarchy()) continue;
+        aim_.jet_sight = o.transform().position() + o.transform().forward() * jet->gunRange;
+        if (const engine::GameObject* target = jet->in_sights()) {
+            aim_.jet_target = target->transform().position();
+        }
+        return;
+    }
 }
 
 // The player's barrels: the HUD's aim from the first, flashes and rounds from each firing one.

@@ -45,6 +45,8 @@ public:
         std::optional<glm::vec3> hurt_from;  // where the last shot at the player came from
         glm::vec3 player{0.0f};
         bool robot = false;  // the robot is the player's form: the minigun is in hand
+        std::optional<glm::vec3> jet_sight;   // where the jet's guns point, at their range
+        std::optional<glm::vec3> jet_target;  // the enemy aircraft in the guns' cone
     };
 
     CombatEffects();
@@ -70,6 +72,7 @@ private:
     };
 
     void barrels(engine::Scene& scene, bool effects);
+    void jet_sights(engine::Scene& scene);
     void muzzle(const glm::vec3& at, const glm::vec3& along, float seed);
     void tracer(const glm::vec3& from, const glm::vec3& to, float offset);
     void rockets(engine::Scene& scene, float seconds);

@@ -37,6 +37,19 @@ void CombatHud::draw(ImDrawList* list, glm::vec2 window, const CombatEffects::Ai
             crosshair(list, at, scale, aim.on_enemy, aim.since_hit);
         }
     }
+    if (aim.jet_sight) {
+        const glm::mat4 view_projection = projection * view;
+        glm::vec2 sight, target;
+        const bool locked =
+            aim.jet_target && project(view_projection, *aim.jet_target, window, target);
+        if (locked) {
+            brackets(list, target, 22.0f * scale, 8.0f * scale, rgba(1.0f, 0.25f, 0.2f, 1.0f),
+                     2.0f * scale);
+        }
+        if (project(view_projection, *aim.jet_sight, window, sight)) {
+            gunsight(list, glm::clamp(sight, glm::vec2(0.0f), window), scale, locked);
+        }
+    }
     if (aim.since_hurt < CombatEffects::kHurt) {
         const float strength = 1.0f - aim.since_hurt / CombatEffects::kHurt;
         vignette(list, window, strength);
@@ -62,17 +75,7 @@ void CombatHud::crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_e
         }
         list->AddCircleFilled(im(at), (pass == 0 ? 2.5f : 1.5f) * scale, c);
     }
-    if (on_enemy) {
-        // Brackets round the marked enemy.
-        const float r = 17.0f * scale, arm = 6.0f * scale;
-        for (float sx : {-1.0f, 1.0f}) {
-            for (float sy : {-1.0f, 1.0f}) {
-                const glm::vec2 corner = at + glm::vec2(sx, sy) * r;
-                list->AddLine(im(corner), im(corner - glm::vec2(sx * arm, 0.0f)), colour, width);
-                list->AddLine(im(corner), im(corner - glm::vec2(0.0f, sy * arm)), colour, width);
-            }
-        }
-    }
+    if (on_enemy) brackets(list, at, 17.0f * scale, 6.0f * scale, colour, width);
     if (since_hit < CombatEffects::kHitMarker) {
         const float a = 1.0f - since_hit / CombatEffects::kHitMarker;
         const ImU32 mark = rgba(1.0f, 1.0f, 1.0f, a);
@@ -82,6 +85,29 @@ void CombatHud::crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_e
                 const glm::vec2 d = glm::normalize(glm::vec2(sx, sy));
                 list->AddLine(im(at + d * inner), im(at + d * outer), mark, 2.5f * scale);
             }
+        }
+    }
+}
+
+// A ring with a centre dot, red while an aircraft sits in the guns' cone.
+void CombatHud::gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked) {
+    const ImU32 shadow = rgba(0.0f, 0.0f, 0.0f, 0.55f);
+    const ImU32 colour = locked ? rgba(1.0f, 0.25f, 0.2f, 1.0f) : rgba(0.6f, 1.0f, 0.7f, 0.95f);
+    const float radius = 14.0f * scale, width = 2.0f * scale;
+    list->AddCircle(im(at), radius, shadow, 32, width + 2.0f * scale);
+    list->AddCircle(im(at), radius, colour, 32, width);
+    list->AddCircleFilled(im(at), 2.5f * scale, shadow);
+    list->AddCircleFilled(im(at), 1.5f * scale, colour);
+}
+
+// Four corners round a marked target.
+void CombatHud::brackets(ImDrawList* list, glm::vec2 at, float radius, float arm, ImU32 colour,
+                         float width) {
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sy : {-1.0f, 1.0f}) {
+            const glm::vec2 corner = at + glm::vec2(sx, sy) * radius;
+            list->AddLine(im(corner), im(corner - glm::vec2(sx * arm, 0.0f)), colour, width);
+            list->AddLine(im(corner), im(corner - glm::vec2(0.0f, sy * arm)), colour, width);
         }
     }
 }

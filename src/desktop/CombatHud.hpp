@@ -2,7 +2,8 @@
 // The fight's marks over the 3D view, under the game's own widgets: a crosshair where the
 // player's minigun line ends (red, with brackets, when an enemy is under it), a hit marker
 // while the bullets strike, and when the player is hurt a red vignette with a wedge at the
-// screen's edge pointing to where the shot came from.
+// screen's edge pointing to where the shot came from. In the jet, a gunsight where its guns
+// point and brackets on the aircraft they will fire at.
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -10,6 +11,7 @@
 #include "desktop/CombatEffects.hpp"
 
 struct ImDrawList;
+using ImU32 = unsigned int;
 
 namespace velmaro::desktop {
 
@@ -26,6 +28,9 @@ public:
 private:
     static void crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_enemy,
                           float since_hit);
+    static void gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked);
+    static void brackets(ImDrawList* list, glm::vec2 at, float radius, float arm, ImU32 colour,
+                         float width);
     static void vignette(ImDrawList* list, glm::vec2 window, float strength);
     static void direction(ImDrawList* list, glm::vec2 window, float strength, float angle);
 };

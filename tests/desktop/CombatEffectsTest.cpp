@@ -7,7 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "combat/MiniGun_FireScript_Handler.hpp"
+#include "combat/DamageManager.hpp"
 #include "combat/NPCAttack.hpp"
+#include "combat/PlayerAircraftController.hpp"
+#include "combat/WeaponController.hpp"
 #include "desktop/CombatEffects.hpp"
 #include "desktop/CombatHud.hpp"
 #include "engine/EngineTestKit.hpp"
@@ -96,6 +99,44 @@ TEST_F(CombatEffectsTest, AnEnemyHitGlowsForAMomentAndTheHudMarksTheHitAndTheHur
     velmaro::NPCAttack::ConsumePlayerHealth.raise(3.0f);
     effects.update(scene(), kFrame, true);
     EXPECT_EQ(effects.aim().since_hurt, 0.0f);
+}
+
+// The jet's sights: where its guns point while it flies, and the aircraft in their cone.
+TEST_F(CombatEffectsTest, TheJetsSightsFollowItsNoseAndMarkTheAircraftInItsGunCone) {
+    engine::GameObject* jet = nullptr;
+    engine::GameObject* bandit = nullptr;
+    load([&](engine::Scene& s) {
+        jet = &s.create_object("Jet");
+        auto& weapons = jet->add_component<velmaro::WeaponController>();
+        weapons.weapons.push_back({"Guns", velmaro::AircraftWeapon::Kind::Bullets, 0.0f, 0.1f,
+                                   300.0f, 0.0f, 0.0f, {}});
+        auto& sights = jet->add_component<velmaro::PlayerAircraftController>();
+        sights.weapons = weapons;
+        sights.gunRange = 320.0f;
+        bandit = &s.create_object("Bandit");
+        bandit->set_tag("Enemy");
+        bandit->transform().set_local_position(glm::vec3{0, 0, 100});
+        bandit->add_component<velmaro::DamageManager>().HP = 1e6f;
+    });
+    frames(2);
+    CombatEffects effects;
+    effects.update(scene(), kFrame, true);
+    ASSERT_TRUE(effects.aim().jet_sight.has_value());
+    EXPECT_NEAR(glm::distance(*effects.aim().jet_sight, glm::vec3(0, 0, 320)), 0.0f, 1e-3f);
+    ASSERT_TRUE(effects.aim().jet_target.has_value());
+    EXPECT_NEAR(effects.aim().jet_target->z, 100.0f, 1e-3f);
+
+    // Out of the cone: the sight stays, the mark goes with the next look round.
+    bandit->transform().set_local_position(glm::vec3{100, 0, 100});
+    frames(10);
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().jet_sight.has_value());
+    EXPECT_FALSE(effects.aim().jet_target.has_value());
+
+    // On foot or in the car the jet is away: no sights.
+    jet->set_active(false);
+    effects.update(scene(), kFrame, true);
+    EXPECT_FALSE(effects.aim().jet_sight.has_value());
 }
 
 TEST(CombatHudTest, ProjectsPointsInFrontAndRefusesThoseBehind) {
