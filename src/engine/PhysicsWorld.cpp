@@ -101,8 +101,14 @@ Pose decompose_scaling(const glm::mat4& m) {
     return p;
 }
 
+// glm's matrix product and inverse, inlined whole. Left as calls, this large file emits its own
+// copies of glm's templates, built under its tight inlining budget with a call per column; the
+// linker may then pick them for the whole game, and every transform in it pays. Same arithmetic.
+[[gnu::flatten]] glm::mat4 product(const glm::mat4& a, const glm::mat4& b) { return a * b; }
+[[gnu::flatten]] glm::mat4 inverse_of(const glm::mat4& m) { return glm::inverse(m); }
+
 glm::mat4 pose_matrix(const glm::vec3& position, const glm::quat& rotation) {
-    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return product(glm::translate(glm::mat4(1.0f), position), glm::mat4_cast(rotation));
 }
 
 bool same_scale(const glm::vec3& a, const glm::vec3& b) {
@@ -738,11 +744,11 @@ struct PhysicsWorld::Impl {
         if (e.object == b.object) {
             return glm::scale(glm::mat4(1.0f), scale_of(e.object->transform().world_matrix()));
         }
-        return body_inverse * e.object->transform().world_matrix();
+        return product(body_inverse, e.object->transform().world_matrix());
     }
 
     glm::mat4 body_inverse(const Body& b) const {
-        return glm::inverse(pose_matrix(b.synced_position, b.synced_rotation));
+        return inverse_of(pose_matrix(b.synced_position, b.synced_rotation));
     }
 
     // Inertia from the shapes, the mass spread by bounding volume, about the body's origin.
