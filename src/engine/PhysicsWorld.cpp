@@ -678,6 +678,22 @@ struct PhysicsWorld::Impl {
         e.pieces.clear();
     }
 
+    void place_entry(Entry& e, Entry::Place place) {
+        e.place = place;
+        standalone_valid = false;
+    }
+
+    // The standalone colliders in id order, as the moving passes visit them.
+    const std::vector<Entry*>& standalone_entries() {
+        if (standalone_valid) return standalone;
+        standalone.clear();
+        for (const auto& e : entries) {
+            if (e->place == Entry::Place::Standalone) standalone.push_back(e.get());
+        }
+        standalone_valid = true;
+        return standalone;
+    }
+
     void detach(Entry& e) {
         if (e.place == Entry::Place::Standalone) remove_standalone(e);
         if (e.place == Entry::Place::Compound && e.host != nullptr) {
@@ -687,7 +703,7 @@ struct PhysicsWorld::Impl {
             std::erase(e.host->members, &e);
             dirty = true;
         }
-        e.place = Entry::Place::None;
+        place_entry(e, Entry::Place::None);
     }
 
     void build_standalone(Entry& e) {
@@ -736,7 +752,7 @@ struct PhysicsWorld::Impl {
         object->setUserPointer(&e);
         world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
         e.bt = std::move(object);
-        e.place = Entry::Place::Standalone;
+        place_entry(e, Entry::Place::Standalone);
     }
 
     // The collider's object relative to its body's pose (scale included).
@@ -892,10 +908,10 @@ struct PhysicsWorld::Impl {
             update_hearing(e);
             bool concave = e.collider->is_concave();
             if (host != nullptr && !e.trigger && !concave) {
-                e.place = Entry::Place::Compound;
+                place_entry(e, Entry::Place::Compound);
                 host->dirty = true;
             } else if (host != nullptr && concave && host->dynamic()) {
-                e.place = Entry::Place::Ignored;
+                place_entry(e, Entry::Place::Ignored);
                 if (!e.warned) {
                     Log::write("Physics: the mesh collider on '" + e.object->path() +
                                "' rides a dynamic body and is ignored");
@@ -937,7 +953,7 @@ struct PhysicsWorld::Impl {
         for (const auto& e : entries) {
             if (e->host != &b) continue;
             if (e->place == Entry::Place::Standalone) remove_standalone(*e);
-            e->place = Entry::Place::None;
+            place_entry(*e, Entry::Place::None);
             e->host = nullptr;
             e->dirty = true;
         }
@@ -954,6 +970,7 @@ struct PhysicsWorld::Impl {
         detach(*e);
         tracker.forget_collider(id);
         entries.erase(id);
+        standalone_valid = false;
         repoll = true;
     }
 
@@ -1086,7 +1103,8 @@ struct PhysicsWorld::Impl {
     // Places standalone colliders where their objects are; `riders_only` limits it to those
     // that move with a body.
     void pull_standalone(bool riders_only) {
-        for (const auto& entry : entries) {
+        // A collider rebuilt on the way stays in the list it was met in.
+        for (Entry* entry : standalone_entries()) {
             Entry& e = *entry;
             if (e.place != Entry::Place::Standalone || (riders_only && e.host == nullptr)) continue;
             const std::uint64_t version = e.object->transform().version();
@@ -1310,6 +1328,8 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> touches;  // reused each step
     std::vector<Ref<Component>> delivery_targets;
     std::vector<const btCollisionObject*> to_wake;  // see wake_touching_later()
+    std::vector<Entry*> standalone;                 // see standalone_entries()
+    bool standalone_valid = false;
     std::vector<std::pair<int, Body*>> by_depth;  // see bodies_by_depth()
     std::uint64_t by_depth_structure = kNeverSynced;
     bool by_depth_valid = false;
