@@ -1,6 +1,7 @@
 #include "engine/PhysicsWorld.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -100,8 +101,14 @@ Pose decompose_scaling(const glm::mat4& m) {
     return p;
 }
 
+// glm's matrix product and inverse, inlined whole. Left as calls, this large file emits its own
+// copies of glm's templates, built under its tight inlining budget with a call per column; the
+// linker may then pick them for the whole game, and every transform in it pays. Same arithmetic.
+[[gnu::flatten]] glm::mat4 product(const glm::mat4& a, const glm::mat4& b) { return a * b; }
+[[gnu::flatten]] glm::mat4 inverse_of(const glm::mat4& m) { return glm::inverse(m); }
+
 glm::mat4 pose_matrix(const glm::vec3& position, const glm::quat& rotation) {
-    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return product(glm::translate(glm::mat4(1.0f), position), glm::mat4_cast(rotation));
 }
 
 bool same_scale(const glm::vec3& a, const glm::vec3& b) {
@@ -197,10 +204,14 @@ private:
         btPersistentManifold** manifolds = d.getInternalManifoldPointer();
         keyed_.clear();
         for (int i = 0; i < count; ++i) keyed_.push_back({key_of(manifolds[i]), i, manifolds[i]});
-        // Equal keys keep their order (as a stable sort would, without its buffer).
-        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& x, const Keyed& y) {
+        // Equal keys keep their order (as a stable sort would, without its buffer). Last
+        // step's order mostly holds, new pairs aside, so check before sorting.
+        const auto before = [](const Keyed& x, const Keyed& y) {
             return std::tie(x.key, x.position) < std::tie(y.key, y.position);
-        });
+        };
+        if (!std::is_sorted(keyed_.begin(), keyed_.end(), before)) {
+            std::sort(keyed_.begin(), keyed_.end(), before);
+        }
         for (int i = 0; i < count; ++i) {
             manifolds[i] = keyed_[static_cast<std::size_t>(i)].manifold;
             manifolds[i]->m_index1a = i;  // where the dispatcher looks for it when it goes
@@ -296,6 +307,8 @@ struct PhysicsWorld::Impl {
         // The world matrix (standalone) or the matrix relative to the host (compound) that
         // the Bullet side was last built or placed from.
         glm::mat4 synced{0.0f};
+        // Standalone: the rotation decompose() found in `synced`, for a move that only shifts it.
+        glm::quat synced_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         // The transform version `synced` was taken at; an unchanged version skips the compare.
         std::uint64_t synced_version = kNeverSynced;
         glm::vec3 built_scale{1.0f};
@@ -514,9 +527,10 @@ struct PhysicsWorld::Impl {
         return b->child_owner[static_cast<std::size_t>(child)];
     }
 
+    // Visits only the layers in `a` (mostly one): the filter runs for every pair, every step.
     bool layers_overlap(std::uint32_t a, std::uint32_t b) const {
-        for (int layer = 0; a != 0; ++layer, a >>= 1) {
-            if ((a & 1u) && (rows[static_cast<std::size_t>(layer)] & b)) return true;
+        for (; a != 0; a &= a - 1) {
+            if (rows[static_cast<std::size_t>(std::countr_zero(a))] & b) return true;
         }
         return false;
     }
@@ -632,6 +646,27 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // wake_touching() for `o` once the pass that moves it is over: a crowd moving each step
+    // then costs one look at the contacts, not one per mover. Waking only ever reaches
+    // dynamic bodies, which the moving passes do not read, so the wait changes nothing.
+    void wake_touching_later(const btCollisionObject* o) { to_wake.push_back(o); }
+
+    void wake_pending() {
+        if (to_wake.empty()) return;
+        std::sort(to_wake.begin(), to_wake.end());
+        auto pending = [this](const btCollisionObject* o) {
+            return std::binary_search(to_wake.begin(), to_wake.end(), o);
+        };
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (pending(a)) const_cast<btCollisionObject*>(b)->activate(false);
+            if (pending(b)) const_cast<btCollisionObject*>(a)->activate(false);
+        }
+        to_wake.clear();
+    }
+
     void remove_standalone(Entry& e) {
         if (e.bt) {
             if (!owner.scene_.unloading()) wake_touching(e.bt.get());  // nothing stays to wake
@@ -643,6 +678,22 @@ struct PhysicsWorld::Impl {
         e.pieces.clear();
     }
 
+    void place_entry(Entry& e, Entry::Place place) {
+        e.place = place;
+        standalone_valid = false;
+    }
+
+    // The standalone colliders in id order, as the moving passes visit them.
+    const std::vector<Entry*>& standalone_entries() {
+        if (standalone_valid) return standalone;
+        standalone.clear();
+        for (const auto& e : entries) {
+            if (e->place == Entry::Place::Standalone) standalone.push_back(e.get());
+        }
+        standalone_valid = true;
+        return standalone;
+    }
+
     void detach(Entry& e) {
         if (e.place == Entry::Place::Standalone) remove_standalone(e);
         if (e.place == Entry::Place::Compound && e.host != nullptr) {
@@ -652,7 +703,7 @@ struct PhysicsWorld::Impl {
             std::erase(e.host->members, &e);
             dirty = true;
         }
-        e.place = Entry::Place::None;
+        place_entry(e, Entry::Place::None);
     }
 
     void build_standalone(Entry& e) {
@@ -662,6 +713,7 @@ struct PhysicsWorld::Impl {
         e.shared = e.collider->standalone_shape(pose.scale);
         if (!e.shared) e.collider->build_shapes(pose.scale, e.pieces);
         e.synced = world_matrix;
+        e.synced_rotation = pose.rotation;
         e.synced_version = e.object->transform().version();
         e.built_scale = pose.scale;
         if (e.pieces.empty() && !e.shared) return;
@@ -700,7 +752,7 @@ struct PhysicsWorld::Impl {
         object->setUserPointer(&e);
         world.addCollisionObject(object.get(), kAllGroups, kAllGroups);
         e.bt = std::move(object);
-        e.place = Entry::Place::Standalone;
+        place_entry(e, Entry::Place::Standalone);
     }
 
     // The collider's object relative to its body's pose (scale included).
@@ -708,11 +760,11 @@ struct PhysicsWorld::Impl {
         if (e.object == b.object) {
             return glm::scale(glm::mat4(1.0f), scale_of(e.object->transform().world_matrix()));
         }
-        return body_inverse * e.object->transform().world_matrix();
+        return product(body_inverse, e.object->transform().world_matrix());
     }
 
     glm::mat4 body_inverse(const Body& b) const {
-        return glm::inverse(pose_matrix(b.synced_position, b.synced_rotation));
+        return inverse_of(pose_matrix(b.synced_position, b.synced_rotation));
     }
 
     // Inertia from the shapes, the mass spread by bounding volume, about the body's origin.
@@ -797,6 +849,7 @@ struct PhysicsWorld::Impl {
 
     void rebuild_body(Body& b, const std::vector<Entry*>& members) {
         pull_body(b);  // the children are placed relative to where the body is now
+        wake_pending();
         if (b.in_bullet) {
             world.removeRigidBody(b.body.get());
             b.in_bullet = false;
@@ -855,10 +908,10 @@ struct PhysicsWorld::Impl {
             update_hearing(e);
             bool concave = e.collider->is_concave();
             if (host != nullptr && !e.trigger && !concave) {
-                e.place = Entry::Place::Compound;
+                place_entry(e, Entry::Place::Compound);
                 host->dirty = true;
             } else if (host != nullptr && concave && host->dynamic()) {
-                e.place = Entry::Place::Ignored;
+                place_entry(e, Entry::Place::Ignored);
                 if (!e.warned) {
                     Log::write("Physics: the mesh collider on '" + e.object->path() +
                                "' rides a dynamic body and is ignored");
@@ -900,13 +953,14 @@ struct PhysicsWorld::Impl {
         for (const auto& e : entries) {
             if (e->host != &b) continue;
             if (e->place == Entry::Place::Standalone) remove_standalone(*e);
-            e->place = Entry::Place::None;
+            place_entry(*e, Entry::Place::None);
             e->host = nullptr;
             e->dirty = true;
         }
         body_of_object.erase(b.object);
         repoll = true;
         dirty = true;
+        by_depth_valid = false;
         bodies.erase(b.id);
     }
 
@@ -916,6 +970,7 @@ struct PhysicsWorld::Impl {
         detach(*e);
         tracker.forget_collider(id);
         entries.erase(id);
+        standalone_valid = false;
         repoll = true;
     }
 
@@ -970,7 +1025,7 @@ struct PhysicsWorld::Impl {
         glm::vec3 position = t.position();
         glm::quat rotation = t.rotation();
         if (position == b.synced_position && rotation == b.synced_rotation) return;
-        if (b.in_bullet) wake_touching(b.body.get());  // what rests on it may lose its support
+        if (b.in_bullet) wake_touching_later(b.body.get());  // what rests on it may lose its support
         btTransform pose = to_bt(position, rotation);
         b.body->setWorldTransform(pose);
         // A kinematic body keeps its previous pose there, from which Bullet derives its sweep
@@ -993,6 +1048,7 @@ struct PhysicsWorld::Impl {
 
     void pull_bodies() {
         for (const auto& b : bodies) pull_body(*b);
+        wake_pending();
     }
 
     // Whether the body or a collider riding it moved since its children were last placed.
@@ -1047,7 +1103,8 @@ struct PhysicsWorld::Impl {
     // Places standalone colliders where their objects are; `riders_only` limits it to those
     // that move with a body.
     void pull_standalone(bool riders_only) {
-        for (const auto& entry : entries) {
+        // A collider rebuilt on the way stays in the list it was met in.
+        for (Entry* entry : standalone_entries()) {
             Entry& e = *entry;
             if (e.place != Entry::Place::Standalone || (riders_only && e.host == nullptr)) continue;
             const std::uint64_t version = e.object->transform().version();
@@ -1055,8 +1112,19 @@ struct PhysicsWorld::Impl {
             glm::mat4 world_matrix = e.object->transform().world_matrix();
             e.synced_version = version;
             if (world_matrix == e.synced) continue;
-            Pose pose = decompose(world_matrix);
-            if (e.bt) wake_touching(e.bt.get());  // what rests on it may lose its support
+            // A move without a turn or a new scale keeps the last rotation (and a scale that
+            // still fits its shape); decompose() reads them off the first three columns alone.
+            const bool shifted = e.bt && world_matrix[0] == e.synced[0] &&
+                                 world_matrix[1] == e.synced[1] && world_matrix[2] == e.synced[2];
+            Pose pose;
+            if (shifted) {
+                pose.position = glm::vec3(world_matrix[3]);
+                pose.rotation = e.synced_rotation;
+                pose.scale = e.built_scale;
+            } else {
+                pose = decompose(world_matrix);
+            }
+            if (e.bt) wake_touching_later(e.bt.get());  // what rests on it may lose its support
             if (e.host == nullptr && !e.moving) {
                 e.moving = true;  // Bullet wakes what a kinematic object touches
                 if (e.bt) {
@@ -1067,6 +1135,7 @@ struct PhysicsWorld::Impl {
                 }
             }
             if (!same_scale(pose.scale, e.built_scale) || !e.bt) {
+                wake_pending();  // while its contacts are still there
                 detach(e);
                 build_standalone(e);
                 continue;
@@ -1074,23 +1143,34 @@ struct PhysicsWorld::Impl {
             e.bt->setWorldTransform(to_bt(pose.position, pose.rotation) * e.offset);
             refresh_aabb(*e.bt);
             e.synced = world_matrix;
+            e.synced_rotation = pose.rotation;
         }
+        wake_pending();
     }
 
-    void push_bodies() {
-        // World poses go down the hierarchy: a body nested under another is written after it.
+    // Every body, those nested deeper after those above them and equal depths in id order;
+    // made again only when bodies come or go or the scene's hierarchy changed.
+    const std::vector<std::pair<int, Body*>>& bodies_by_depth() {
+        const std::uint64_t structure = owner.scene_.structure_version();
+        if (by_depth_valid && structure == by_depth_structure) return by_depth;
         by_depth.clear();
         for (const auto& b : bodies) {
-            if (!b->dynamic() || !b->in_bullet) continue;
             int depth = 0;
             for (GameObject* o = b->object->parent(); o != nullptr; o = o->parent()) ++depth;
             by_depth.emplace_back(depth, b.get());
         }
-        // Equal depths in id order, as they were gathered.
         std::sort(by_depth.begin(), by_depth.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
         });
-        for (const auto& [depth, b] : by_depth) {
+        by_depth_structure = structure;
+        by_depth_valid = true;
+        return by_depth;
+    }
+
+    void push_bodies() {
+        // World poses go down the hierarchy: a body nested under another is written after it.
+        for (const auto& [depth, b] : bodies_by_depth()) {
+            if (!b->dynamic() || !b->in_bullet) continue;
             Transform& t = b->object->transform();
             // Bullet moves only awake bodies: a sleeping one still stands where it was written
             // last, unless a parent written above carried it off.
@@ -1139,11 +1219,20 @@ struct PhysicsWorld::Impl {
         glm::vec3 normal_into_a{0.0f};
     };
 
+    // Whether any collider of one side hears a tag of the other: a body's tags and hearing are
+    // those of all its colliders together, so a pair of bodies that fails this has no point
+    // worth a look (props piled on props, which nothing listens to).
+    static bool heard(const btCollisionObject* a, const btCollisionObject* b) {
+        const Side sa = side_of(a), sb = side_of(b);
+        return sa.ours && sb.ours && ((sa.hears & sb.tags) != 0 || (sb.hears & sa.tags) != 0);
+    }
+
     // The deepest point of each pair of colliders, the first of equals.
     void collect_contacts() {
         touches.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0 || !heard(m->getBody0(), m->getBody1())) continue;
             for (int k = 0; k < m->getNumContacts(); ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
                 Entry* a = entry_of(m->getBody0(), p.m_index0);
@@ -1238,7 +1327,12 @@ struct PhysicsWorld::Impl {
     ContactTracker tracker;
     std::vector<Touch> touches;  // reused each step
     std::vector<Ref<Component>> delivery_targets;
-    std::vector<std::pair<int, Body*>> by_depth;
+    std::vector<const btCollisionObject*> to_wake;  // see wake_touching_later()
+    std::vector<Entry*> standalone;                 // see standalone_entries()
+    bool standalone_valid = false;
+    std::vector<std::pair<int, Body*>> by_depth;  // see bodies_by_depth()
+    std::uint64_t by_depth_structure = kNeverSynced;
+    bool by_depth_valid = false;
     std::uint64_t next_id = 1;
     bool dirty = false;
     // The scene's structure version at the last poll; `repoll` asks for one regardless.
@@ -1541,6 +1635,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
     body.physics_id_ = b->id;
     impl_->body_of_object.emplace(&object, b.get());
     impl_->bodies.add(std::move(b));
+    impl_->by_depth_valid = false;
     impl_->dirty = true;
     impl_->repoll = true;
 }

@@ -1,8 +1,10 @@
 #include "engine/RayTest.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +32,73 @@ std::optional<RayTest::Hit> against(const btVector3& from, const btVector3& to,
                                    static_cast<const btSphereShape&>(shape).getRadius());
 }
 
+// Farther than this past the nearest hit so far, nothing can be nearer: above what rounding and
+// Bullet's convex casts (which stop within a centimetre of a surface) can take off a distance.
+constexpr btScalar kBeyondNearest = btScalar(0.05);
+
+// A segment's walk through a tree of boxes, in the order of Bullet's own ray walks (the second
+// child's subtree first), with a reach that `reach()` may shorten as hits come in: boxes that
+// start beyond it are left out, as nothing in them could be nearer than what was found.
+class TreeWalk {
+public:
+    TreeWalk(const btVector3& from, const btVector3& to) : from_(from) {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse_[axis] =
+                direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[axis];
+            signs_[axis] = inverse_[axis] < btScalar(0);
+        }
+        length_ = direction.dot(to - from);
+    }
+    TreeWalk(const btVector3& from, const btVector3& inverse, const unsigned signs[3],
+             btScalar length)
+        : from_(from), inverse_(inverse), length_(length) {
+        for (int axis = 0; axis < 3; ++axis) signs_[axis] = signs[axis];
+    }
+
+    // The reach along the segment for `fraction` of it found nearest so far.
+    btScalar reach(btScalar fraction) const {
+        return std::min(length_, fraction * length_ + kBeyondNearest);
+    }
+
+    // `leaf(node)` for each leaf met; `nearest()` is the fraction of the nearest hit so far.
+    template <typename Leaf, typename Nearest>
+    void run(const btDbvtNode* root, Leaf&& leaf, Nearest&& nearest) {
+        if (root == nullptr) return;
+        std::array<const btDbvtNode*, 128> fixed;
+        std::vector<const btDbvtNode*> grown;  // for trees deeper than the fixed stack allows
+        const btDbvtNode** stack = fixed.data();
+        std::size_t capacity = fixed.size(), depth = 0;
+        stack[depth++] = root;
+        do {
+            const btDbvtNode* node = stack[--depth];
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar enter = 1;
+            if (!btRayAabb2(from_, inverse_, signs_, bounds, enter, 0, reach(nearest()))) continue;
+            if (!node->isinternal()) {
+                leaf(node);
+                continue;
+            }
+            if (depth + 2 > capacity) {
+                std::vector<const btDbvtNode*> larger(stack, stack + depth);
+                larger.resize(capacity * 2);
+                grown.swap(larger);
+                stack = grown.data();
+                capacity = grown.size();
+            }
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+        } while (depth > 0);
+    }
+
+private:
+    btVector3 from_;
+    btVector3 inverse_;
+    unsigned signs_[3] = {0, 0, 0};
+    btScalar length_ = 0;
+};
+
 // Walks the broadphase along the segment, as Bullet's world does.
 struct BroadphaseWalk : btBroadphaseRayCallback {
     BroadphaseWalk(const btVector3& from, const btVector3& to,
@@ -52,6 +121,22 @@ struct BroadphaseWalk : btBroadphaseRayCallback {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (results.needsCollision(object->getBroadphaseHandle())) test(*object);
         return true;
+    }
+
+    // Both of the broadphase's trees, moving then resting, as its own ray test goes.
+    void run(btBroadphaseInterface& broadphase) {
+        auto* dbvt = dynamic_cast<btDbvtBroadphase*>(&broadphase);
+        if (dbvt == nullptr) {
+            broadphase.rayTest(from, to, *this);
+            return;
+        }
+        TreeWalk walk(from, m_rayDirectionInverse, m_signs, m_lambda_max);
+        auto leaf = [this](const btDbvtNode* node) {
+            process(static_cast<const btBroadphaseProxy*>(node->data));
+        };
+        auto nearest = [this] { return results.m_closestHitFraction; };
+        walk.run(dbvt->m_sets[0].m_root, leaf, nearest);
+        walk.run(dbvt->m_sets[1].m_root, leaf, nearest);
     }
 
     void test(const btCollisionObject& object) {
@@ -88,13 +173,11 @@ struct BroadphaseWalk : btBroadphaseRayCallback {
             for (int i = 0; i < compound.getNumChildShapes(); ++i) test_child(i);
             return;
         }
-        struct Leaves : btDbvt::ICollide {
-            explicit Leaves(decltype(test_child)& test) : test(test) {}
-            void Process(const btDbvtNode* leaf) override { test(leaf->dataAsInt); }
-            decltype(test_child)& test;
-        } leaves(test_child);
         const btTransform inverse = pose.inverse();
-        btDbvt::rayTest(tree->m_root, inverse * from, inverse * to, leaves);
+        TreeWalk walk(inverse * from, inverse * to);
+        walk.run(
+            tree->m_root, [&](const btDbvtNode* leaf) { test_child(leaf->dataAsInt); },
+            [this] { return results.m_closestHitFraction; });
     }
 
     // Bullet's compound rays name the child as a "triangle index", part -1.
@@ -164,7 +247,7 @@ std::optional<RayTest::Hit> RayTest::against_sphere(const btVector3& from, const
 void RayTest::run(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& results) {
     BroadphaseWalk walk(from, to, results);
-    world.getBroadphase()->rayTest(from, to, walk);
+    walk.run(*world.getBroadphase());
 }
 
 }  // namespace engine

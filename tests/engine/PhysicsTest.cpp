@@ -596,6 +596,116 @@ TEST_F(PhysicsTest, RaysMeetLargeBoxesAndTheirPartsExactly) {
     }
 }
 
+// Where a ray first enters a box turned by `turn` about its centre, by the slabs between its
+// faces; a ray starting inside does not count.
+std::optional<float> box_entry(const glm::vec3& origin, const glm::vec3& direction,
+                               const glm::vec3& centre, const glm::vec3& half,
+                               const glm::quat& turn) {
+    const glm::quat back = glm::inverse(turn);
+    const glm::vec3 o = back * (origin - centre), d = back * direction;
+    float enter = -1e30f, leave = 1e30f;
+    bool crossed = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-9f) {
+            if (std::abs(o[axis]) > half[axis]) return std::nullopt;
+            continue;
+        }
+        float near = (-half[axis] - o[axis]) / d[axis], far = (half[axis] - o[axis]) / d[axis];
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            crossed = true;
+        }
+        leave = std::min(leave, far);
+    }
+    if (!crossed || enter > leave || enter < 0.0f) return std::nullopt;
+    return enter;
+}
+
+TEST_F(PhysicsTest, RaysThroughManyBoxesFindTheNearestOne) {
+    // A turned block of 12 x 12 towers of mixed heights in one collider, and loose crates
+    // scattered around and inside it: rays in all directions must find the nearest face
+    // however the walks through the broadphase and the block's own tree cut their way short.
+    struct Box {
+        std::string object;
+        glm::vec3 centre, half;
+        glm::quat turn;
+    };
+    std::vector<Box> boxes;
+    std::uint32_t seed = 12345u;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const glm::vec3 block_at(5.0f, 0.0f, -3.0f);
+    const glm::quat block_turn = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0));
+    load([&](Scene& s) {
+        std::vector<engine::ColliderBox> towers;
+        for (int i = 0; i < 12; ++i) {
+            for (int k = 0; k < 12; ++k) {
+                const float height = 1.0f + static_cast<float>((i * 7 + k * 3) % 9);
+                const glm::vec3 centre(static_cast<float>(i) * 4.0f - 22.0f, height / 2.0f,
+                                       static_cast<float>(k) * 4.0f - 22.0f);
+                towers.push_back({centre, {3.0f, height, 3.0f}});
+                boxes.push_back({"block", block_at + block_turn * centre,
+                                 glm::vec3(1.5f, height / 2.0f, 1.5f), block_turn});
+            }
+        }
+        GameObject& block = place(s, "block", block_at);
+        block.transform().set_local_rotation(block_turn);
+        block.add_component<engine::CompoundCollider>(towers);
+        for (int i = 0; i < 60; ++i) {
+            const glm::vec3 at(next(-40, 40), next(0, 12), next(-40, 40));
+            const glm::vec3 size(next(0.3f, 2), next(0.3f, 2), next(0.3f, 2));
+            const glm::quat turn = glm::angleAxis(next(0, 6.28f), glm::normalize(glm::vec3(
+                                                                      next(-1, 1), 1, next(-1, 1))));
+            const std::string name = "crate " + std::to_string(i);
+            GameObject& crate = wall(s, name, at, size);
+            crate.transform().set_local_rotation(turn);
+            boxes.push_back({name, at, size / 2.0f, turn});
+        }
+    });
+    steps(1);
+    int hits = 0;
+    for (int ray = 0; ray < 400; ++ray) {
+        const glm::vec3 origin(next(-50, 50), next(0.5f, 15), next(-50, 50));
+        // Every other ray aimed at a box, the rest anywhere.
+        const glm::vec3 aim = ray % 2 ? boxes[static_cast<std::size_t>(ray) % boxes.size()].centre - origin
+                                      : glm::vec3(next(-1, 1), next(-0.6f, 0.3f), next(-1, 1));
+        const glm::vec3 direction = glm::normalize(aim);
+        const float reach = next(5, 120);
+        std::optional<float> nearest;
+        float other = 1e30f;  // the nearest entry into another object than the nearest's
+        std::string expected;
+        for (const Box& b : boxes) {
+            auto at = box_entry(origin, direction, b.centre, b.half, b.turn);
+            if (!at || *at > reach) continue;
+            if (!nearest || *at < *nearest) {
+                if (nearest && b.object != expected) other = std::min(other, *nearest);
+                nearest = at;
+                expected = b.object;
+            } else if (b.object != expected) {
+                other = std::min(other, *at);
+            }
+        }
+        SCOPED_TRACE("ray " + std::to_string(ray));
+        auto hit = world().raycast(origin, direction, reach);
+        auto listed = world().raycast_all(origin, direction, reach);
+        ASSERT_EQ(hit.has_value(), nearest.has_value());
+        ASSERT_EQ(listed.empty(), !nearest.has_value());
+        if (!nearest) continue;
+        ++hits;
+        EXPECT_NEAR(hit->distance, *nearest, 1e-3f);
+        EXPECT_NEAR(listed.front().distance, *nearest, 1e-3f);
+        // Two objects met within a millimetre of each other could answer either way.
+        if (other - *nearest > 1e-3f) {
+            EXPECT_EQ(hit->game_object()->name(), expected);
+            EXPECT_EQ(listed.front().game_object()->name(), expected);
+        }
+    }
+    EXPECT_GT(hits, 200);  // the rays do meet the boxes, near and far
+}
+
 TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
     load([&](Scene& s) {
         wall(s, "curtain", {2.0f, 0.0f, 0.0f}, glm::vec3(1.0f), true);
