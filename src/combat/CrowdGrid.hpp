@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,12 +37,25 @@ private:
         engine::Ref<EnemyController> who;
     };
 
+    // An occupied cell: its columns along x and z, its number, who stands in it.
+    struct Filed {
+        std::int64_t x = 0;
+        std::int64_t z = 0;
+        Cell cell = 0;
+        std::vector<Member> members;
+    };
+
     static Cell cell_of(const glm::vec3& at);
     static Cell cell_at(std::int64_t x, std::int64_t z);
     static std::int64_t column(float coordinate);
-    void file(Cell cell, Member member);
+    void file(std::int64_t x, std::int64_t z, Member member);
+    // The filed cell, or null.
+    Filed* find(Cell cell);
+    void drop_if_empty(Filed& filed);
 
-    std::unordered_map<Cell, std::vector<Member>> cells_;
+    // The occupied cells, in no order: a street's crowd fills a handful, and one walk of
+    // them finds those around a point quicker than nine hash look-ups.
+    std::vector<Filed> cells_;
     std::vector<std::pair<std::uint64_t, EnemyController*>> found_;
     std::vector<EnemyController*> near_;
 };

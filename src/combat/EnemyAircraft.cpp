@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
@@ -93,11 +94,22 @@ void EnemyAircraft::keep_to_altitudes(engine::Transform& t) {
     if (glm::length(level) > 1e-4f) heading_ = glm::normalize(level);
 }
 
+float EnemyAircraft::yaw_of(const glm::vec3& heading) {
+    // Bit for bit: the two zeros give opposite yaws behind the aircraft.
+    if (!hasYaw_ || std::memcmp(&heading, &yawHeading_, sizeof heading) != 0) {
+        yawHeading_ = heading;
+        yaw_ = std::atan2(heading.x, heading.z);
+        hasYaw_ = true;
+    }
+    return yaw_;
+}
+
 void EnemyAircraft::fly(const platform::AircraftOrders& orders, float dt) {
     const glm::vec3 before = heading_;
     heading_ = turn_towards(heading_, orders.heading, glm::radians(turnRate) * dt);
     // Bank into the turn: its side is the sign of the yaw change.
-    const float yaw = std::atan2(heading_.x, heading_.z) - std::atan2(before.x, before.z);
+    const float from_yaw = yaw_of(before);
+    const float yaw = yaw_of(heading_) - from_yaw;
     const float rate = dt > 0.0f ? std::remainder(yaw, 6.2831853f) / dt : 0.0f;
     const float want_bank = std::clamp(-glm::degrees(rate) * 0.8f, -kMostBank, kMostBank);
     bank_ += (want_bank - bank_) * std::min(1.0f, dt * 3.0f);

@@ -33,12 +33,18 @@ public:
 private:
     void fly(const platform::AircraftOrders& orders, float dt);
     void keep_to_altitudes(engine::Transform& t);
+    // The heading's yaw in radians; the last one worked out is kept, as the next frame's
+    // turn starts from it unless the altitude limits levelled the heading since.
+    float yaw_of(const glm::vec3& heading);
 
     std::unique_ptr<platform::AircraftAi> pilot_;
     glm::vec3 heading_{0.0f, 0.0f, 1.0f};
     glm::vec3 lastTarget_{0.0f};
     bool trackedTarget_ = false;
     float bank_ = 0.0f;
+    glm::vec3 yawHeading_{0.0f};
+    float yaw_ = 0.0f;
+    bool hasYaw_ = false;
 };
 
 }  // namespace velmaro

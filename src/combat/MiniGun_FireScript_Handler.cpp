@@ -41,16 +41,26 @@ void MiniGun_FireScript_Handler::late_update() {
 // perhaps still held: its late phase no longer runs, so the burst and its loop end here.
 void MiniGun_FireScript_Handler::on_disable() { stop_burst(); }
 
+const std::optional<engine::RaycastHit>& MiniGun_FireScript_Handler::line_hit() {
+    if (untested_line_) {
+        const auto [from, to] = *untested_line_;
+        untested_line_.reset();
+        hit = engine::PhysicsWorld::of(scene()).linecast(from, to);
+    }
+    return hit;
+}
+
 void MiniGun_FireScript_Handler::line_test() {
     const engine::GameObject* from = startPosition.get();
     const engine::GameObject* to = game_object().child(0);
     if (from == nullptr || to == nullptr) {
+        untested_line_.reset();
         hit.reset();
         return;
     }
-    hit = engine::PhysicsWorld::of(scene()).linecast(from->transform().position(),
-                                                     to->transform().position());
-    if (!hit || !gunStartFiring) return;
+    untested_line_.emplace(from->transform().position(), to->transform().position());
+    if (!gunStartFiring) return;
+    if (!line_hit()) return;
     engine::GameObject* struck = hit->game_object();
     if (struck == nullptr) return;
     const glm::vec3 point = hit->point;

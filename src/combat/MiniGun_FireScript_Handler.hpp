@@ -4,10 +4,12 @@
 // touches, sparks where it strikes, turns its aiming part to the last living enemy hit,
 // throws out ten shells a second, shows its tracer, sounds and shakes the camera. The gun
 // never decides damage: the coordinator applies it before the raise returns, and the gun
-// reads the enemy's hit points right after.
+// reads the enemy's hit points right after. An idle gun's line only feeds the aim shown on
+// screen, so it is tested when read, from where the line stood in the gun's late phase.
 
 #include <glm/vec3.hpp>
 #include <optional>
+#include <utility>
 
 #include "engine/Component.hpp"
 #include "engine/Event.hpp"
@@ -32,6 +34,8 @@ public:
     static constexpr float kImpactLife = 1.0f;
     static constexpr float kShakeIntensity = 0.001f;
 
+    // What the line struck in the last late phase; read it through line_hit(), which tests an
+    // idle gun's line on demand.
     std::optional<engine::RaycastHit> hit;
     engine::Ref<engine::GameObject> miniGun_FrontSideRotator;
     engine::Ref<engine::GameObject> emptyShellSpawn_location;
@@ -50,6 +54,7 @@ public:
     engine::Ref<engine::GameObject> ParentTransform;
     float healthOfEnemy = 1.0f;
 
+    const std::optional<engine::RaycastHit>& line_hit();
     void fireButton_State(bool temp) { gunStartFiring = temp; }
     void spawnParticle(engine::GameObject& obj, const glm::vec3& pos);
 
@@ -66,6 +71,8 @@ private:
     engine::Sequence spawnEmptyBullets();
 
     engine::SequenceHandle shells_;
+    // The ends of an idle line not tested yet (start, range end).
+    std::optional<std::pair<glm::vec3, glm::vec3>> untested_line_;
 };
 
 }  // namespace velmaro

@@ -124,9 +124,10 @@ void CombatEffects::barrels(engine::Scene& scene, bool effects) {
         const glm::vec3 from = start->transform().position();
         glm::vec3 to = end->transform().position();
         bool enemy = false;
-        if (gun->hit) {
-            to = gun->hit->point;
-            const engine::GameObject* struck = gun->hit->game_object();
+        const std::optional<engine::RaycastHit>& hit = gun->line_hit();
+        if (hit) {
+            to = hit->point;
+            const engine::GameObject* struck = hit->game_object();
             enemy = struck != nullptr && struck->compare_tag("Enemy");
         }
         if (!aim_.point) {
@@ -136,7 +137,7 @@ void CombatEffects::barrels(engine::Scene& scene, bool effects) {
         if (!effects || !gun->firing || glm::distance(from, to) < 0.5f) continue;
         muzzle(from, to - from, seed);
         tracer(from, to, seed * 0.37f);
-        if (gun->hit) {
+        if (hit) {
             const float s = 0.35f + 0.35f * flicker(clock_, seed + 5.0f);
             pieces_.push_back({Shape::sphere_low,
                                glm::scale(glm::translate(glm::mat4(1.0f), to), glm::vec3(s)),

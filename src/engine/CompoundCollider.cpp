@@ -1,6 +1,8 @@
 #include "engine/CompoundCollider.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 
@@ -50,7 +52,12 @@ bool same_boxes(const std::vector<ColliderBox>& a, const std::vector<ColliderBox
 
 std::size_t hash_of(const std::vector<ColliderBox>& boxes, const glm::vec3& scale) {
     std::size_t h = std::hash<std::size_t>{}(boxes.size());
-    auto mix = [&h](float v) { h ^= std::hash<float>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    // The float's bits, with both zeros as one since they compare equal; std::hash<float>
+    // hashes the bytes through a library call, most of the cost of finding a block's shape.
+    auto mix = [&h](float v) {
+        const std::size_t bits = v == 0.0f ? 0u : std::bit_cast<std::uint32_t>(v);
+        h ^= bits + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    };
     for (int i = 0; i < 3; ++i) mix(scale[i]);
     for (const ColliderBox& b : boxes) {
         for (int i = 0; i < 3; ++i) mix(b.center[i]);

@@ -24,6 +24,11 @@ std::pair<std::uint64_t, std::uint64_t> SceneIndex::key(const Component* c) {
 
 template <typename T>
 void SceneIndex::List<T>::insert(T* item) {
+    // New objects come last in creation order: a scene's build only ever appends.
+    if (items_.empty() || !(key(item) < key(items_.back()))) {
+        items_.push_back(item);
+        return;
+    }
     auto at = std::upper_bound(items_.begin(), items_.end(), item,
                                [](const T* a, const T* b) { return key(a) < key(b); });
     items_.insert(at, item);
@@ -52,6 +57,7 @@ void SceneIndex::tag_added(GameObject& object) {
 }
 
 void SceneIndex::tag_removed(GameObject& object) {
+    if (object.tag() == kUntagged) return;  // never listed
     if (auto it = tags_.find(object.tag()); it != tags_.end()) it->second.erase(&object);
 }
 

@@ -7,6 +7,23 @@
 
 namespace engine {
 
+namespace {
+
+// glm's mat4 product, element for element in its order ((a0 b0 + a1 b1) + a2 b2) + a3 b3, so
+// the results are the same bits; written out because the compiler leaves glm's a call with
+// its vectors passed through memory, which made deriving world values a tenth of a frame.
+glm::mat4 product(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 r;
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = b[c][0], b1 = b[c][1], b2 = b[c][2], b3 = b[c][3];
+        for (int row = 0; row < 4; ++row)
+            r[c][row] = ((a[0][row] * b0 + a[1][row] * b1) + a[2][row] * b2) + a[3][row] * b3;
+    }
+    return r;
+}
+
+}  // namespace
+
 void Transform::set_local_position(const glm::vec3& position) {
     if (position == local_position_) return;
     local_position_ = position;
@@ -33,15 +50,16 @@ void Transform::mark_changed() {
 }
 
 glm::mat4 Transform::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_);
-    m *= glm::mat4_cast(local_rotation_);
-    return glm::scale(m, local_scale_);
+    // translate(identity, p) * mat4_cast(q), then scale, as glm does them.
+    const glm::mat4 m = product(glm::translate(glm::mat4(1.0f), local_position_),
+                                glm::mat4_cast(local_rotation_));
+    return glm::mat4(m[0] * local_scale_.x, m[1] * local_scale_.y, m[2] * local_scale_.z, m[3]);
 }
 
 void Transform::derive() const {
     if (const GameObject* p = owner_.parent()) {
         const World& up = p->transform().world();
-        world_.matrix = up.matrix * local_matrix();
+        world_.matrix = product(up.matrix, local_matrix());
         world_.rotation = up.rotation * local_rotation_;
         world_.scale = up.scale * local_scale_;
     } else {

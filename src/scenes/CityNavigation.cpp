@@ -24,6 +24,12 @@ struct Fnv {
         add(v.y);
         add(v.z);
     }
+    void add(const GroundRect& r) {
+        add(r.min_x);
+        add(r.max_x);
+        add(r.min_z);
+        add(r.max_z);
+    }
 };
 }  // namespace
 
@@ -31,7 +37,6 @@ engine::NavMeshInput CityNavigation::input(const City& city) {
     return input(city, CityLayout::buildings(city));
 }
 
-std::string CityNavigation::key(const City& city) { return key(city, CityLayout::buildings(city)); }
 
 engine::NavMeshInput CityNavigation::input(const City& city,
                                            const std::vector<Building>& buildings) {
@@ -49,21 +54,33 @@ engine::NavMeshInput CityNavigation::input(const City& city,
     return in;
 }
 
-std::string CityNavigation::key(const City& city, const std::vector<Building>& buildings) {
+// The plan's numbers that place the buildings, rather than the buildings themselves: a level
+// load asks for the key, and laying out a big city's thousands of lots only to name the
+// cached mesh cost more than the rest of the lookup.
+std::string CityNavigation::key(const City& city) {
     Fnv f;
     f.add(city.size);
     f.add(city.block_size);
     f.add(city.street_width);
-    for (const Building& building : buildings) {
-        f.add(building.center);
-        f.add(building.size);
+    auto add_district = [&f](const District& d) {
+        f.add(d.area);
+        f.add(d.open ? 1.0f : 0.0f);
+        f.add(d.min_height);
+        f.add(d.max_height);
+    };
+    add_district(city.filler);
+    f.add(static_cast<float>(city.districts.size()));
+    for (const District& d : city.districts) add_district(d);
+    f.add(static_cast<float>(city.landmarks.size()));
+    for (const Landmark& l : city.landmarks) {
+        f.add(l.footprint);
+        f.add(l.height);
     }
     return "city-" + std::to_string(f.hash);
 }
 
 std::shared_ptr<const engine::NavMesh> CityNavigation::mesh(const City& city) {
-    const std::vector<Building> buildings = CityLayout::buildings(city);
-    return engine::NavMesh::cached(key(city, buildings), [&] { return input(city, buildings); });
+    return engine::NavMesh::cached(key(city), [&] { return input(city); });
 }
 
 }  // namespace velmaro

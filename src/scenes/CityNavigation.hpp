@@ -19,13 +19,12 @@ public:
     static std::shared_ptr<const engine::NavMesh> mesh(const City& city);
     // What the mesh is built from: the ground square and a solid box per building.
     static engine::NavMeshInput input(const City& city);
-    // The cache key: the same plan gives the same key, any change to it another.
+    // The cache key: the same plan gives the same key, any change to where its buildings
+    // stand another.
     static std::string key(const City& city);
 
 private:
-    // Both from the buildings worked out once: every level load asks for the key.
     static engine::NavMeshInput input(const City& city, const std::vector<Building>& buildings);
-    static std::string key(const City& city, const std::vector<Building>& buildings);
 };
 
 }  // namespace velmaro

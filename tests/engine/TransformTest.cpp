@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
 #include <string>
@@ -118,6 +120,43 @@ TEST_F(TransformTest, WorldValuesComeThroughEveryParent) {
     EXPECT_TRUE(same_rotation(hand.transform().local_rotation(), yaw(-90)));
     hand.transform().translate({1, 0, 0});
     EXPECT_TRUE(near(hand.transform().position(), {1, 0, 0}));
+}
+
+// The world matrix is glm's own composition to the bit (signed zeros too): recorded runs
+// replay positions worked out through it.
+TEST_F(TransformTest, WorldMatricesAreGlmsCompositionBitForBit) {
+    struct Placement {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const Placement placements[] = {
+        {{-0.0f, 0.0f, -0.0f}, glm::quat(1, -0.0f, 0.0f, -0.0f), {1, 1, 1}},
+        {{10.3f, -2.7f, 1e-7f}, glm::normalize(glm::quat(0.3f, -0.5f, 0.7f, 0.1f)), {2, 0.5f, 3}},
+        {{-4812.125f, 33.3f, 7e5f}, yaw(37.0f), {-1, 1, 1e-3f}},
+        {{0.1f, 0.2f, 0.3f}, glm::normalize(glm::quat(-0.9f, 0.01f, -0.02f, 0.4f)), {1, 1, 1}},
+    };
+    const auto local = [](const Placement& p) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position);
+        m *= glm::mat4_cast(p.rotation);
+        return glm::scale(m, p.scale);
+    };
+    for (const Placement& outer : placements) {
+        for (const Placement& inner : placements) {
+            auto& parent = make("parent");
+            auto& child = make("child", &parent);
+            parent.transform().set_local_position(outer.position);
+            parent.transform().set_local_rotation(outer.rotation);
+            parent.transform().set_local_scale(outer.scale);
+            child.transform().set_local_position(inner.position);
+            child.transform().set_local_rotation(inner.rotation);
+            child.transform().set_local_scale(inner.scale);
+            const glm::mat4 want = local(outer) * local(inner);
+            const glm::mat4& got = child.transform().world_matrix();
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0)
+                << glm::to_string(got) << " is not " << glm::to_string(want);
+        }
+    }
 }
 
 // World values are kept between reads; every change above a child must still reach it.

@@ -137,7 +137,7 @@ TEST_F(MiniGunTest, FiringAtNothingRunsTracerSoundShakeAndShellsButReportsNothin
     wait(1.0f);
     EXPECT_EQ(reports_, 0);
     EXPECT_EQ(alive("Impact"), 0);
-    EXPECT_FALSE(gun.hit.has_value());
+    EXPECT_FALSE(gun.line_hit().has_value());
     EXPECT_EQ(shell_log.entries.size(), 10u);  // one every 0.1 s
 }
 
@@ -156,8 +156,8 @@ TEST_F(MiniGunTest, SceneryTakesSparksEveryFrameAndNeverTheAim) {
         gun.fireButton_State(true);
         frames(10);
         EXPECT_EQ(reports_, 0);
-        ASSERT_TRUE(gun.hit.has_value());
-        EXPECT_EQ(gun.hit->game_object()->tag(), c.tag);
+        ASSERT_TRUE(gun.line_hit().has_value());
+        EXPECT_EQ(gun.line_hit()->game_object()->tag(), c.tag);
         EXPECT_EQ(alive("Impact"), 10 * c.sparks_per_frame);
         EXPECT_FALSE(gun.newTarget.alive());
         EXPECT_EQ(aim_->transform().local_rotation(), glm::quat(1, 0, 0, 0));
@@ -196,7 +196,7 @@ TEST_F(MiniGunTest, AnEnemyIsReportedOnlyWhileTheFireStateIsOn) {
     frames(5);
     EXPECT_EQ(reports_, 0);
     EXPECT_EQ(alive("Impact"), 0);
-    ASSERT_TRUE(gun.hit.has_value());
+    ASSERT_TRUE(gun.line_hit().has_value());
     gun.fireButton_State(true);
     frames(5);
     EXPECT_EQ(reports_, 5);

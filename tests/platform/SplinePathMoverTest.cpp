@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/Engine.hpp"
@@ -142,6 +145,36 @@ TEST_F(SplinePathMoverTest, MoversSharingACurveKeepTheirOwnPlaces) {
     EXPECT_NEAR(ahead->distance(), ahead->length() * 0.5f + 21.0f, 1e-3f);
     EXPECT_GT(glm::distance(ahead->transform().position(), behind->transform().position()), 10.0f);
     EXPECT_THROW(SplinePathMover::make_curve({{0, 0, 0}}, true), std::invalid_argument);
+}
+
+// Points along the curve are the same wherever the mover asked last: ahead, behind, far off
+// or past either end.
+TEST_F(SplinePathMoverTest, PointsAlongTheCurveDoNotDependOnTheLastOneAskedFor) {
+    const std::vector<glm::vec3> route{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {20, 0, 15}, {20, 0, 40}};
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        const auto curve = SplinePathMover::make_curve(route, closed);
+        SplinePathMover& mover = build(route, closed);
+        mover.set_route(curve);
+        const float total = mover.length();
+        // Where each distance lies, found afresh.
+        auto expected = [&](float d) {
+            d = closed ? (d >= 0.0f && d < total ? d : std::fmod(std::fmod(d, total) + total, total))
+                       : std::clamp(d, 0.0f, total);
+            const auto& l = curve->lengths;
+            const auto i = static_cast<std::size_t>(std::upper_bound(l.begin(), l.end(), d) - l.begin());
+            if (i == l.size()) return curve->samples.back();
+            const float span = l[i] - l[i - 1];
+            const float t = span > 0.0f ? (d - l[i - 1]) / span : 0.0f;
+            return curve->samples[i - 1] + (curve->samples[i] - curve->samples[i - 1]) * t;
+        };
+        const float asks[] = {0.0f, 0.3f, 0.2f, 1.1f, 5.0f, 4.9f, total * 0.5f, 0.01f, total - 0.01f,
+                              total,  total + 3.0f, -2.0f, total * 0.75f, total * 0.7f, 2.0f * total + 1.0f};
+        for (const float d : asks) {
+            SCOPED_TRACE(d);
+            EXPECT_EQ(mover.point_at(d), expected(d));
+        }
+    }
 }
 
 }  // namespace

@@ -82,14 +82,36 @@ float SplinePathMover::wrap(float distance) const {
     return std::clamp(distance, 0.0f, total);
 }
 
+// The first sample whose running length is past `distance`, the one upper_bound finds:
+// found by stepping from the last span, or by the full search when it is further off.
+std::size_t SplinePathMover::span_end(float distance) const {
+    constexpr int kMostSteps = 4;
+    const std::vector<float>& lengths = curve_->lengths;
+    const std::size_t n = lengths.size();
+    std::size_t i = std::min(last_span_, n);
+    for (int step = 0; step <= kMostSteps; ++step) {
+        if (i < n && !(distance < lengths[i])) {
+            ++i;
+        } else if (i > 0 && distance < lengths[i - 1]) {
+            --i;
+        } else {
+            last_span_ = i;
+            return i;
+        }
+    }
+    i = static_cast<std::size_t>(std::upper_bound(lengths.begin(), lengths.end(), distance) -
+                                 lengths.begin());
+    last_span_ = i;
+    return i;
+}
+
 glm::vec3 SplinePathMover::point_at(float distance) const {
     if (!curve_) return transform().position();
     const std::vector<float>& lengths = curve_->lengths;
     const std::vector<glm::vec3>& samples = curve_->samples;
     const float d = wrap(distance);
-    auto it = std::upper_bound(lengths.begin(), lengths.end(), d);
-    if (it == lengths.end()) return samples.back();
-    const auto i = static_cast<std::size_t>(it - lengths.begin());
+    const std::size_t i = span_end(d);
+    if (i == lengths.size()) return samples.back();
     const float span = lengths[i] - lengths[i - 1];
     const float t = span > 0.0f ? (d - lengths[i - 1]) / span : 0.0f;
     return samples[i - 1] + (samples[i] - samples[i - 1]) * t;

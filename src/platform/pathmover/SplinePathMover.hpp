@@ -61,6 +61,7 @@ private:
     static void sample(Curve& c);
     static glm::vec3 curve(const Curve& c, std::size_t segment, float t);
     float wrap(float distance) const;
+    std::size_t span_end(float distance) const;
     void place();
 
     std::shared_ptr<const Curve> curve_;
@@ -71,6 +72,8 @@ private:
     bool paused_ = false;
     bool timed_pause_ = false;
     double resume_at_ = 0.0;
+    // The last span found: a mover asks about nearly the same stretch every frame.
+    mutable std::size_t last_span_ = 1;
 };
 
 }  // namespace platform
