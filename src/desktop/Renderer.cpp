@@ -50,7 +50,7 @@ out vec2 v_uv;
 flat out vec4 v_color;
 flat out vec4 v_emission_layer;
 flat out vec4 v_params;
-out vec4 v_shadow;
+out vec3 v_shadow;
 invariant gl_Position;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -66,7 +66,9 @@ void main() {
     v_color = i_color;
     v_emission_layer = i_emission_layer;
     v_params = i_params;
-    v_shadow = u_light_view_projection * world;
+    // The sun's view is orthographic (w stays 1), so its map coordinates interpolate as they are.
+    vec4 sun_clip = u_light_view_projection * world;
+    v_shadow = sun_clip.xyz / sun_clip.w * 0.5 + 0.5;
     gl_Position = u_view_projection * world;
 }
 )";
@@ -74,7 +76,7 @@ void main() {
 constexpr const char* kLitFragment = R"(
 uniform sampler2DArray u_textures;
 uniform sampler2DShadow u_shadow;
-uniform vec3 u_light_direction;
+uniform vec3 u_to_light;  // unit length
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_ground_ambient;
@@ -90,11 +92,11 @@ in vec2 v_uv;
 flat in vec4 v_color;
 flat in vec4 v_emission_layer;
 flat in vec4 v_params;
-in vec4 v_shadow;
+in vec3 v_shadow;
 out vec4 o_color;
 
 float lit_fraction(vec3 n, vec3 l) {
-    vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+    vec3 p = v_shadow;
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0025 * (1.0 - max(dot(n, l), 0.0));
     // One filtered lookup: the comparison sampler blends the four nearest texels.
@@ -111,8 +113,9 @@ void main() {
         // Facades keep their windows off the roof.
         if (a.y > 0.7 && v_params.w >= 0.0) layer = v_params.w;
     }
-    vec4 base = texture(u_textures, vec3(uv, layer)) * v_color;
-    vec3 l = -normalize(u_light_direction);
+    vec4 texel = texture(u_textures, vec3(uv, layer));
+    vec4 base = texel * v_color;
+    vec3 l = u_to_light;
     float shade = max(dot(n, l), 0.0);
     float sun = shade > 0.0 ? lit_fraction(n, l) : 0.0;
     vec3 v = normalize(u_camera - v_world);
@@ -130,7 +133,7 @@ void main() {
     vec3 emission = v_emission_layer.rgb;
     if (city && v_params.w >= 0.0 && u_night > 0.0) {
         // After dark the warm panes of the facades are lit from inside.
-        vec3 t = texture(u_textures, vec3(uv, layer)).rgb;
+        vec3 t = texel.rgb;
         float pane = step(0.7, t.r) * step(0.68, t.g) * step(0.4, t.b) * step(t.b, 0.62);
         emission += vec3(1.0, 0.8, 0.5) * pane * u_night * 0.6;
     }
@@ -145,7 +148,8 @@ void main() {
     vec3 x = color * u_exposure;
     color = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
     float d = length(u_camera - v_world);
-    float fog = 1.0 - exp(-pow(d * u_fog_density, 2.0));
+    float depth = d * u_fog_density;
+    float fog = 1.0 - exp(-depth * depth);
     o_color = vec4(mix(color, u_fog_color, fog), base.a);
 }
 )";
@@ -586,6 +590,21 @@ void Renderer::draw(Pass pass) {
     }
 }
 
+void Renderer::draw_shadow_map() {
+    shadow_.begin();
+    // Only the faces towards the sun: a closed shape's far side is behind them anyway.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_->use();
+    glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
+                       &shadow_.view_projection()[0][0]);
+    draw(Pass::shadow);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 glm::vec3 Renderer::zenith_of(const View& v, const Light& light) {
     return light.zenith.value_or(glm::vec3(v.clear_color));
 }
@@ -695,7 +714,8 @@ void Renderer::draw_showcase(std::string_view model_name,
     lit_->use();
     glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
     glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE, &nowhere[0][0]);
-    glUniform3fv(lit_->uniform("u_light_direction"), 1, &sun[0]);
+    const glm::vec3 to_sun = -sun;
+    glUniform3fv(lit_->uniform("u_to_light"), 1, &to_sun[0]);
     glUniform3fv(lit_->uniform("u_light_color"), 1, &sun_color[0]);
     glUniform3fv(lit_->uniform("u_ambient"), 1, &sky[0]);
     glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &ground[0]);
@@ -728,7 +748,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     // The sun's view: what it lights around the point the camera looks at.
     glm::vec3 focus = v.position + v.forward * 60.0f;
     focus.y = std::max(0.0f, std::min(focus.y, v.position.y));
-    shadow_.aim(focus, light.direction);
+    const bool shadow_drawn = shadow_.refresh(focus, light.direction);
     camera_volume_ = ViewVolume(v.projection * v.view);
     eye_ = v.position;
     pixels_per_metre_ = v.projection[1][1] * 0.5f * static_cast<float>(drawable.y);
@@ -747,18 +767,7 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    shadow_.begin();
-    // Only the faces towards the sun: a closed shape's far side is behind them anyway.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    depth_->use();
-    glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
-                       &shadow_.view_projection()[0][0]);
-    draw(Pass::shadow);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (shadow_drawn) draw_shadow_map();
 
     if (v.aberration > 0.0f) {
         post_.begin(drawable);
@@ -788,7 +797,8 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
     glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE,
                        &shadow_.view_projection()[0][0]);
-    glUniform3fv(lit_->uniform("u_light_direction"), 1, &light.direction[0]);
+    const glm::vec3 to_light = -glm::normalize(light.direction);
+    glUniform3fv(lit_->uniform("u_to_light"), 1, &to_light[0]);
     glUniform3fv(lit_->uniform("u_light_color"), 1, &light.color[0]);
     glUniform3fv(lit_->uniform("u_ambient"), 1, &light.ambient[0]);
     glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &light.ground[0]);

@@ -158,6 +158,7 @@ private:
     void pack();
     void upload_dynamic();
     void draw(Pass pass);
+    void draw_shadow_map();
     void draw_sky(const View& v, const Light& light);
     static glm::vec3 zenith_of(const View& v, const Light& light);
     static glm::vec3 horizon_of(const View& v, const Light& light);

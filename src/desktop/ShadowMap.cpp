@@ -31,7 +31,29 @@ ShadowMap::~ShadowMap() {
     glDeleteTextures(1, &depth_);
 }
 
+bool ShadowMap::still_fits(glm::vec3 drawn_focus, glm::vec3 drawn_light, int pictures_since,
+                           glm::vec3 focus, glm::vec3 light) {
+    // About a tenth of a degree of the sun's travel.
+    constexpr float kSameSun = 0.999998f;
+    const float lengths = glm::length(drawn_light) * glm::length(light);
+    return pictures_since < kReusedPictures && lengths > 0.0f &&
+           glm::dot(drawn_light, light) >= kSameSun * lengths &&
+           glm::distance(drawn_focus, focus) <= kFocusSlack;
+}
+
+bool ShadowMap::refresh(glm::vec3 focus, glm::vec3 light_direction) {
+    if (still_fits(focus_, light_, pictures_since_, focus, light_direction)) {
+        ++pictures_since_;
+        return false;
+    }
+    aim(focus, light_direction);
+    return true;
+}
+
 void ShadowMap::aim(glm::vec3 focus, glm::vec3 light_direction) {
+    focus_ = focus;
+    light_ = light_direction;
+    pictures_since_ = 0;
     glm::vec3 dir =
         glm::length(light_direction) > 0.0f ? glm::normalize(light_direction) : glm::vec3(0, -1, 0);
     if (dir.y > -0.05f)

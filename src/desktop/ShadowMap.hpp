@@ -1,6 +1,9 @@
 #pragma once
 // The sun's depth map: an orthographic view along the light over the area around what the
 // camera looks at, snapped to whole texels so shadow edges do not crawl as the camera moves.
+// A map serves three pictures in a row while the sun and the view stand about where they were:
+// a shadow two sixtieths of a second old cannot be seen, and the city's casters cost a software
+// rasteriser a tenth of the frame.
 
 #include <epoxy/gl.h>
 
@@ -19,6 +22,17 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
+    // Pictures a map serves after the one it was drawn for, and how far its focus may lie
+    // from the one wanted meanwhile (the map reaches kHalfExtent beyond it).
+    static constexpr int kReusedPictures = 2;
+    static constexpr float kFocusSlack = 2.0f;
+
+    // Whether a map aimed at `drawn_focus` along `drawn_light` `pictures_since` pictures ago
+    // still does for `focus` and `light`.
+    static bool still_fits(glm::vec3 drawn_focus, glm::vec3 drawn_light, int pictures_since,
+                           glm::vec3 focus, glm::vec3 light);
+    // True when the map must be drawn again for this picture; the map is then aimed anew.
+    bool refresh(glm::vec3 focus, glm::vec3 light_direction);
     // Aims the map; `light_direction` is the way the light travels.
     void aim(glm::vec3 focus, glm::vec3 light_direction);
     // Binds the map's framebuffer, clears it and sets the viewport for the depth pass.
@@ -30,6 +44,8 @@ private:
     GLuint framebuffer_ = 0;
     GLuint depth_ = 0;
     glm::mat4 view_projection_{1.0f};
+    glm::vec3 focus_{0.0f}, light_{0.0f};
+    int pictures_since_ = kReusedPictures;  // the first picture draws the map
 };
 
 }  // namespace velmaro::desktop

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "desktop/Renderer.hpp"
+#include "desktop/ShadowMap.hpp"
 
 namespace {
 
 using velmaro::desktop::Renderer;
 using velmaro::desktop::Shape;
+using velmaro::desktop::ShadowMap;
 
 TEST(RendererDetailTest, SmallRoundShapesTakeTheirEightSidedVersions) {
     EXPECT_EQ(Renderer::detail_for(Shape::sphere, 40.0f), Shape::sphere);
@@ -37,6 +41,34 @@ TEST(RendererDetailTest, PiecesUnderAPixelOrLostInTheFogAreLeftOut) {
     for (const Case& c : cases) {
         EXPECT_EQ(Renderer::worth_drawing(c.pixels, c.distance, c.fog), c.drawn)
             << c.pixels << " px at " << c.distance << " m";
+    }
+}
+
+TEST(ShadowMapReuseTest, AMapServesTheNextPictureOnlyWhileSunAndViewStandStill) {
+    const glm::vec3 noon = glm::normalize(glm::vec3(0.3f, -0.9f, 0.38f));
+    const glm::vec3 dusk = glm::normalize(glm::vec3(0.85f, -0.3f, 0.35f));
+    const glm::vec3 at(10.0f, 0.0f, 60.0f);
+    const glm::vec3 slack(ShadowMap::kFocusSlack, 0.0f, 0.0f);
+    struct Case {
+        const char* what;
+        glm::vec3 focus, light;
+        int pictures_since;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the picture after, nothing moved", at, noon, 0, true},
+        {"the sun's direction given at another length", at, noon * 3.0f, 0, true},
+        {"the view walked just within the slack", at + slack * 0.99f, noon, 0, true},
+        {"the view moved past the slack", at + slack * 1.01f, noon, 0, false},
+        {"the map has served its pictures", at, noon, ShadowMap::kReusedPictures, false},
+        {"another sun", at, dusk, 0, false},
+        {"the sun turned a little", at, glm::normalize(noon + glm::vec3(0.01f, 0.0f, 0.0f)), 0,
+         false},
+        {"no sun", at, glm::vec3(0.0f), 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShadowMap::still_fits(at, noon, c.pictures_since, c.focus, c.light), c.fits)
+            << c.what;
     }
 }
 
