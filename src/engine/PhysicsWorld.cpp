@@ -126,6 +126,17 @@ bool child_shapes_collide(const btCollisionShape* a, const btCollisionShape* b) 
     return ((r[a->getUserIndex() & 31] >> (b->getUserIndex() & 31)) & 1u) != 0;
 }
 
+// The broadphase offers every overlapping pair again at each step; one it already holds passed
+// the pair filter when it was made, and whatever the filter reads (layers, hooks, tags, bodies)
+// takes the objects out and back in when it changes, so it is found without asking again.
+class KnownPairsFirst final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        if (btBroadphasePair* known = findPair(a, b)) return known;
+        return btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    }
+};
+
 // The solver visits contacts in the order of the dispatcher's manifolds, which is the order in
 // which pairs happened to be made and dropped. Put in a fixed order (by the ids of the two
 // objects, then by the parts touching) before each solve, the same world steps the same
@@ -372,6 +383,7 @@ struct PhysicsWorld::Impl {
           rows(rows),
           configuration(pool_sizes()),
           dispatcher(&configuration),
+          broadphase(&pairs),
           world(&dispatcher, &broadphase, &solver, &configuration) {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -1315,6 +1327,7 @@ struct PhysicsWorld::Impl {
     // Bullet's pieces, in the order they must be built (and the reverse of their teardown).
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
+    KnownPairsFirst pairs;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
