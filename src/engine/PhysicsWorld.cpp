@@ -18,6 +18,7 @@
 #include "engine/ContactTracker.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/MatrixProduct.hpp"
 #include "engine/PhysicsDispatch.hpp"
 #include "engine/RayTest.hpp"
 #include "engine/RigidBody.hpp"
@@ -101,14 +102,13 @@ Pose decompose_scaling(const glm::mat4& m) {
     return p;
 }
 
-// glm's matrix product and inverse, inlined whole. Left as calls, this large file emits its own
-// copies of glm's templates, built under its tight inlining budget with a call per column; the
-// linker may then pick them for the whole game, and every transform in it pays. Same arithmetic.
-[[gnu::flatten]] glm::mat4 product(const glm::mat4& a, const glm::mat4& b) { return a * b; }
+// glm's inverse, inlined whole. Left as a call, this large file emits its own copy of glm's
+// template, built under its tight inlining budget; the linker may then pick it for the whole
+// game. Same arithmetic.
 [[gnu::flatten]] glm::mat4 inverse_of(const glm::mat4& m) { return glm::inverse(m); }
 
 glm::mat4 pose_matrix(const glm::vec3& position, const glm::quat& rotation) {
-    return product(glm::translate(glm::mat4(1.0f), position), glm::mat4_cast(rotation));
+    return matrix_product(glm::translate(glm::mat4(1.0f), position), glm::mat4_cast(rotation));
 }
 
 bool same_scale(const glm::vec3& a, const glm::vec3& b) {
@@ -772,7 +772,7 @@ struct PhysicsWorld::Impl {
         if (e.object == b.object) {
             return glm::scale(glm::mat4(1.0f), scale_of(e.object->transform().world_matrix()));
         }
-        return product(body_inverse, e.object->transform().world_matrix());
+        return matrix_product(body_inverse, e.object->transform().world_matrix());
     }
 
     glm::mat4 body_inverse(const Body& b) const {

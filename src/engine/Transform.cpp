@@ -4,25 +4,9 @@
 #include <glm/gtx/euler_angles.hpp>
 
 #include "engine/GameObject.hpp"
+#include "engine/MatrixProduct.hpp"
 
 namespace engine {
-
-namespace {
-
-// glm's mat4 product, element for element in its order ((a0 b0 + a1 b1) + a2 b2) + a3 b3, so
-// the results are the same bits; written out because the compiler leaves glm's a call with
-// its vectors passed through memory, which made deriving world values a tenth of a frame.
-glm::mat4 product(const glm::mat4& a, const glm::mat4& b) {
-    glm::mat4 r;
-    for (int c = 0; c < 4; ++c) {
-        const float b0 = b[c][0], b1 = b[c][1], b2 = b[c][2], b3 = b[c][3];
-        for (int row = 0; row < 4; ++row)
-            r[c][row] = ((a[0][row] * b0 + a[1][row] * b1) + a[2][row] * b2) + a[3][row] * b3;
-    }
-    return r;
-}
-
-}  // namespace
 
 void Transform::set_local_position(const glm::vec3& position) {
     if (position == local_position_) return;
@@ -51,7 +35,7 @@ void Transform::mark_changed() {
 
 glm::mat4 Transform::local_matrix() const {
     // translate(identity, p) * mat4_cast(q), then scale, as glm does them.
-    const glm::mat4 m = product(glm::translate(glm::mat4(1.0f), local_position_),
+    const glm::mat4 m = matrix_product(glm::translate(glm::mat4(1.0f), local_position_),
                                 glm::mat4_cast(local_rotation_));
     return glm::mat4(m[0] * local_scale_.x, m[1] * local_scale_.y, m[2] * local_scale_.z, m[3]);
 }
@@ -59,7 +43,7 @@ glm::mat4 Transform::local_matrix() const {
 void Transform::derive() const {
     if (const GameObject* p = owner_.parent()) {
         const World& up = p->transform().world();
-        world_.matrix = product(up.matrix, local_matrix());
+        world_.matrix = matrix_product(up.matrix, local_matrix());
         world_.rotation = up.rotation * local_rotation_;
         world_.scale = up.scale * local_scale_;
     } else {
