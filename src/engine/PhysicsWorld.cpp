@@ -83,7 +83,7 @@ Pose decompose(const glm::mat4& m) {
     glm::vec3 x(m[0]), y(m[1]), z(m[2]);
     Pose p;
     p.position = glm::vec3(m[3]);
-    p.scale = {glm::length(x), glm::length(y), glm::length(z)};  // as scale_of()
+    p.scale = scale_of(m);
     auto unit = [](const glm::vec3& v, float length) {
         return length > 1e-12f ? v / length : glm::vec3(0.0f);
     };
@@ -109,6 +109,18 @@ Pose decompose_scaling(const glm::mat4& m) {
 
 glm::mat4 pose_matrix(const glm::vec3& position, const glm::quat& rotation) {
     return matrix_product(glm::translate(glm::mat4(1.0f), position), glm::mat4_cast(rotation));
+}
+
+// A ray's unit direction and its reach, capped; nothing for no direction or no distance.
+struct RaySpan {
+    glm::vec3 unit;
+    float reach;
+};
+
+std::optional<RaySpan> ray_span(const glm::vec3& direction, float max_distance) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return std::nullopt;
+    return RaySpan{direction / length, std::min(max_distance, kMaxRayDistance)};
 }
 
 bool same_scale(const glm::vec3& a, const glm::vec3& b) {
@@ -647,15 +659,11 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    // Wakes the bodies that touch `o`, which is about to leave or change.
+    // Wakes the bodies that touch `o`, which is about to leave or change, with any still
+    // waiting to be woken.
     void wake_touching(const btCollisionObject* o) {
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
-                                             : m->getBody1() == o ? m->getBody0()
-                                                                  : nullptr;
-            if (other != nullptr) const_cast<btCollisionObject*>(other)->activate(false);
-        }
+        wake_touching_later(o);
+        wake_pending();
     }
 
     // wake_touching() for `o` once the pass that moves it is over: a crowd moving each step
@@ -663,6 +671,7 @@ struct PhysicsWorld::Impl {
     // dynamic bodies, which the moving passes do not read, so the wait changes nothing.
     void wake_touching_later(const btCollisionObject* o) { to_wake.push_back(o); }
 
+    // Wakes the bodies touching any object waiting in `to_wake`.
     void wake_pending() {
         if (to_wake.empty()) return;
         std::sort(to_wake.begin(), to_wake.end());
@@ -1409,10 +1418,9 @@ bool PhysicsWorld::layers_collide(int a, int b) const {
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float max_distance, std::uint32_t mask,
                                                 bool hit_triggers) {
-    float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return std::nullopt;
-    glm::vec3 unit = direction / length;
-    float reach = std::min(max_distance, kMaxRayDistance);
+    const std::optional<RaySpan> span = ray_span(direction, max_distance);
+    if (!span) return std::nullopt;
+    const auto [unit, reach] = *span;
     impl_->ensure();
     Impl::RayCollector collector(mask, hit_triggers, false);
     RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
@@ -1424,10 +1432,9 @@ std::optional<RaycastHit> PhysicsWorld::raycast_past(const RigidBody& ignored,
                                                      const glm::vec3& origin,
                                                      const glm::vec3& direction,
                                                      float max_distance, std::uint32_t mask) {
-    float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return std::nullopt;
-    glm::vec3 unit = direction / length;
-    float reach = std::min(max_distance, kMaxRayDistance);
+    const std::optional<RaySpan> span = ray_span(direction, max_distance);
+    if (!span) return std::nullopt;
+    const auto [unit, reach] = *span;
     impl_->ensure();
     Impl::RayCollector collector(mask, false, true);
     collector.first_of_all = true;
@@ -1446,10 +1453,9 @@ std::optional<RaycastHit> PhysicsWorld::linecast(const glm::vec3& from, const gl
 std::vector<RaycastHit> PhysicsWorld::raycast_all(const glm::vec3& origin,
                                                   const glm::vec3& direction, float max_distance,
                                                   std::uint32_t mask, bool hit_triggers) {
-    float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(max_distance > 0.0f)) return {};
-    glm::vec3 unit = direction / length;
-    float reach = std::min(max_distance, kMaxRayDistance);
+    const std::optional<RaySpan> span = ray_span(direction, max_distance);
+    if (!span) return {};
+    const auto [unit, reach] = *span;
     impl_->ensure();
     Impl::RayCollector collector(mask, hit_triggers, true);
     RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
