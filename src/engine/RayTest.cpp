@@ -1,5 +1,7 @@
 #include "engine/RayTest.hpp"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,11 +17,81 @@ bool exact(const btCollisionShape& shape) {
     return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
 }
 
-bool all_exact(const btCompoundShape& compound) {
+bool capsule(const btCollisionShape& shape) {
+    return shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// Compounds whose children this walk takes apart itself: boxes and spheres met exactly,
+// capsules left to Bullet once the segment passes near them.
+bool walkable(const btCompoundShape& compound) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-        if (!exact(*compound.getChildShape(i))) return false;
+        const btCollisionShape& child = *compound.getChildShape(i);
+        if (!exact(child) && !capsule(child)) return false;
     }
     return true;
+}
+
+// The shortest distance between the segments a0-a1 and b0-b1.
+btScalar segment_distance(const btVector3& a0, const btVector3& a1, const btVector3& b0,
+                          const btVector3& b1) {
+    // Closest points of the two segments, worked out in double so that long rays past short
+    // capsules keep their precision.
+    const auto d = [](const btVector3& v) { return std::array<double, 3>{v.x(), v.y(), v.z()}; };
+    const auto dot = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    };
+    const auto p = d(a0), q = d(b0);
+    std::array<double, 3> u{}, v{}, w{};
+    for (int k = 0; k < 3; ++k) {
+        u[k] = double(a1[k]) - p[k];
+        v[k] = double(b1[k]) - q[k];
+        w[k] = p[k] - q[k];
+    }
+    const double uu = dot(u, u), vv = dot(v, v), uv = dot(u, v), uw = dot(u, w), vw = dot(v, w);
+    double s = 0, t = 0;
+    if (uu <= 1e-18 && vv <= 1e-18) {
+        // both points
+    } else if (uu <= 1e-18) {
+        t = std::clamp(vw / vv, 0.0, 1.0);
+    } else if (vv <= 1e-18) {
+        s = std::clamp(-uw / uu, 0.0, 1.0);
+    } else {
+        const double denominator = uu * vv - uv * uv;
+        s = denominator > 1e-18 ? std::clamp((uv * vw - vv * uw) / denominator, 0.0, 1.0) : 0.0;
+        t = (uv * s + vw) / vv;
+        if (t < 0) {
+            t = 0;
+            s = std::clamp(-uw / uu, 0.0, 1.0);
+        } else if (t > 1) {
+            t = 1;
+            s = std::clamp((uv - uw) / uu, 0.0, 1.0);
+        }
+    }
+    double gap = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double e = w[k] + s * u[k] - t * v[k];
+        gap += e * e;
+    }
+    return btScalar(std::sqrt(gap));
+}
+
+// Bullet's capsule is its axis grown by the radius. Its point cast counts a segment that comes
+// within a centimetre of the surface, and never meets the capsule from inside: the cast only
+// moves along the segment towards a surface ahead of it, which a point inside never has, and
+// so it ends without a normal and reports nothing. Segments that pass clear of the capsule or
+// start inside it, both beyond this allowance, cannot be met and are left out.
+constexpr btScalar kCapsuleAllowance = btScalar(0.02);
+
+bool cannot_meet(const btVector3& from, const btVector3& to, const btCapsuleShape& shape,
+                 const btTransform& pose, const btCollisionWorld::RayResultCallback& results) {
+    // Bullet's other caster, asked for by a flag, is not the one this reasoning is about.
+    if (results.m_flags & btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest) return false;
+    btVector3 axis(0, 0, 0);
+    axis[shape.getUpAxis()] = shape.getHalfHeight();
+    const btVector3 top = pose * axis, bottom = pose * -axis;
+    const btScalar radius = shape.getRadius();
+    return segment_distance(from, to, bottom, top) > radius + kCapsuleAllowance ||
+           segment_distance(from, from, bottom, top) < radius - kCapsuleAllowance;
 }
 
 std::optional<RayTest::Hit> against(const btVector3& from, const btVector3& to,
@@ -99,6 +171,31 @@ private:
     btScalar length_ = 0;
 };
 
+// Passes a compound child's hits on named as Bullet names them: the child as the "triangle
+// index" of part -1.
+struct ChildResults : btCollisionWorld::RayResultCallback {
+    ChildResults(int child, btCollisionWorld::RayResultCallback& results)
+        : child(child), results(results) {
+        m_closestHitFraction = results.m_closestHitFraction;
+        m_flags = results.m_flags;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return results.needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normal_in_world) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (hit.m_localShapeInfo == nullptr) hit.m_localShapeInfo = &info;
+        const btScalar answer = results.addSingleResult(hit, normal_in_world);
+        m_closestHitFraction = results.m_closestHitFraction;
+        return answer;
+    }
+
+    int child;
+    btCollisionWorld::RayResultCallback& results;
+};
+
 // Walks the broadphase along the segment, as Bullet's world does.
 struct BroadphaseWalk : btBroadphaseRayCallback {
     BroadphaseWalk(const btVector3& from, const btVector3& to,
@@ -143,7 +240,7 @@ struct BroadphaseWalk : btBroadphaseRayCallback {
         const btCollisionShape& shape = *object.getCollisionShape();
         const btTransform& pose = object.getWorldTransform();
         if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
-            all_exact(static_cast<const btCompoundShape&>(shape))) {
+            walkable(static_cast<const btCompoundShape&>(shape))) {
             test_children(object, static_cast<const btCompoundShape&>(shape), pose);
             return;
         }
@@ -151,13 +248,23 @@ struct BroadphaseWalk : btBroadphaseRayCallback {
             if (auto hit = against(from, to, shape, pose)) report(object, -1, *hit);
             return;
         }
-        btTransform start, end;
-        start.setIdentity();
-        start.setOrigin(from);
-        end.setIdentity();
-        end.setOrigin(to);
-        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object),
+        if (capsule(shape) &&
+            cannot_meet(from, to, static_cast<const btCapsuleShape&>(shape), pose, results))
+            return;
+        btCollisionWorld::rayTestSingle(start(), end(), const_cast<btCollisionObject*>(&object),
                                         &shape, pose, results);
+    }
+
+    btTransform start() const { return btTransform(btMatrix3x3::getIdentity(), from); }
+    btTransform end() const { return btTransform(btMatrix3x3::getIdentity(), to); }
+
+    // A compound's capsule, cast by Bullet as its own compound walk casts a child.
+    void test_capsule_child(const btCollisionObject& object, int child,
+                            const btCapsuleShape& shape, const btTransform& pose) {
+        if (cannot_meet(from, to, shape, pose, results)) return;
+        const btCollisionObjectWrapper wrapper(nullptr, &shape, &object, pose, -1, child);
+        ChildResults named(child, results);
+        btCollisionWorld::rayTestSingleInternal(start(), end(), &wrapper, named);
     }
 
     // A compound's own tree of its children's boxes finds the few the segment passes.
@@ -165,8 +272,12 @@ struct BroadphaseWalk : btBroadphaseRayCallback {
                        const btTransform& pose) {
         auto test_child = [&](int i) {
             const btTransform child = pose * compound.getChildTransform(i);
-            if (auto hit = against(from, to, *compound.getChildShape(i), child))
+            const btCollisionShape& shape = *compound.getChildShape(i);
+            if (capsule(shape)) {
+                test_capsule_child(object, i, static_cast<const btCapsuleShape&>(shape), child);
+            } else if (auto hit = against(from, to, shape, child)) {
                 report(object, i, *hit);
+            }
         };
         const btDbvt* tree = compound.getDynamicAabbTree();
         if (tree == nullptr || tree->m_root == nullptr) {

@@ -1,9 +1,10 @@
 #pragma once
 // Rays through the physics world, as Bullet's own ray test but with boxes and spheres (alone
-// or in compounds) met exactly and at once; other shapes go to Bullet's test. Bullet casts a
-// point against a convex shape by iteration, which costs a city full of boxes dear and stops
-// a few centimetres short on large ones. A ray that starts inside a shape does not meet it,
-// as the game's queries expect.
+// or in compounds) met exactly and at once; other shapes go to Bullet's test, capsules only
+// when the segment passes near them. Bullet casts a point against a convex shape by
+// iteration, which costs a city full of boxes dear and stops a few centimetres short on large
+// ones. A ray that starts inside a box or a sphere does not meet it, as the game's queries
+// expect.
 
 #include <optional>
 

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -704,6 +706,99 @@ TEST_F(PhysicsTest, RaysThroughManyBoxesFindTheNearestOne) {
         }
     }
     EXPECT_GT(hits, 200);  // the rays do meet the boxes, near and far
+}
+
+float distance_to_segment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float along = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * along));
+}
+
+// Where a segment first comes within `radius` of the axis a-b, found by marching and halving.
+std::optional<float> capsule_entry(const glm::vec3& origin, const glm::vec3& direction,
+                                   float reach, const glm::vec3& a, const glm::vec3& b,
+                                   float radius) {
+    auto gap = [&](float t) { return distance_to_segment(origin + direction * t, a, b) - radius; };
+    if (gap(0.0f) <= 0.0f) return std::nullopt;  // inside: not met
+    for (float t = 0.0f; t < reach; t += 0.01f) {
+        if (gap(std::min(t + 0.01f, reach)) > 0.0f) continue;
+        float lo = t, hi = std::min(t + 0.01f, reach);
+        for (int i = 0; i < 30; ++i) (gap((lo + hi) / 2) > 0.0f ? lo : hi) = (lo + hi) / 2;
+        return hi;
+    }
+    return std::nullopt;
+}
+
+// Capsules, alone and as a tilted part of a body, are left to Bullet's cast only where it can
+// meet them; rays grazing, missing, starting inside and ending inside must answer as the
+// shape's true surface does (Bullet's cast may stop up to a centimetre short of it).
+TEST_F(PhysicsTest, RaysMeetCapsulesWhereTheirSurfaceIs) {
+    struct Capsule {
+        const char* name;
+        glm::vec3 at, centre;
+        glm::quat turn;
+    };
+    const float radius = 0.4f, height = 2.0f;
+    const std::vector<Capsule> capsules = {
+        {"upright", {0, 1, 0}, {0, 0, 0}, glm::quat(1, 0, 0, 0)},
+        {"tilted part", {20, 1, 0}, {0, 0.5f, 0},
+         glm::angleAxis(glm::radians(35.0f), glm::normalize(glm::vec3(1, 0, 1)))},
+    };
+    load([&](Scene& s) {
+        for (const Capsule& c : capsules) {
+            GameObject& o = place(s, c.name, c.at);
+            o.transform().set_local_rotation(c.turn);
+            o.add_component<engine::CapsuleCollider>(radius, height, c.centre);
+            o.add_component<RigidBody>().set_kinematic(true);
+        }
+    });
+    steps(1);
+    std::uint32_t seed = 99u;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int hits = 0, inside = 0, grazes = 0;
+    for (const Capsule& c : capsules) {
+        const glm::vec3 centre = c.at + c.turn * c.centre;
+        const glm::vec3 axis = c.turn * glm::vec3(0, height / 2 - radius, 0);
+        const glm::vec3 a = centre - axis, b = centre + axis;
+        for (int ray = 0; ray < 300; ++ray) {
+            SCOPED_TRACE(std::string(c.name) + " ray " + std::to_string(ray));
+            // Aimed past the axis at distances around the radius, from outside or inside.
+            const glm::vec3 near_axis = glm::mix(a, b, next(-0.3f, 1.3f));
+            const glm::vec3 side = glm::normalize(glm::cross(b - a, glm::vec3(next(-1, 1), next(-1, 1), next(-1, 1))));
+            const glm::vec3 aim = near_axis + side * (radius + next(-0.1f, 0.1f));
+            const bool from_inside = ray % 5 == 0;
+            const glm::vec3 origin = from_inside ? glm::mix(a, b, next(0, 1)) + side * next(0, 0.3f)
+                                                 : aim + glm::vec3(next(-4, 4), next(-4, 4), next(-4, 4));
+            const glm::vec3 direction = glm::normalize(aim - origin + glm::vec3(0, 1e-3f, 0));
+            const float reach = ray % 3 == 0 ? glm::length(centre - origin) : 10.0f;  // some end inside
+            const auto expected = capsule_entry(origin, direction, reach, a, b, radius);
+            const auto hit = world().raycast(origin, direction, reach);
+            inside += from_inside;
+            if (!expected) {
+                // Nothing within a centimetre of the surface: no hit. Closer, either answer.
+                const auto loose = capsule_entry(origin, direction, reach, a, b, radius + 0.011f);
+                if (!loose && hit) {
+                    EXPECT_NE(hit->game_object()->name(), c.name) << hit->distance;
+                }
+                grazes += loose.has_value();
+                continue;
+            }
+            ASSERT_TRUE(hit.has_value());
+            ++hits;
+            EXPECT_EQ(hit->game_object()->name(), c.name);
+            // At or before the surface, within the centimetre of it that the cast allows.
+            EXPECT_LE(hit->distance, *expected + 1e-3f);
+            const float gap = distance_to_segment(hit->point, a, b) - radius;
+            EXPECT_LE(gap, 0.011f);
+            EXPECT_GE(gap, -1e-3f);
+        }
+    }
+    EXPECT_GT(hits, 150);
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(grazes, 0);
 }
 
 TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
