@@ -23,25 +23,26 @@ CrowdGrid::Cell CrowdGrid::cell_of(const glm::vec3& at) {
     return cell_at(column(at.x), column(at.z));
 }
 
+std::vector<CrowdGrid::Filed>::iterator CrowdGrid::first_from(Cell cell) {
+    return std::lower_bound(cells_.begin(), cells_.end(), cell,
+                            [](const Filed& filed, Cell c) { return filed.cell < c; });
+}
+
 CrowdGrid::Filed* CrowdGrid::find(Cell cell) {
-    for (Filed& filed : cells_) {
-        if (filed.cell == cell) return &filed;
-    }
-    return nullptr;
+    const auto at = first_from(cell);
+    return at != cells_.end() && at->cell == cell ? &*at : nullptr;
 }
 
 void CrowdGrid::drop_if_empty(Filed& filed) {
     if (!filed.members.empty()) return;
-    // Order does not matter: the last cell takes the empty one's place.
-    if (&filed != &cells_.back()) filed = std::move(cells_.back());
-    cells_.pop_back();
+    cells_.erase(cells_.begin() + (&filed - cells_.data()));
 }
 
 void CrowdGrid::file(std::int64_t x, std::int64_t z, Member member) {
     const Cell cell = cell_at(x, z);
-    Filed* filed = find(cell);
-    if (filed == nullptr) filed = &cells_.emplace_back(Filed{x, z, cell, {}});
-    filed->members.push_back(std::move(member));
+    auto at = first_from(cell);
+    if (at == cells_.end() || at->cell != cell) at = cells_.insert(at, Filed{x, z, cell, {}});
+    at->members.push_back(std::move(member));
 }
 
 CrowdGrid::Cell CrowdGrid::join(EnemyController& who, std::uint64_t order, const glm::vec3& at) {
@@ -82,10 +83,14 @@ const std::vector<EnemyController*>& CrowdGrid::near(const glm::vec3& at) {
     found_.clear();
     const std::int64_t x = column(at.x);
     const std::int64_t z = column(at.z);
-    for (const Filed& filed : cells_) {
-        if (filed.x < x - 1 || filed.x > x + 1 || filed.z < z - 1 || filed.z > z + 1) continue;
-        for (const Member& m : filed.members) {
-            if (EnemyController* who = m.who.get()) found_.emplace_back(m.order, who);
+    // Each of the three columns' cells around `at` lie side by side in the sorted list.
+    for (std::int64_t column_x = x - 1; column_x <= x + 1; ++column_x) {
+        const Cell last = cell_at(column_x, z + 1);
+        for (auto it = first_from(cell_at(column_x, z - 1)); it != cells_.end() && it->cell <= last;
+             ++it) {
+            for (const Member& m : it->members) {
+                if (EnemyController* who = m.who.get()) found_.emplace_back(m.order, who);
+            }
         }
     }
     std::sort(found_.begin(), found_.end());

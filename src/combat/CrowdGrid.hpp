@@ -46,6 +46,8 @@ private:
     };
 
     static Cell cell_of(const glm::vec3& at);
+    // The first filed cell at or after `cell` in the list's order.
+    std::vector<Filed>::iterator first_from(Cell cell);
     static Cell cell_at(std::int64_t x, std::int64_t z);
     static std::int64_t column(float coordinate);
     void file(std::int64_t x, std::int64_t z, Member member);
@@ -53,8 +55,9 @@ private:
     Filed* find(Cell cell);
     void drop_if_empty(Filed& filed);
 
-    // The occupied cells, in no order: a street's crowd fills a handful, and one walk of
-    // them finds those around a point quicker than nine hash look-ups.
+    // The occupied cells, sorted by number: a column's cells lie together, in rows along z
+    // (numbers stay in order as long as columns fit in 32 bits, which `column` sees to), so
+    // the cells around a point are three short runs found by halving.
     std::vector<Filed> cells_;
     std::vector<std::pair<std::uint64_t, EnemyController*>> found_;
     std::vector<EnemyController*> near_;

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(CrowdGridTest, NeighboursAcrossCellBordersComeInJoiningOrder) {
-    const auto e = enemies(5);
+    const auto e = enemies(7);
     CrowdGrid grid;
     const float edge = CrowdGrid::kCellSize;
     // Joined in an order that differs from the order of their cells.
@@ -38,8 +38,10 @@ TEST_F(CrowdGridTest, NeighboursAcrossCellBordersComeInJoiningOrder) {
     grid.join(*e[2], 12, {edge - 0.2f, 0.0f, 0.2f});    // the same cell as the asker
     grid.join(*e[3], 13, {-edge - 0.1f, 0.0f, 0.0f});   // two cells off in x
     grid.join(*e[4], 14, {edge * 3.5f, 0.0f, 0.0f});    // far off
+    grid.join(*e[5], 9, {-0.1f, 0.0f, -0.1f});          // the column before, the row before
+    grid.join(*e[6], 8, {edge + 0.1f, 0.0f, edge * 2.1f});  // the column after, two rows on
     const glm::vec3 asker{edge - 0.3f, 0.0f, 0.1f};
-    EXPECT_EQ(grid.near(asker), (std::vector<EnemyController*>{e[0], e[1], e[2]}));
+    EXPECT_EQ(grid.near(asker), (std::vector<EnemyController*>{e[5], e[0], e[1], e[2]}));
 }
 
 TEST_F(CrowdGridTest, MovesAndLeavesAreFollowed) {
