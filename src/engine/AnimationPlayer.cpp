@@ -134,18 +134,17 @@ void AnimationPlayer::update() {
     if (!playing_ || current_ == nullptr) return;
     const Clip& c = *current_;
     float target = time_ + Time::delta_time() * c.speed;
-    // An event may replay, stop, deactivate or reload: stop at once when it has.
-    Ref<AnimationPlayer> self(*this);
-    const std::uint64_t play = play_count_;
-    auto interrupted = [&] { return !self.alive() || play_count_ != play || !playing_; };
     for (int wraps = 0;; ++wraps) {
         float limit = std::min(target, c.length);
         while (next_event_ < c.events.size() && c.events[next_event_].time <= limit) {
             const Event& e = c.events[next_event_++];
             time_ = e.time;
+            // An event may replay, stop, deactivate or reload: stop at once when it has.
+            Ref<AnimationPlayer> self(*this);
+            const std::uint64_t play = play_count_;
             auto call = e.call;  // the event list may grow during the call
             call();
-            if (interrupted()) return;
+            if (!self.alive() || play_count_ != play || !playing_) return;
         }
         if (target < c.length) {
             time_ = target;
