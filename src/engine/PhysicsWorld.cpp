@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -187,17 +188,18 @@ public:
 
     // Bullet's pass over the boxes of awake objects, leaving out those refreshed already.
     void updateAabbs() override {
-        std::sort(refreshed_.begin(), refreshed_.end());
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-            if (std::binary_search(refreshed_.begin(), refreshed_.end(), o)) continue;
+            if (o->getUserIndex3() == pass_) continue;
             updateSingleAabb(o);
         }
-        refreshed_.clear();
+        // The next pass's mark; never Bullet's -1 that every object starts with.
+        pass_ = pass_ == std::numeric_limits<int>::max() ? 0 : pass_ + 1;
     }
-    // `o` cannot move before the next step and its box is up to date.
-    void refreshed(const btCollisionObject& o) { refreshed_.push_back(&o); }
+    // `o` cannot move before the next step and its box is up to date: marked with the
+    // coming pass in the object's third user index, which nothing else uses.
+    void refreshed(btCollisionObject& o) { o.setUserIndex3(pass_); }
 
 private:
     using Key = std::array<long long, 6>;
@@ -262,7 +264,7 @@ private:
         btPersistentManifold* manifold;
     };
     std::vector<Keyed> keyed_;
-    std::vector<const btCollisionObject*> refreshed_;
+    int pass_ = 0;
     std::vector<int> root_, first_;  // per union-find element, for naming islands
 };
 
