@@ -22,13 +22,21 @@ bool capsule(const btCollisionShape& shape) {
 }
 
 // Compounds whose children this walk takes apart itself: boxes and spheres met exactly,
-// capsules left to Bullet once the segment passes near them.
+// capsules left to Bullet once the segment passes near them. The answer is kept in the
+// compound's second user index (which nothing else uses) with the revision it holds for, as
+// the city's compound of dozens of blocks is asked by nearly every ray.
 bool walkable(const btCompoundShape& compound) {
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    const int revision = compound.getUpdateRevision();
+    const int kept = compound.getUserIndex2();
+    if (kept >= 0 && kept >> 1 == revision) return (kept & 1) != 0;
+    bool all = true;
+    for (int i = 0; i < compound.getNumChildShapes() && all; ++i) {
         const btCollisionShape& child = *compound.getChildShape(i);
-        if (!exact(child) && !capsule(child)) return false;
+        all = exact(child) || capsule(child);
     }
-    return true;
+    if (revision >= 0 && revision < (1 << 29))
+        const_cast<btCompoundShape&>(compound).setUserIndex2(revision << 1 | int{all});
+    return all;
 }
 
 // The shortest distance between the segments a0-a1 and b0-b1.

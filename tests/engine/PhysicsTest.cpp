@@ -801,6 +801,34 @@ TEST_F(PhysicsTest, RaysMeetCapsulesWhereTheirSurfaceIs) {
     EXPECT_GT(grazes, 0);
 }
 
+// A body's parts change between rays: a ray answers for the parts the body has now, a mesh
+// among them met as a mesh.
+TEST_F(PhysicsTest, RaysFollowABodyWhosePartsChange) {
+    auto quad = std::make_shared<engine::CollisionMesh>(
+        std::vector<glm::vec3>{{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
+        std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+    GameObject* thing = nullptr;
+    load([&](Scene& s) {
+        thing = &place(s, "thing", {0.0f, 0.0f, 0.0f});
+        thing->add_component<engine::CapsuleCollider>(0.5f, 2.0f, glm::vec3(0, 1, 0));
+        thing->add_component<SphereCollider>(0.5f);
+        thing->add_component<RigidBody>().set_kinematic(true);
+    });
+    steps(1);
+    auto beside = [&] { return world().raycast({5.0f, 3.0f, 0.0f}, {0, -1, 0}, 10.0f); };
+    auto onto = world().raycast({0.0f, 5.0f, 0.0f}, {0, -1, 0}, 10.0f);
+    ASSERT_TRUE(onto.has_value());
+    EXPECT_NEAR(onto->point.y, 2.0f, 0.012f);  // the capsule's top
+    EXPECT_FALSE(beside().has_value());
+    thing->add_component<engine::MeshCollider>(quad);
+    steps(1);
+    const auto hit = beside();
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->game_object(), thing);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, LineTestsRayListsAndSphereOverlaps) {
     load([&](Scene& s) {
         wall(s, "curtain", {2.0f, 0.0f, 0.0f}, glm::vec3(1.0f), true);
