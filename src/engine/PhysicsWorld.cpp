@@ -1461,14 +1461,15 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(const glm::vec3& origin,
     impl_->ensure();
     Impl::RayCollector collector(mask, hit_triggers, true);
     RayTest::run(impl_->world, to_bt(origin), to_bt(origin + unit * reach), collector);
-    // One hit per collider, its nearest.
-    std::map<std::uint64_t, Impl::RayCollector::Found> nearest;
-    for (const auto& f : collector.found) {
-        auto [it, fresh] = nearest.try_emplace(f.entry->id, f);
-        if (!fresh && f.fraction < it->second.fraction) it->second = f;
-    }
-    std::vector<Impl::RayCollector::Found> ordered;
-    for (const auto& [id, f] : nearest) ordered.push_back(f);
+    // One hit per collider, its nearest (the first reported of equals), in collider order;
+    // then nearest first, equals in collider order.
+    std::vector<Impl::RayCollector::Found> ordered = std::move(collector.found);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.entry->id != b.entry->id ? a.entry->id < b.entry->id : a.fraction < b.fraction;
+    });
+    ordered.erase(std::unique(ordered.begin(), ordered.end(),
+                              [](const auto& a, const auto& b) { return a.entry == b.entry; }),
+                  ordered.end());
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> hits;
