@@ -38,24 +38,20 @@ void CrowdGrid::drop_if_empty(Filed& filed) {
     cells_.erase(cells_.begin() + (&filed - cells_.data()));
 }
 
-void CrowdGrid::file(std::int64_t x, std::int64_t z, Member member) {
-    const Cell cell = cell_at(x, z);
+void CrowdGrid::file(Cell cell, Member member) {
     auto at = first_from(cell);
-    if (at == cells_.end() || at->cell != cell) at = cells_.insert(at, Filed{x, z, cell, {}});
+    if (at == cells_.end() || at->cell != cell) at = cells_.insert(at, Filed{cell, {}});
     at->members.push_back(std::move(member));
 }
 
 CrowdGrid::Cell CrowdGrid::join(EnemyController& who, std::uint64_t order, const glm::vec3& at) {
-    const std::int64_t x = column(at.x);
-    const std::int64_t z = column(at.z);
-    file(x, z, {order, engine::Ref<EnemyController>(who)});
-    return cell_at(x, z);
+    const Cell cell = cell_of(at);
+    file(cell, {order, engine::Ref<EnemyController>(who)});
+    return cell;
 }
 
 CrowdGrid::Cell CrowdGrid::move(EnemyController& who, Cell from, const glm::vec3& to) {
-    const std::int64_t x = column(to.x);
-    const std::int64_t z = column(to.z);
-    const Cell cell = cell_at(x, z);
+    const Cell cell = cell_of(to);
     if (cell == from) return from;
     Filed* filed = find(from);
     if (filed == nullptr) return cell;
@@ -66,7 +62,7 @@ CrowdGrid::Cell CrowdGrid::move(EnemyController& who, Cell from, const glm::vec3
     Member moving = std::move(*self);
     members.erase(self);
     drop_if_empty(*filed);
-    file(x, z, std::move(moving));
+    file(cell, std::move(moving));
     return cell;
 }
 

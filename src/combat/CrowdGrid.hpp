@@ -37,10 +37,8 @@ private:
         engine::Ref<EnemyController> who;
     };
 
-    // An occupied cell: its columns along x and z, its number, who stands in it.
+    // An occupied cell: its number, who stands in it.
     struct Filed {
-        std::int64_t x = 0;
-        std::int64_t z = 0;
         Cell cell = 0;
         std::vector<Member> members;
     };
@@ -50,7 +48,7 @@ private:
     std::vector<Filed>::iterator first_from(Cell cell);
     static Cell cell_at(std::int64_t x, std::int64_t z);
     static std::int64_t column(float coordinate);
-    void file(std::int64_t x, std::int64_t z, Member member);
+    void file(Cell cell, Member member);
     // The filed cell, or null.
     Filed* find(Cell cell);
     void drop_if_empty(Filed& filed);
