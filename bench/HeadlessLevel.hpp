@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Input.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
-#include "engine/NavMesh.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/navigation/NavMesh.hpp"
 #include "platform/Services.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "scenes/ContentLoader.hpp"

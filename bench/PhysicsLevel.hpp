@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "engine/BoxCollider.hpp"
-#include "engine/Input.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "scenes/PlayerAssembly.hpp"
 
 #include "HeadlessLevel.hpp"

@@ -16,9 +16,9 @@
 
 #include "autoplay/Bot.hpp"
 #include "autoplay/HumanLimits.hpp"
-#include "engine/Input.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/Services.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "scenes/ContentLoader.hpp"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "autoplay/AutoplaySession.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "scenes/ContentLoader.hpp"
 
 namespace {

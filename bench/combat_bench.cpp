@@ -16,7 +16,7 @@
 #include "combat/EnemyController.hpp"
 #include "combat/LauncherMechanics_Handler.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 #include "scenes/CombatAssembly.hpp"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.hpp"
-#include "engine/Event.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/CombatAssembly.hpp"
 
 #include "HeadlessLevel.hpp"

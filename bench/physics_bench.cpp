@@ -14,7 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
-#include "engine/PhysicsSnapshot.hpp"
+#include "engine/physics/PhysicsSnapshot.hpp"
 
 #include "PhysicsLevel.hpp"
 

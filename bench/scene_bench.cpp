@@ -10,9 +10,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/GamePlayScene.hpp"

@@ -7,7 +7,7 @@
 #include "headless/HeadlessApp.hpp"
 #include "scenes/ContentError.hpp"
 #ifdef VELMARO_HAS_DESKTOP
-#include "desktop/DesktopApp.hpp"
+#include "desktop/app/DesktopApp.hpp"
 #endif
 
 #ifdef VELMARO_HAS_DESKTOP

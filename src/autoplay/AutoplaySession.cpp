@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "engine/Input.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "platform/Services.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "services/AdsUtility.hpp"

@@ -7,8 +7,8 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "platform/Services.hpp"
 
 namespace velmaro {

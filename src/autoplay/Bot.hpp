@@ -15,8 +15,8 @@
 #include "autoplay/Controls.hpp"
 #include "autoplay/HumanLimits.hpp"
 #include "autoplay/Perception.hpp"
-#include "engine/NavMesh.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/navigation/NavMesh.hpp"
 
 namespace velmaro {
 

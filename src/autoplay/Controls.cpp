@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Button.hpp"
-#include "engine/Input.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/ui/Button.hpp"
 
 namespace velmaro {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "autoplay/HumanLimits.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro {
 

@@ -5,13 +5,13 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/AnimationController.hpp"
-#include "engine/BoxCollider.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Image.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Text.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "gameplay/HeroCtrl.hpp"
 #include "missions/DropPerson.hpp"
 #include "missions/FinalSpotHandler.hpp"

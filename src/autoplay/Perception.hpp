@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "autoplay/HumanLimits.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro {
 

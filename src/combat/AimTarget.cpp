@@ -8,9 +8,9 @@
 
 #include "combat/CharacterDamage.hpp"
 #include "combat/NPCAttack.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "gameplay/GamePlayManager.hpp"
 
 namespace velmaro {

@@ -3,9 +3,9 @@
 // the robot's aim; when a living enemy stands within the lock cone and in clear view, it sits
 // on that enemy instead, so a rocket fired roughly its way finds it.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

@@ -7,8 +7,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "combat/DamageManager.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 
 namespace velmaro {
 

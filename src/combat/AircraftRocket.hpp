@@ -3,10 +3,10 @@
 // rate towards the aircraft it was locked on, and blows up next to it, on the ground or when
 // it burns out.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Template.hpp"
 
 namespace velmaro {
 

@@ -4,9 +4,9 @@
 
 #include "combat/EnemyController.hpp"
 #include "combat/NPCAttack.hpp"
-#include "engine/Collider.hpp"
-#include "engine/Random.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/Collider.hpp"
 #include "gameplay/SoundManager.hpp"
 
 namespace velmaro {

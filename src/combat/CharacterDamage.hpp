@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AnimationController.hpp"
-#include "engine/AudioClip.hpp"
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Template.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace velmaro {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

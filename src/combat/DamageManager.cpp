@@ -2,7 +2,7 @@
 
 #include "combat/FlightOnDead.hpp"
 #include "combat/PlayerAircraftController.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "state/GameConstants.hpp"
 

@@ -5,9 +5,9 @@
 // the failure reason "health ran out". At zero the aircraft's death hooks are told the killer
 // and the aircraft goes up in an explosion.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Template.hpp"
 
 namespace velmaro {
 

@@ -9,8 +9,8 @@
 
 #include "combat/PlayerAircraftController.hpp"
 #include "combat/WeaponController.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 
 namespace velmaro {
 

@@ -9,10 +9,10 @@
 
 #include "combat/CrowdGrid.hpp"
 #include "combat/NPCAttack.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Random.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 
 namespace velmaro {

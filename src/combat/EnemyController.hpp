@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AnimationController.hpp"
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/EnemyAi.hpp"
 
 namespace velmaro {

@@ -3,8 +3,8 @@
 // component of the aircraft when its hit points run out, with the killer, which may be gone
 // already (null) by then.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro {
 

@@ -1,10 +1,10 @@
 #include "combat/HomingMissile_Launcher.hpp"
 
-#include "engine/MeshRenderer.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Sequence.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Sequence.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro {
 

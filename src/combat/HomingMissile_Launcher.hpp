@@ -5,12 +5,12 @@
 // missile and applies the damage), and every contact blows up where it happens. A missile
 // that never touches anything is removed once its life is over.
 
-#include "engine/Collision.hpp"
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/physics/Collision.hpp"
 
 namespace velmaro {
 

@@ -1,8 +1,8 @@
 #include "combat/LauncherMechanics_Handler.hpp"
 
-#include "engine/Scene.hpp"
-#include "engine/Sequence.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Sequence.hpp"
+#include "engine/core/Time.hpp"
 #include "gameplay/SoundManager.hpp"
 
 namespace velmaro {

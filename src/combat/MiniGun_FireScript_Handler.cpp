@@ -1,9 +1,9 @@
 #include "combat/MiniGun_FireScript_Handler.hpp"
 
 #include "combat/CharacterDamage.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Sequence.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/ShakeCamera.hpp"
 #include "gameplay/SoundManager.hpp"

@@ -11,13 +11,13 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/ParticleSystem.hpp"
 
 namespace velmaro {
 

@@ -5,10 +5,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/Random.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 #include "gameplay/SoundManager.hpp"
 

@@ -6,12 +6,12 @@
 #include <glm/vec3.hpp>
 #include <optional>
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/ParticleSystem.hpp"
 
 namespace velmaro {
 

@@ -6,8 +6,8 @@
 
 #include "combat/DamageManager.hpp"
 #include "combat/WeaponController.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 
 namespace velmaro {
 

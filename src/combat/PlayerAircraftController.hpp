@@ -5,9 +5,9 @@
 // rocket is ready. Enemy deaths count as kills only when this jet (or a child of it) is the
 // killer.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

@@ -1,6 +1,6 @@
 #include "combat/RandomForceScript.hpp"
 
-#include "engine/Transform.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace velmaro {
 

@@ -2,9 +2,9 @@
 // A prop that something keeps shoving: a steady push along its own forward axis, every
 // frame, so the push grows with the frame rate.
 
-#include "engine/Component.hpp"
-#include "engine/Ref.hpp"
-#include "engine/RigidBody.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace velmaro {
 

@@ -3,8 +3,8 @@
 #include <glm/vec3.hpp>
 
 #include "combat/CharacterDamage.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "gameplay/SoundManager.hpp"
 
 namespace velmaro {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro {
 

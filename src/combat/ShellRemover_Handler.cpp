@@ -1,8 +1,8 @@
 #include "combat/ShellRemover_Handler.hpp"
 
-#include "engine/Random.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace velmaro {
 

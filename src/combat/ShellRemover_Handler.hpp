@@ -2,7 +2,7 @@
 // An empty shell thrown out of a minigun: one push along its own forward axis as it appears,
 // gone half a second later.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

@@ -2,10 +2,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/MeshRenderer.hpp"
-#include "engine/Random.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/Component.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Template.hpp"
 
 namespace velmaro {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/PathMover.hpp"
 
 namespace velmaro {

@@ -7,9 +7,9 @@
 #include "combat/AircraftRocket.hpp"
 #include "combat/DamageManager.hpp"
 #include "combat/NPCAttack.hpp"
-#include "engine/Random.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 
 namespace velmaro {
 

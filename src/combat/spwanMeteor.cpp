@@ -2,8 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Scene.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Sequence.hpp"
 #include "platform/ParticleEffects.hpp"
 
 namespace velmaro {

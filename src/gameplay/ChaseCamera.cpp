@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "gameplay/CameraClearance.hpp"
 
 namespace velmaro {

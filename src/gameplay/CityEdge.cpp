@@ -5,8 +5,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/RigidBody.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "platform/CarPhysics.hpp"
 #include "platform/Services.hpp"

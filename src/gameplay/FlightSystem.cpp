@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace velmaro {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Material.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/ui/Image.hpp"
 #include "level/LevelModel.hpp"
 
 namespace velmaro {

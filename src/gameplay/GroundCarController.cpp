@@ -4,9 +4,9 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/Input.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
 
 namespace velmaro {
 

@@ -4,8 +4,8 @@
 // reverses once it has stopped. A car left on its side or roof for a moment is set back on
 // its wheels where it lies.
 
-#include "engine/Component.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/CarPhysics.hpp"
 
 namespace velmaro {

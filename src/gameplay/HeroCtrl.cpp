@@ -7,11 +7,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
-#include "engine/CapsuleCollider.hpp"
-#include "engine/Input.hpp"
-#include "engine/Log.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 #include "gameplay/OrbitCamera.hpp"
 #include "gameplay/SoundManager.hpp"

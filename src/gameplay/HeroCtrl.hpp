@@ -15,14 +15,14 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Ref.hpp"
-#include "engine/RigidBody.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace velmaro {
 

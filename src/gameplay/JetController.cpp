@@ -1,8 +1,8 @@
 #include "gameplay/JetController.hpp"
 
 #include "combat/WeaponController.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Input.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
 #include "gameplay/JetToRobotConversionTriger.hpp"
 
 namespace velmaro {

@@ -4,8 +4,8 @@
 // held, hover without it or inside a city zone), and, while a weapon button is held, the
 // selected weapon fired along the nose.
 
-#include "engine/Component.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
 #include "gameplay/FlightSystem.hpp"
 
 namespace velmaro {

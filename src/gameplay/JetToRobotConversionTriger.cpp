@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {

@@ -4,9 +4,9 @@
 // the zone brings the cruise speed back and takes the button away. Put away inside a zone
 // (turned back into the car), it leaves the zone with it.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "gameplay/FlightSystem.hpp"
 
 namespace velmaro {

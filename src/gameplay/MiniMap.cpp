@@ -1,6 +1,6 @@
 #include "gameplay/MiniMap.hpp"
 
-#include "engine/Transform.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace velmaro {
 

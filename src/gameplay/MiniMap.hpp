@@ -2,9 +2,9 @@
 // The minimap's view: it hangs high above the form the player drives, looking straight down,
 // and the game switches which form that is.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Input.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
 #include "gameplay/CameraClearance.hpp"
 
 namespace velmaro {

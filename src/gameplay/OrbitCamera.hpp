@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 namespace velmaro {
 

@@ -3,9 +3,9 @@
 // appears where the old one was (position only) after its morph effect has played for 4 s.
 // The morph effects stay on.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

@@ -1,9 +1,9 @@
 #include "gameplay/ShakeCamera.hpp"
 
-#include "engine/Random.hpp"
-#include "engine/ScopeGuard.hpp"
-#include "engine/Sequence.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/ScopeGuard.hpp"
+#include "engine/core/Sequence.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace velmaro {
 

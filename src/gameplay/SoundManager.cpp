@@ -1,7 +1,7 @@
 #include "gameplay/SoundManager.hpp"
 
-#include "engine/PreferenceStore.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "state/MyPlayerPrefs.hpp"
 
 namespace velmaro {

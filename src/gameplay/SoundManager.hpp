@@ -2,9 +2,9 @@
 // Plays the game's three music tracks and its named effects and keeps the two volume
 // settings. Every other part of the game plays sound only through the registered instance.
 
-#include "engine/Component.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

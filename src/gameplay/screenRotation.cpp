@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Input.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace velmaro {
 

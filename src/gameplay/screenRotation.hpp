@@ -2,7 +2,7 @@
 // Turns its object about the vertical with the horizontal drag on the touch area, against
 // the drag's sign; position, tilt and roll stay as they are.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

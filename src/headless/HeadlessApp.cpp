@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <variant>
 
-#include "engine/Button.hpp"
-#include "engine/Input.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Slider.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Slider.hpp"
 #include "headless/ScriptParser.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"

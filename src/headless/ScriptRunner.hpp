@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
 #include "headless/ScriptParser.hpp"
 #include "scenes/Game.hpp"
 

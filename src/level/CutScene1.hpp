@@ -2,9 +2,9 @@
 // The opening in which a fire breaks out: after a second the fire shows and the loading
 // overlay goes; `delay` seconds later the cutscene switches itself off.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

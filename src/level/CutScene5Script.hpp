@@ -2,9 +2,9 @@
 // The opening in which a parked car turns into the flying car: the loading overlay goes at
 // once, then the parked, the morphing and the flying models take turns.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

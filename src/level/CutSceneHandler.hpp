@@ -1,9 +1,9 @@
 #pragma once
 // The opening in which a jet becomes the robot; the cutscene object stays on afterwards.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

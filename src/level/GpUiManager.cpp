@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/Input.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Sequence.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Sequence.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/HudGroups.hpp"
 #include "level/ObjectiveDialogueHandler.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers for the HUD's scene references, which may be unset or already destroyed.
 
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro::hud {
 

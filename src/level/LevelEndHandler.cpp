@@ -1,8 +1,8 @@
 #include "level/LevelEndHandler.hpp"
 
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/HudGroups.hpp"

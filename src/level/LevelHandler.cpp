@@ -1,8 +1,8 @@
 #include "level/LevelHandler.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Sequence.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Ref.hpp"
 #include "level/LevelModel.hpp"
 
 namespace velmaro {

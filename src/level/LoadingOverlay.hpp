@@ -3,7 +3,7 @@
 // `loading` object. The opening cutscenes take it away on their timetables; a level without
 // one lifts it as soon as its group is live.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

@@ -1,7 +1,7 @@
 #include "level/ObjectiveDialogueHandler.hpp"
 
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/HudGroups.hpp"
 #include "state/GameConstants.hpp"

@@ -1,6 +1,6 @@
 #include "level/PauseHandler.hpp"
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/HudGroups.hpp"

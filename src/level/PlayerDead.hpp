@@ -3,8 +3,8 @@
 // The aircraft's damage handling has already set the failure reason.
 
 #include "combat/FlightOnDead.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

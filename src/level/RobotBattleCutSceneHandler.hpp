@@ -2,7 +2,7 @@
 // Marks the robot battle's opening cutscene group; the battle handler runs the cutscene, this
 // component has no behaviour of its own.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scene data of the failure dialog: stamps the reason of the failure each time it opens.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

@@ -1,6 +1,6 @@
 #include "level/TutorialOverlay.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "state/GameConstants.hpp"

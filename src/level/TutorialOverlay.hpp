@@ -1,7 +1,7 @@
 #pragma once
 // A controls tutorial overlay: the level timer waits while the player reads it.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

@@ -2,9 +2,9 @@
 // The opening in which a car turns into the robot: the loading overlay goes at once, the
 // parked car gives way to the morphing robot, then the cutscene switches itself off.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

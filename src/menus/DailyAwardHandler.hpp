@@ -2,7 +2,7 @@
 // The daily-award dialog: 50 coins per claim. Its opening animation calls the scroll and
 // stamp sounds at its own moments.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

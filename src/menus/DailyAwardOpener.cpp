@@ -1,6 +1,6 @@
 #include "menus/DailyAwardOpener.hpp"
 
-#include "engine/Binding.hpp"
+#include "engine/core/Binding.hpp"
 #include "menus/DailyRewardManager.hpp"
 #include "menus/MenuActions.hpp"
 

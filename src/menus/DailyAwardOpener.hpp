@@ -2,10 +2,10 @@
 // Ties the daily-reward timer's claim moment to the daily-award dialog: while the main menu
 // is up, a claimable reward opens the dialog.
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

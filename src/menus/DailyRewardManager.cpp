@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "platform/DeviceClock.hpp"
 #include "state/TimeSpanText.hpp"
 

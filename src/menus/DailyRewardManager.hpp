@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
 #include "menus/DateTimeBinary.hpp"
 #include "state/GameConstants.hpp"
 

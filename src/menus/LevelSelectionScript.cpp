@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/PreferenceStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "menus/MenuActions.hpp"
 #include "services/AdsUtility.hpp"
 #include "services/CustomAnalytics.hpp"

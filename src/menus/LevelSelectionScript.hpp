@@ -2,9 +2,9 @@
 // The level selection screen: story cards locked above the saved unlock index, contract
 // cards always open, a locked card unlocked at once by a rewarded video.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "services/RewardedVideoListenrer.hpp"
 
 namespace velmaro {

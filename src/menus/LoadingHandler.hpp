@@ -1,9 +1,9 @@
 #pragma once
 // Fades a full-screen loading image out, a step of opacity every 0.05 s.
 
-#include "engine/Component.hpp"
-#include "engine/Image.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace velmaro {
 

@@ -1,8 +1,8 @@
 #include "menus/MainMenuHandler.hpp"
 
-#include "engine/Input.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/ScopeGuard.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/ScopeGuard.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "menus/MenuActions.hpp"
 #include "platform/Services.hpp"
 #include "services/AdsUtility.hpp"

@@ -2,9 +2,9 @@
 // The living part of the main menu: the welcome-bonus check and the backdrop's short show
 // of the robot turning into the flying car.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

@@ -2,11 +2,11 @@
 // Small helpers shared by the menu screens: the click sound, scene references that may be
 // unset or already gone and the reload of the main scene.
 
-#include "engine/Component.hpp"
-#include "engine/Engine.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "state/MyPlayerPrefs.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rate-us dialog: rate now, not now (asked again later) or never.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "menus/MenuActions.hpp"
 #include "services/AdsUtility.hpp"
 #include "services/CustomAnalytics.hpp"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.hpp"
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "services/RewardedVideoListenrer.hpp"
 
 namespace velmaro {

@@ -1,7 +1,7 @@
 #include "menus/SplashVideo.hpp"
 
-#include "engine/Engine.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Sequence.hpp"
 
 namespace velmaro {
 

@@ -1,6 +1,6 @@
 #include "menus/settings.hpp"
 
-#include "engine/PreferenceStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "menus/MainMenuHandler.hpp"
 #include "menus/MenuActions.hpp"
 #include "services/AdsUtility.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 // The settings dialog: music and effect volume sliders, a rate button and back.
 
-#include "engine/Component.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Slider.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/ui/Slider.hpp"
 
 namespace velmaro {
 

@@ -1,6 +1,6 @@
 #include "menus/welcomebonus.hpp"
 
-#include "engine/PreferenceStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "menus/MainMenuLive.hpp"
 #include "menus/MenuActions.hpp"
 #include "state/CoinBalance.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The one-time welcome bonus: 1000 coins, claimed once and never offered again.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace velmaro {
 

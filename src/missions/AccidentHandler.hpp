@@ -2,10 +2,10 @@
 // The car-crash incident: the hit car, the crash and the injured driver; asks for the
 // objective once the wreck is revealed.
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

@@ -2,10 +2,10 @@
 // The ambulance that breaks down on its route; asks for the objective once the patient
 // and the pick-up spot are revealed.
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/PathMover.hpp"
 
 namespace velmaro {

@@ -1,7 +1,7 @@
 #include "missions/ArenaWaveKeeper.hpp"
 
 #include "combat/CharacterDamage.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "level/HudGroups.hpp"
 
 namespace velmaro {

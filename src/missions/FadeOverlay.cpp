@@ -1,6 +1,6 @@
 #include "missions/FadeOverlay.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro {
 

@@ -4,7 +4,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/Image.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace velmaro {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The destination of a rescue: reaching it with the person completes the level.
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/PathMover.hpp"
 
 namespace velmaro {

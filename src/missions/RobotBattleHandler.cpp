@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Log.hpp"
-#include "engine/Random.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
 #include "level/HudGroups.hpp"
 
 namespace velmaro {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/MeshRenderer.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Binding.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/Binding.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro {
 

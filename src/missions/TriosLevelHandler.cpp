@@ -1,6 +1,6 @@
 #include "missions/TriosLevelHandler.hpp"
 
-#include "engine/AnimationPlayer.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
 #include "level/HudGroups.hpp"
 #include "missions/FadeOverlay.hpp"
 #include "platform/PathMover.hpp"

@@ -1,6 +1,6 @@
 #include "missions/TutorialHandler.hpp"
 
-#include "engine/Input.hpp"
+#include "engine/core/Input.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/HudGroups.hpp"
 #include "missions/FadeOverlay.hpp"

@@ -2,10 +2,10 @@
 // Holds the controls tutorial back until the player has read the level's objective and closed
 // the controls overlay that follows it, so the first instruction is not hidden behind them.
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
 

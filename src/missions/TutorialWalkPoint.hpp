@@ -2,9 +2,9 @@
 // A point on the tutorial's route: the player's first entry ends the walking part or, at the
 // final point, the flight part.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 #include "missions/TutorialHandler.hpp"
 
 namespace velmaro {

@@ -1,8 +1,8 @@
 #include "missions/Tutorial_Show_Enabler.hpp"
 
-#include "engine/AnimationController.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/RigidBody.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "level/GpUiManager.hpp"
 
 namespace velmaro {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
 
 namespace platform {
 

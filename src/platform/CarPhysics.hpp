@@ -3,7 +3,7 @@
 // out. It sits on the car's root object next to the car's RigidBody; the default is
 // platform::RaycastCarPhysics, on Bullet's raycast vehicle.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace platform {
 

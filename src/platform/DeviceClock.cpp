@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 
 namespace platform {
 

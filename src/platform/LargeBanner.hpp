@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
 
 namespace platform {
 

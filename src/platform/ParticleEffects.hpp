@@ -3,9 +3,9 @@
 // meteor shower, burning rocks raining from a source point onto the ground below it for a
 // while. The default is platform::MeteorShower.
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // pause and stop their walkers and vehicles with it; traffic cars wait behind a stop volume.
 // The default is platform::SplinePathMover, a Catmull-Rom curve through the route's points.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace platform {
 

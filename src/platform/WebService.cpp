@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Sequence.hpp"
+#include "engine/core/Sequence.hpp"
 
 namespace platform {
 

@@ -3,11 +3,11 @@
 #include <map>
 #include <memory>
 
-#include "engine/BoxCollider.hpp"
-#include "engine/CompoundCollider.hpp"
-#include "engine/Material.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CompoundCollider.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "scenes/CityLayout.hpp"
 
 namespace velmaro {

@@ -2,7 +2,7 @@
 // Builds the city into the environment group: the ground, its streets, and every building
 // with one static collider for all of them.
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 #include "scenes/Content.hpp"
 
 namespace velmaro {

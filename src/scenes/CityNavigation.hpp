@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/NavMesh.hpp"
+#include "engine/navigation/NavMesh.hpp"
 #include "scenes/CityLayout.hpp"
 #include "scenes/Content.hpp"
 

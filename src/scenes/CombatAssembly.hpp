@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Template.hpp"
 #include "platform/EnemyAi.hpp"
 #include "platform/pathmover/SplinePathMover.hpp"
 #include "scenes/Content.hpp"

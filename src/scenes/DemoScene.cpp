@@ -2,8 +2,8 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/Binding.hpp"
-#include "engine/Canvas.hpp"
+#include "engine/core/Binding.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "scenes/ScreenMarker.hpp"
 #include "scenes/UiKit.hpp"
 #include "services/Demo.hpp"

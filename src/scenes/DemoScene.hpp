@@ -1,7 +1,7 @@
 #pragma once
 // The ads test screen (velmaro --ads-demo): the facades' own screen, apart from the game.
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Application.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Random.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/DemoScene.hpp"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/Engine.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "scenes/Content.hpp"
 
 namespace velmaro {

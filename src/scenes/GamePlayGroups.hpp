@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace platform {
 struct StreetMap;

@@ -3,7 +3,7 @@
 // the sound manager first and the screen router last, so that the router finds everything
 // it opens and the sound manager registered.
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Binding.hpp"
-#include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Image.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Binding.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/LevelEndHandler.hpp"

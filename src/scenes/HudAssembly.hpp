@@ -2,7 +2,7 @@
 // Builds the gameplay HUD: controls, bars, counters and the level dialogs into their groups of the
 // main scene.
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Material.hpp"
+#include "engine/render/Material.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/LevelHandler.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the menus: main menu, settings, rate-us, about, level selection, robot selection, daily reward, welcome bonus and consent into their groups of the main scene.
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 

@@ -1,8 +1,8 @@
 #include "scenes/MissionAssembly.hpp"
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Log.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/HeroCtrl.hpp"
 #include "level/LoadingOverlay.hpp"

@@ -4,7 +4,7 @@
 // person switch of the scene with its grab moment on the robot's pick-up clip, and the look
 // of the loading overlay.
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 

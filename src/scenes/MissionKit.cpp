@@ -5,11 +5,11 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/BoxCollider.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/PhysicsWorld.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "scenes/UiKit.hpp"
 
 namespace velmaro {

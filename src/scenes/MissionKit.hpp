@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Image.hpp"
-#include "engine/Material.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/Image.hpp"
 #include "platform/pathmover/SplinePathMover.hpp"
 #include "scenes/MissionContent.hpp"
 

@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/MeshRenderer.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/HudGroups.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
 #include "platform/EnemyAi.hpp"
 #include "scenes/Content.hpp"
 

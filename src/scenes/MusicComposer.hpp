@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MusicScore.hpp"
+#include "engine/audio/MusicScore.hpp"
 
 namespace velmaro {
 

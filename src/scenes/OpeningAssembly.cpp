@@ -5,8 +5,8 @@
 #include <glm/trigonometric.hpp>
 #include <string>
 
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/HeroCtrl.hpp"
 #include "level/CutScene1.hpp"

@@ -6,7 +6,7 @@
 // coordinator: the pieces of the level kind being built (robot levels convert robot and car,
 // vehicle levels car and jet).
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
 

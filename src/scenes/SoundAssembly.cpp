@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/BackgroundClips.hpp"
-#include "engine/ClipCache.hpp"
-#include "engine/ClipSynth.hpp"
-#include "engine/MusicSynth.hpp"
-#include "engine/PendingClip.hpp"
-#include "engine/Scene.hpp"
+#include "engine/audio/BackgroundClips.hpp"
+#include "engine/audio/ClipCache.hpp"
+#include "engine/audio/ClipSynth.hpp"
+#include "engine/audio/MusicSynth.hpp"
+#include "engine/audio/PendingClip.hpp"
+#include "engine/core/Scene.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "scenes/MusicComposer.hpp"
 

@@ -2,7 +2,7 @@
 // Builds the sound manager of the main scene: one player per music track and effect, each
 // with a clip synthesised by the game's own recipes (made once, then cached across loads).
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro {
 

@@ -2,9 +2,9 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/Canvas.hpp"
-#include "engine/Image.hpp"
-#include "engine/Text.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "menus/LoadingHandler.hpp"
 #include "menus/SplashVideo.hpp"
 #include "scenes/GamePlayScene.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The splash scene: the studio's card and the loading overlay it hands over with.
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro {
 

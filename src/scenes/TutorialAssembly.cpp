@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/AnimationController.hpp"
-#include "engine/BoxCollider.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Text.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Text.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "missions/TutorialHandler.hpp"

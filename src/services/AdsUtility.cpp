@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/Application.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Screen.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "platform/AdMediation.hpp"
 #include "platform/DeviceUtilities.hpp"
 #include "platform/MobileAds.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.hpp"
-#include "engine/Event.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/LargeBanner.hpp"
 #include "services/RewardedVideoListenrer.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Application.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "platform/AdMediation.hpp"
 #include "platform/Services.hpp"

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <exception>
 
-#include "engine/Application.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
 #include "platform/DeviceClock.hpp"
 #include "platform/Services.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 #include "platform/LocalNotifications.hpp"
 
 namespace velmaro {

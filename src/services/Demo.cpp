@@ -1,6 +1,6 @@
 #include "services/Demo.hpp"
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "services/AdsUtility.hpp"
 #include "services/CustomAnalytics.hpp"
 

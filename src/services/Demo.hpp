@@ -2,7 +2,7 @@
 // The test screen of the service facades: an interstitial followed by the analytics events
 // of every kind, a rewarded video with this screen as its listener, and both banners.
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 #include "services/RewardedVideoListenrer.hpp"
 
 namespace velmaro {

@@ -1,6 +1,6 @@
 #include "services/StoredConsent.hpp"
 
-#include "engine/PreferenceStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "platform/AdMediation.hpp"
 #include "platform/Services.hpp"
 #include "services/Consent.hpp"

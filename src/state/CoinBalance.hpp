@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "engine/PreferenceStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "state/MyPlayerPrefs.hpp"
 
 namespace velmaro {

@@ -1,6 +1,6 @@
 #include "state/GameManager.hpp"
 
-#include "engine/Sequence.hpp"
+#include "engine/core/Sequence.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "services/CustomAnalytics.hpp"
 #include "state/GameConstants.hpp"

@@ -13,8 +13,8 @@
 
 #include "autoplay/AutoplaySession.hpp"
 #include "autoplay/HumanLimits.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "menus/MainMenuLive.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "services/Consent.hpp"

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Engine.hpp"
-#include "engine/Input.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 
 namespace engine_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzScratch.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "scenes/ContentError.hpp"
 #include "scenes/ContentLoader.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FuzzScratch.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::set_stream(nullptr);

@@ -16,7 +16,7 @@
 #include "combat/EnemyDead.hpp"
 #include "combat/PlayerAircraftController.hpp"
 #include "combat/WeaponController.hpp"
-#include "engine/Image.hpp"
+#include "engine/ui/Image.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/PlayerDead.hpp"

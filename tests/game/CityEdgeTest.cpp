@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include "engine/Input.hpp"
+#include "engine/core/Input.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/CityEdge.hpp"
 #include "gameplay/FlightSystem.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MenuTestKit.hpp"
-#include "engine/Application.hpp"
-#include "engine/Text.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/ui/Text.hpp"
 #include "platform/LocalHttpServer.hpp"
 #include "platform/PlatformTestKit.hpp"
 #include "platform/web/CurlWebService.hpp"

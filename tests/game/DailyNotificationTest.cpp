@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/DeviceClock.hpp"
 #include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "platform/AdMediation.hpp"
 #include "platform/PlatformTestKit.hpp"

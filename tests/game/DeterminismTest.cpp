@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "combat/DamageManager.hpp"
 #include "combat/CharacterDamage.hpp"
+#include "combat/DamageManager.hpp"
 #include "combat/LauncherMechanics_Handler.hpp"
-#include "engine/Input.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Scene.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/GamePlayManager.hpp"
 

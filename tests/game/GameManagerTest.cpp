@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "state/GameConstants.hpp"
 #include "state/GameManager.hpp"
 

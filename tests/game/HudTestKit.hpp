@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Image.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/LevelEndHandler.hpp"

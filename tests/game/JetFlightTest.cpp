@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/SphereCollider.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "game/PlayerTestKit.hpp"
 #include "gameplay/ControllerSwitcher.hpp"
 #include "gameplay/ControllerSwitcherGC.hpp"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "engine/Text.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/HudTestKit.hpp"
 #include "level/PlayerDead.hpp"
 

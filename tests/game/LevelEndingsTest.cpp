@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "combat/CharacterDamage.hpp"
-#include "engine/Button.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/PlayerDead.hpp"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "level/LevelHandler.hpp"
 #include "level/LevelModel.hpp"
 #include "platform/Services.hpp"

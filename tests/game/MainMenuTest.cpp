@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "MenuTestKit.hpp"
-#include "engine/Application.hpp"
-#include "engine/Image.hpp"
-#include "engine/Input.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/ui/Image.hpp"
 #include "menus/LoadingHandler.hpp"
 #include "menus/MainMenuHandler.hpp"
 #include "menus/MainMenuLive.hpp"

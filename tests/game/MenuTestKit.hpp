@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Input.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Slider.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "platform/DeviceClock.hpp"
 #include "platform/PlatformTestKit.hpp"

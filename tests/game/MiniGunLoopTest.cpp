@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/CharacterDamage.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "level/GpUiManager.hpp"

@@ -10,8 +10,8 @@
 #include "CombatTestKit.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/ShellRemover_Handler.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/ParticleSystem.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "gameplay/ShakeCamera.hpp"
 
 namespace velmaro {

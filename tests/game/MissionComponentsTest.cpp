@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "CombatTestKit.hpp"
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Image.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/RigidBody.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/ui/Image.hpp"
 #include "level/CutScene1.hpp"
 #include "level/CutScene5Script.hpp"
 #include "level/CutSceneHandler.hpp"

@@ -1,7 +1,7 @@
 // The objective dialog with its one-time tutorials, and the pause dialog: the frozen world,
 // resume, restart and home, and the pause's interstitial.
 
-#include "engine/Input.hpp"
+#include "engine/core/Input.hpp"
 #include "game/HudTestKit.hpp"
 
 namespace velmaro::hud_test {

@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Button.hpp"
-#include "engine/Input.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/ui/Button.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"

@@ -1,8 +1,8 @@
 // The player's forms as the main scene assembles them, and what the coordinator is given.
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Camera.hpp"
-#include "engine/MeshRenderer.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 #include "gameplay/HeroCtrl.hpp"

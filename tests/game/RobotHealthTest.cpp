@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "combat/NPCAttack.hpp"
-#include "engine/Material.hpp"
+#include "engine/render/Material.hpp"
 #include "game/PlayerTestKit.hpp"
 
 namespace velmaro {

@@ -5,8 +5,8 @@
 #include <glm/vec2.hpp>
 
 #include "combat/CharacterDamage.hpp"
-#include "engine/Input.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Random.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/HeroControllerExtension.hpp"
 #include "gameplay/HeroCtrl.hpp"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "MenuTestKit.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Image.hpp"
-#include "engine/Text.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "menus/RobotSelectionHandler.hpp"
 
 namespace velmaro {

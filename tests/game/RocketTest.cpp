@@ -12,9 +12,9 @@
 #include "combat/HomingMissile_Launcher.hpp"
 #include "combat/LauncherMechanics_Handler.hpp"
 #include "combat/RocketDamage_AreaHandler.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/SoundPlayer.hpp"
-#include "engine/SphereCollider.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "scenes/CombatAssembly.hpp"
 
 namespace velmaro {

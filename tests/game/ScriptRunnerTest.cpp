@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "app/CommandLine.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "headless/HeadlessApp.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "platform/Services.hpp"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Screen.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "platform/analytics/RecordingAnalytics.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Engine.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "gameplay/ShakeCamera.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "scenes/SoundAssembly.hpp"

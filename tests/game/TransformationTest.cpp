@@ -5,9 +5,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/AnimationPlayer.hpp"
-#include "engine/PostProcessProfile.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/render/PostProcessProfile.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/FlightSystem.hpp"
 #include "gameplay/MiniMap.hpp"

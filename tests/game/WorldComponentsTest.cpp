@@ -12,8 +12,8 @@
 #include "combat/Spawner.hpp"
 #include "combat/TrafficController.hpp"
 #include "combat/spwanMeteor.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/MeshRenderer.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "platform/particles/MeteorShower.hpp"
 #include "platform/pathmover/SplinePathMover.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/DeviceClock.hpp"
 #include "platform/PlatformTestKit.hpp"
 #include "platform/analytics/JsonLinesAnalytics.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace platform_test {
 

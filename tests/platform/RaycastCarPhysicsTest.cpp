@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/BoxCollider.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/RigidBody.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/RigidBody.hpp"
 #include "platform/car/RaycastCarPhysics.hpp"
 
 namespace {

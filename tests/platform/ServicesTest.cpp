@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/PlatformTestKit.hpp"
 #include "platform/Services.hpp"
 #include "platform/analytics/JsonLinesAnalytics.hpp"

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/ads/SimulatedAdNetwork.hpp"
 
 namespace {

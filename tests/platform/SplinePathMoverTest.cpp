@@ -8,8 +8,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/Engine.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/pathmover/SplinePathMover.hpp"
 
 namespace platform {

@@ -7,8 +7,8 @@
 #include <glm/geometric.hpp>
 #include <memory>
 
-#include "engine/NavMesh.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/navigation/NavMesh.hpp"
 #include "platform/enemyai/StreetEnemyAi.hpp"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/PlatformTestKit.hpp"
 #include "platform/WebService.hpp"
 #include "platform/web/HeadlessWebService.hpp"

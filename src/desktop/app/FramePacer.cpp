@@ -1,4 +1,4 @@
-#include "desktop/FramePacer.hpp"
+#include "desktop/app/FramePacer.hpp"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "desktop/ScreenshotWriter.hpp"
+#include "desktop/app/ScreenshotWriter.hpp"
 
 #include <epoxy/gl.h>
 #include <stb_image_write.h>

@@ -1,4 +1,4 @@
-#include "desktop/StatsRecorder.hpp"
+#include "desktop/app/StatsRecorder.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "desktop/Window.hpp"
+#include "desktop/app/Window.hpp"
 
 #include <SDL.h>
 
 #include <stdexcept>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace velmaro::desktop {
 

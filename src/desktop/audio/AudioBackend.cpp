@@ -1,4 +1,4 @@
-#include "desktop/AudioBackend.hpp"
+#include "desktop/audio/AudioBackend.hpp"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace velmaro::desktop {
 

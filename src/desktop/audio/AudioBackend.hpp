@@ -14,11 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/WavWriter.hpp"
-#include "engine/AudioClip.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "desktop/audio/WavWriter.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/WavWriter.hpp"
+#include "desktop/audio/WavWriter.hpp"
 
 #include <array>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "desktop/CombatEffects.hpp"
+#include "desktop/effects/CombatEffects.hpp"
 
 #include <algorithm>
 #include <cmath>

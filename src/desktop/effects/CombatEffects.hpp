@@ -14,12 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/GlowPiece.hpp"
-#include "engine/Event.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "desktop/effects/GlowPiece.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,10 +1,10 @@
-#include "desktop/MorphEffects.hpp"
+#include "desktop/effects/MorphEffects.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace velmaro::desktop {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/GlowPiece.hpp"
-#include "engine/MeshRenderer.hpp"
+#include "desktop/effects/GlowPiece.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,8 +1,8 @@
-#include "desktop/ParticleEffect.hpp"
+#include "desktop/effects/ParticleEffect.hpp"
 
 #include <map>
 
-#include "desktop/ModelLibrary.hpp"
+#include "desktop/render/ModelLibrary.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,11 +1,11 @@
-#include "desktop/ParticleRenderer.hpp"
+#include "desktop/effects/ParticleRenderer.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <glm/geometric.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 
 namespace velmaro::desktop {
 

@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/ParticleSimulation.hpp"
-#include "desktop/ShaderProgram.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "desktop/effects/ParticleSimulation.hpp"
+#include "desktop/render/ShaderProgram.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/ParticleSystem.hpp"
 
 namespace velmaro::desktop {
 

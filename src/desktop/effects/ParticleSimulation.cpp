@@ -1,4 +1,4 @@
-#include "desktop/ParticleSimulation.hpp"
+#include "desktop/effects/ParticleSimulation.hpp"
 
 #include <algorithm>
 #include <cmath>

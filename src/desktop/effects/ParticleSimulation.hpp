@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "desktop/ParticleEffect.hpp"
+#include "desktop/effects/ParticleEffect.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/CombatHud.hpp"
+#include "desktop/hud/CombatHud.hpp"
 
 #include <imgui.h>
 

@@ -8,7 +8,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
-#include "desktop/CombatEffects.hpp"
+#include "desktop/effects/CombatEffects.hpp"
 
 struct ImDrawList;
 using ImU32 = unsigned int;

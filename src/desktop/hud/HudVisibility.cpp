@@ -1,6 +1,6 @@
-#include "desktop/HudVisibility.hpp"
+#include "desktop/hud/HudVisibility.hpp"
 
-#include "engine/Camera.hpp"
+#include "engine/render/Camera.hpp"
 #include "scenes/ScreenMarker.hpp"
 
 namespace velmaro::desktop {

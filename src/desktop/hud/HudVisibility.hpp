@@ -5,9 +5,9 @@
 // still show over it, since the game waits on them. Hidden widgets are neither drawn nor
 // pressed.
 
-#include "engine/GameObject.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Widget.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace velmaro::desktop {
 

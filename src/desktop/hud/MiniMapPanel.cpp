@@ -1,4 +1,4 @@
-#include "desktop/MiniMapPanel.hpp"
+#include "desktop/hud/MiniMapPanel.hpp"
 
 #include <imgui.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "engine/Camera.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/Camera.hpp"
 #include "gameplay/MiniMap.hpp"
 
 namespace velmaro::desktop {

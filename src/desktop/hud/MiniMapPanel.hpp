@@ -9,9 +9,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "desktop/MissionTargets.hpp"
-#include "desktop/UiPainter.hpp"
-#include "engine/Scene.hpp"
+#include "desktop/hud/MissionTargets.hpp"
+#include "desktop/hud/UiPainter.hpp"
+#include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 
 struct ImDrawList;

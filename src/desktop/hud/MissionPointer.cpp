@@ -1,4 +1,4 @@
-#include "desktop/MissionPointer.hpp"
+#include "desktop/hud/MissionPointer.hpp"
 
 #include <imgui.h>
 
@@ -8,9 +8,9 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
-#include "engine/Camera.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/Camera.hpp"
 
 namespace velmaro::desktop {
 

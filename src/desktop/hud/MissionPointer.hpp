@@ -8,9 +8,9 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-#include "desktop/MissionTargets.hpp"
-#include "desktop/UiPainter.hpp"
-#include "engine/Scene.hpp"
+#include "desktop/hud/MissionTargets.hpp"
+#include "desktop/hud/UiPainter.hpp"
+#include "engine/core/Scene.hpp"
 
 struct ImDrawList;
 

@@ -1,13 +1,13 @@
-#include "desktop/MissionTargets.hpp"
+#include "desktop/hud/MissionTargets.hpp"
 
 #include <glm/geometric.hpp>
 #include <limits>
 
-#include "desktop/ModelLibrary.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Material.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Transform.hpp"
+#include "desktop/render/ModelLibrary.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "gameplay/MiniMap.hpp"
 #include "scenes/MissionKit.hpp"
 

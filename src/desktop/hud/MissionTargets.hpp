@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/OverlayDrawer.hpp"
+#include "desktop/hud/OverlayDrawer.hpp"
 
 #include <imgui.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 #include "platform/Services.hpp"
 
 namespace velmaro::desktop {

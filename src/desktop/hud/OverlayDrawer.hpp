@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/InputMapper.hpp"
-#include "desktop/UiPainter.hpp"
-#include "engine/Widget.hpp"
+#include "desktop/hud/UiPainter.hpp"
+#include "desktop/input/InputMapper.hpp"
+#include "engine/ui/Widget.hpp"
 
 struct ImDrawList;
 

@@ -1,4 +1,4 @@
-#include "desktop/UiDrawer.hpp"
+#include "desktop/hud/UiDrawer.hpp"
 
 #include <imgui.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "desktop/HudVisibility.hpp"
-#include "desktop/UiLayout.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Widget.hpp"
+#include "desktop/hud/HudVisibility.hpp"
+#include "desktop/hud/UiLayout.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace velmaro::desktop {
 

@@ -7,16 +7,16 @@
 
 #include <glm/vec2.hpp>
 
-#include "desktop/InputMapper.hpp"
-#include "desktop/PointerInput.hpp"
-#include "desktop/RobotShowcase.hpp"
-#include "desktop/UiPainter.hpp"
-#include "desktop/UiTextures.hpp"
-#include "engine/Button.hpp"
-#include "engine/Image.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Text.hpp"
+#include "desktop/hud/UiPainter.hpp"
+#include "desktop/hud/UiTextures.hpp"
+#include "desktop/input/InputMapper.hpp"
+#include "desktop/input/PointerInput.hpp"
+#include "desktop/render/RobotShowcase.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
 
 struct ImDrawList;
 

@@ -1,4 +1,4 @@
-#include "desktop/UiLayout.hpp"
+#include "desktop/hud/UiLayout.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <glm/common.hpp>
 #include <numbers>
 
-#include "engine/Canvas.hpp"
+#include "engine/ui/Canvas.hpp"
 
 namespace velmaro::desktop {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Image.hpp"
-#include "engine/Text.hpp"
-#include "engine/Widget.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/UiPainter.hpp"
+#include "desktop/hud/UiPainter.hpp"
 
 #include <imgui.h>
 
@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace velmaro::desktop {
 

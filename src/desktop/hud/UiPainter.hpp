@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Text.hpp"
-#include "engine/Widget.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Widget.hpp"
 
 struct ImDrawList;
 struct ImFont;

@@ -1,6 +1,6 @@
-#include "desktop/UiTextures.hpp"
+#include "desktop/hud/UiTextures.hpp"
 
-#include "desktop/TextureLibrary.hpp"
+#include "desktop/render/TextureLibrary.hpp"
 
 namespace velmaro::desktop {
 

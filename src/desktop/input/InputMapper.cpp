@@ -1,9 +1,9 @@
-#include "desktop/InputMapper.hpp"
+#include "desktop/input/InputMapper.hpp"
 
 #include <algorithm>
 
-#include "desktop/HudVisibility.hpp"
-#include "engine/Widget.hpp"
+#include "desktop/hud/HudVisibility.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace velmaro::desktop {
 

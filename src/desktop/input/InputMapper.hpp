@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Binding.hpp"
-#include "engine/Button.hpp"
-#include "engine/Input.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Binding.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Button.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,14 +1,14 @@
-#include "desktop/PointerInput.hpp"
+#include "desktop/input/PointerInput.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
-#include "desktop/HudVisibility.hpp"
-#include "desktop/UiLayout.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/GameObject.hpp"
+#include "desktop/hud/HudVisibility.hpp"
+#include "desktop/hud/UiLayout.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Canvas.hpp"
 
 namespace velmaro::desktop {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Widget.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,11 +1,11 @@
-#include "desktop/ArrivalDrawing.hpp"
+#include "desktop/render/ArrivalDrawing.hpp"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "desktop/ModelLibrary.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/PhysicsWorld.hpp"
+#include "desktop/render/ModelLibrary.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "gameplay/GamePlayManager.hpp"
 
 namespace velmaro::desktop {

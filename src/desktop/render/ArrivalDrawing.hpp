@@ -6,9 +6,9 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/CityBackdrop.hpp"
+#include "desktop/render/CityBackdrop.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/MeshBuilder.hpp"
+#include "desktop/render/MeshBuilder.hpp"
 #include "scenes/Content.hpp"
 
 namespace velmaro::desktop {

@@ -1,4 +1,4 @@
-#include "desktop/MeshBuilder.hpp"
+#include "desktop/render/MeshBuilder.hpp"
 
 #include <cmath>
 #include <glm/geometric.hpp>

@@ -14,8 +14,8 @@
 #include <array>
 #include <string_view>
 
-#include "desktop/MeshData.hpp"
-#include "engine/MeshRenderer.hpp"
+#include "desktop/render/MeshData.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro::desktop {
 

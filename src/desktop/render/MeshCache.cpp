@@ -1,4 +1,4 @@
-#include "desktop/MeshCache.hpp"
+#include "desktop/render/MeshCache.hpp"
 
 #include <algorithm>
 #include <cstdint>

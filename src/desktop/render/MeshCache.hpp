@@ -11,7 +11,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
-#include "desktop/MeshBuilder.hpp"
+#include "desktop/render/MeshBuilder.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/Model.hpp"
+#include "desktop/render/Model.hpp"
 
 #include <algorithm>
 #include <cmath>

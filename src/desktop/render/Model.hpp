@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/MeshBuilder.hpp"
+#include "desktop/render/MeshBuilder.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/ModelLibrary.hpp"
+#include "desktop/render/ModelLibrary.hpp"
 
 #include <cctype>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/Model.hpp"
+#include "desktop/render/Model.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/PoseTracker.hpp"
+#include "desktop/render/PoseTracker.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include <numbers>
 #include <string>
 
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 #include "missions/PassengerSeat.hpp"
 
 namespace velmaro::desktop {

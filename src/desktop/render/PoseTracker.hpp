@@ -9,9 +9,9 @@
 #include <glm/vec3.hpp>
 #include <unordered_map>
 
-#include "desktop/Model.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Ref.hpp"
+#include "desktop/render/Model.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro::desktop {
 

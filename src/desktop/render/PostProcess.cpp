@@ -1,4 +1,4 @@
-#include "desktop/PostProcess.hpp"
+#include "desktop/render/PostProcess.hpp"
 
 #include <algorithm>
 #include <glm/common.hpp>

@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 
-#include "desktop/ShaderProgram.hpp"
+#include "desktop/render/ShaderProgram.hpp"
 
 namespace velmaro::desktop {
 

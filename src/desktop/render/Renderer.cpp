@@ -1,4 +1,4 @@
-#include "desktop/Renderer.hpp"
+#include "desktop/render/Renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,17 +6,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
-#include "desktop/ModelLibrary.hpp"
-#include "desktop/TextureLibrary.hpp"
-#include "engine/Camera.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/LightSource.hpp"
-#include "engine/Log.hpp"
-#include "engine/PostProcessProfile.hpp"
-#include "engine/Time.hpp"
+#include "desktop/render/ModelLibrary.hpp"
+#include "desktop/render/TextureLibrary.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/LightSource.hpp"
+#include "engine/render/PostProcessProfile.hpp"
 #include "gameplay/GamePlayManager.hpp"
-#include "state/GameConstants.hpp"
 #include "scenes/GamePlayScene.hpp"
+#include "state/GameConstants.hpp"
 
 namespace velmaro::desktop {
 

@@ -24,21 +24,21 @@
 #include <unordered_set>
 #include <vector>
 
-#include "desktop/ArrivalDrawing.hpp"
-#include "desktop/CityBackdrop.hpp"
-#include "desktop/CombatEffects.hpp"
-#include "desktop/MeshCache.hpp"
-#include "desktop/MorphEffects.hpp"
-#include "desktop/ParticleRenderer.hpp"
-#include "desktop/PoseTracker.hpp"
-#include "desktop/PostProcess.hpp"
-#include "desktop/ShaderProgram.hpp"
-#include "desktop/ShadowMap.hpp"
-#include "desktop/TextureArray.hpp"
-#include "desktop/ViewVolume.hpp"
-#include "engine/Camera.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Scene.hpp"
+#include "desktop/effects/CombatEffects.hpp"
+#include "desktop/effects/MorphEffects.hpp"
+#include "desktop/effects/ParticleRenderer.hpp"
+#include "desktop/render/ArrivalDrawing.hpp"
+#include "desktop/render/CityBackdrop.hpp"
+#include "desktop/render/MeshCache.hpp"
+#include "desktop/render/PoseTracker.hpp"
+#include "desktop/render/PostProcess.hpp"
+#include "desktop/render/ShaderProgram.hpp"
+#include "desktop/render/ShadowMap.hpp"
+#include "desktop/render/TextureArray.hpp"
+#include "desktop/render/ViewVolume.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,12 +1,12 @@
-#include "desktop/RobotShowcase.hpp"
+#include "desktop/render/RobotShowcase.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 
 namespace velmaro::desktop {
 

@@ -7,9 +7,9 @@
 #include <deque>
 #include <glm/vec2.hpp>
 
-#include "desktop/Renderer.hpp"
-#include "engine/Image.hpp"
-#include "engine/Material.hpp"
+#include "desktop/render/Renderer.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/ui/Image.hpp"
 
 struct ImDrawList;
 

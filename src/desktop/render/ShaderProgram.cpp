@@ -1,4 +1,4 @@
-#include "desktop/ShaderProgram.hpp"
+#include "desktop/render/ShaderProgram.hpp"
 
 #include <algorithm>
 #include <stdexcept>

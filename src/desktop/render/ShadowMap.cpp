@@ -1,4 +1,4 @@
-#include "desktop/ShadowMap.hpp"
+#include "desktop/render/ShadowMap.hpp"
 
 #include <cmath>
 #include <glm/geometric.hpp>

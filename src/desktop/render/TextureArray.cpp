@@ -1,9 +1,9 @@
-#include "desktop/TextureArray.hpp"
+#include "desktop/render/TextureArray.hpp"
 
 #include <algorithm>
 
-#include "desktop/TextureLibrary.hpp"
-#include "engine/Log.hpp"
+#include "desktop/render/TextureLibrary.hpp"
+#include "engine/core/Log.hpp"
 
 namespace velmaro::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/TextureLibrary.hpp"
+#include "desktop/render/TextureLibrary.hpp"
 
 #include <algorithm>
 #include <cmath>

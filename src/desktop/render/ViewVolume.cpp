@@ -1,4 +1,4 @@
-#include "desktop/ViewVolume.hpp"
+#include "desktop/render/ViewVolume.hpp"
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>

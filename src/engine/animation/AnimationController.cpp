@@ -1,11 +1,11 @@
-#include "engine/AnimationController.hpp"
+#include "engine/animation/AnimationController.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

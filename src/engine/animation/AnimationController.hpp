@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

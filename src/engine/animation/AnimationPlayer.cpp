@@ -1,12 +1,12 @@
-#include "engine/AnimationPlayer.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace engine {
 

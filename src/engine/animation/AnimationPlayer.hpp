@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/AudioClip.hpp"
+#include "engine/audio/AudioClip.hpp"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/BackgroundClips.hpp"
+#include "engine/audio/BackgroundClips.hpp"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

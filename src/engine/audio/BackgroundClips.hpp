@@ -12,7 +12,7 @@
 #include <stop_token>
 #include <string>
 
-#include "engine/AudioClip.hpp"
+#include "engine/audio/AudioClip.hpp"
 
 namespace engine {
 

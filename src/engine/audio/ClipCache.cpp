@@ -1,9 +1,9 @@
-#include "engine/ClipCache.hpp"
+#include "engine/audio/ClipCache.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/ScopeGuard.hpp"
+#include "engine/core/ScopeGuard.hpp"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.hpp"
+#include "engine/audio/AudioClip.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ClipSynth.hpp"
+#include "engine/audio/ClipSynth.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AudioClip.hpp"
-#include "engine/MusicScore.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/MusicScore.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/MusicSynth.hpp"
+#include "engine/audio/MusicSynth.hpp"
 
 #include <fluidsynth.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MusicScore.hpp"
+#include "engine/audio/MusicScore.hpp"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/PendingClip.hpp"
+#include "engine/audio/PendingClip.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/BackgroundClips.hpp"
-#include "engine/Component.hpp"
+#include "engine/audio/BackgroundClips.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

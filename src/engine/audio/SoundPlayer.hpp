@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioClip.hpp"
-#include "engine/Component.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

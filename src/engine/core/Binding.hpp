@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 

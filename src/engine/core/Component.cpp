@@ -1,7 +1,7 @@
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace engine {
 

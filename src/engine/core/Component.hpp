@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Sequence.hpp"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/Engine.hpp"
+#include "engine/core/Engine.hpp"
 
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/store/PreferenceStore.hpp"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Event.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 #include <algorithm>
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace engine {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Input.hpp"
+#include "engine/core/Input.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Event.hpp"
+#include "engine/core/Event.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Random.hpp"
+#include "engine/core/Random.hpp"
 
 #include <glm/geometric.hpp>
 

@@ -1,10 +1,10 @@
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 #include <algorithm>
 
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace engine {
 

@@ -13,11 +13,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/SceneIndex.hpp"
-#include "engine/ScenePhysics.hpp"
-#include "engine/SequenceRunner.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/SceneIndex.hpp"
+#include "engine/core/ScenePhysics.hpp"
+#include "engine/core/SequenceRunner.hpp"
+#include "engine/core/Template.hpp"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/SceneIndex.hpp"
+#include "engine/core/SceneIndex.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace engine {
 

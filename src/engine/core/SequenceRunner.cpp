@@ -1,11 +1,11 @@
-#include "engine/SequenceRunner.hpp"
+#include "engine/core/SequenceRunner.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace engine {
 

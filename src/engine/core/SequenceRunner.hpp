@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Ref.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Sequence.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 
 namespace engine {
 

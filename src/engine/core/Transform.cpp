@@ -1,10 +1,10 @@
-#include "engine/Transform.hpp"
+#include "engine/core/Transform.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/MatrixProduct.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/MatrixProduct.hpp"
 
 namespace engine {
 

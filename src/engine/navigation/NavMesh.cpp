@@ -1,4 +1,4 @@
-#include "engine/NavMesh.hpp"
+#include "engine/navigation/NavMesh.hpp"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/BoxCollider.hpp"
+#include "engine/physics/BoxCollider.hpp"
 
-#include "engine/PhysicsShapes.hpp"
-#include "engine/ShapePiece.hpp"
+#include "engine/physics/PhysicsShapes.hpp"
+#include "engine/physics/ShapePiece.hpp"
 
 namespace engine {
 

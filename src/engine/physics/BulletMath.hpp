@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/BulletHeaders.hpp"
+#include "engine/physics/BulletHeaders.hpp"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/CapsuleCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/PhysicsShapes.hpp"
-#include "engine/ShapePiece.hpp"
+#include "engine/physics/PhysicsShapes.hpp"
+#include "engine/physics/ShapePiece.hpp"
 
 namespace engine {
 

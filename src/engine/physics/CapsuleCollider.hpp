@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Collider.hpp"
+#include "engine/physics/Collider.hpp"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 class btCollisionShape;
 

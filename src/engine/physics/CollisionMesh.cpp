@@ -1,6 +1,6 @@
-#include "engine/CollisionMesh.hpp"
+#include "engine/physics/CollisionMesh.hpp"
 
-#include "engine/BulletHeaders.hpp"
+#include "engine/physics/BulletHeaders.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/CompoundCollider.hpp"
+#include "engine/physics/CompoundCollider.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <functional>
 #include <unordered_map>
 
-#include "engine/PhysicsShapes.hpp"
-#include "engine/ShapePiece.hpp"
+#include "engine/physics/PhysicsShapes.hpp"
+#include "engine/physics/ShapePiece.hpp"
 
 namespace engine {
 

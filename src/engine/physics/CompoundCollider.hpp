@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/Collider.hpp"
+#include "engine/physics/Collider.hpp"
 
 namespace engine {
 

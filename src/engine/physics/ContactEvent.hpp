@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 

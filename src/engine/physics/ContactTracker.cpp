@@ -1,8 +1,8 @@
-#include "engine/ContactTracker.hpp"
+#include "engine/physics/ContactTracker.hpp"
 
 #include <algorithm>
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace engine {
 

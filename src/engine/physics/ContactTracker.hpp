@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ContactEvent.hpp"
+#include "engine/physics/ContactEvent.hpp"
 
 namespace engine {
 

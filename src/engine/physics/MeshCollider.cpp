@@ -1,7 +1,7 @@
-#include "engine/MeshCollider.hpp"
+#include "engine/physics/MeshCollider.hpp"
 
-#include "engine/PhysicsShapes.hpp"
-#include "engine/ShapePiece.hpp"
+#include "engine/physics/PhysicsShapes.hpp"
+#include "engine/physics/ShapePiece.hpp"
 
 namespace engine {
 

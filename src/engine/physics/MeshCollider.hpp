@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/Collider.hpp"
-#include "engine/CollisionMesh.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/CollisionMesh.hpp"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/PhysicsDispatch.hpp"
+#include "engine/physics/PhysicsDispatch.hpp"
 
-#include "engine/Collision.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/physics/Collision.hpp"
 
 namespace engine {
 

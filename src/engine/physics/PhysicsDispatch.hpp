@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/ContactEvent.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/ContactEvent.hpp"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/BulletHeaders.hpp"
-#include "engine/BulletMath.hpp"
+#include "engine/physics/BulletHeaders.hpp"
+#include "engine/physics/BulletMath.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/PhysicsWorld.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -14,18 +14,18 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "engine/BulletMath.hpp"
-#include "engine/Collider.hpp"
-#include "engine/ContactTracker.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
-#include "engine/MatrixProduct.hpp"
-#include "engine/PhysicsDispatch.hpp"
-#include "engine/RayTest.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Scene.hpp"
-#include "engine/ShapePiece.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/MatrixProduct.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/ContactTracker.hpp"
+#include "engine/physics/PhysicsDispatch.hpp"
+#include "engine/physics/RayTest.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/physics/ShapePiece.hpp"
 
 namespace engine {
 

@@ -23,9 +23,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/PhysicsSnapshot.hpp"
-#include "engine/Ref.hpp"
-#include "engine/ScenePhysics.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/ScenePhysics.hpp"
+#include "engine/physics/PhysicsSnapshot.hpp"
 
 namespace engine {
 

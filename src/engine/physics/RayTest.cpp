@@ -1,4 +1,4 @@
-#include "engine/RayTest.hpp"
+#include "engine/physics/RayTest.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 

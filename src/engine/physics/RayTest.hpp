@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "engine/BulletHeaders.hpp"
+#include "engine/physics/BulletHeaders.hpp"
 
 namespace engine {
 

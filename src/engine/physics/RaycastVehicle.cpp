@@ -1,12 +1,12 @@
-#include "engine/RaycastVehicle.hpp"
+#include "engine/physics/RaycastVehicle.hpp"
 
 #include <glm/geometric.hpp>
 #include <stdexcept>
 
-#include "engine/BulletMath.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace engine {
 

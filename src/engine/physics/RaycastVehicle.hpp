@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 namespace engine {
 

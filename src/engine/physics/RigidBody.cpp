@@ -1,11 +1,11 @@
-#include "engine/RigidBody.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 #include <algorithm>
 
-#include "engine/BulletMath.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 class btRigidBody;
 

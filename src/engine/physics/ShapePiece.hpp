@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/BulletHeaders.hpp"
+#include "engine/physics/BulletHeaders.hpp"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/SphereCollider.hpp"
+#include "engine/physics/SphereCollider.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/PhysicsShapes.hpp"
-#include "engine/ShapePiece.hpp"
+#include "engine/physics/PhysicsShapes.hpp"
+#include "engine/physics/ShapePiece.hpp"
 
 namespace engine {
 

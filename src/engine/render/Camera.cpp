@@ -1,11 +1,11 @@
-#include "engine/Camera.hpp"
+#include "engine/render/Camera.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 #include <string>
 
-#include "engine/GameObject.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

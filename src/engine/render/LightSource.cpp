@@ -1,6 +1,6 @@
-#include "engine/LightSource.hpp"
+#include "engine/render/LightSource.hpp"
 
-#include "engine/Scene.hpp"
+#include "engine/core/Scene.hpp"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/Component.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace engine {
 

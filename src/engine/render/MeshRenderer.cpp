@@ -1,4 +1,4 @@
-#include "engine/MeshRenderer.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 #include <array>
 #include <stdexcept>

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.hpp"
-#include "engine/Material.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/render/Material.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ParticleSystem.hpp"
+#include "engine/render/ParticleSystem.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Time.hpp"
+#include "engine/core/Time.hpp"
 
 namespace engine {
 

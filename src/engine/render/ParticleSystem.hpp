@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

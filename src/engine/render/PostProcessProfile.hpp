@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

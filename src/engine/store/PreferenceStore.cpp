@@ -1,4 +1,4 @@
-#include "engine/PreferenceStore.hpp"
+#include "engine/store/PreferenceStore.hpp"
 
 #include <sqlite3.h>
 
@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

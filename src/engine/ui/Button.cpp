@@ -1,8 +1,8 @@
-#include "engine/Button.hpp"
+#include "engine/ui/Button.hpp"
 
 #include <stdexcept>
 
-#include "engine/GameObject.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace engine {
 

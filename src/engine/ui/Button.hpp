@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Binding.hpp"
-#include "engine/Widget.hpp"
+#include "engine/core/Binding.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Canvas.hpp"
+#include "engine/ui/Canvas.hpp"
 
 #include <algorithm>
 #include <cmath>

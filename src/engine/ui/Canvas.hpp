@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

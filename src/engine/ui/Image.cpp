@@ -1,4 +1,4 @@
-#include "engine/Image.hpp"
+#include "engine/ui/Image.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/Slider.hpp"
+#include "engine/ui/Slider.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Widget.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <glm/vec4.hpp>
 #include <string>
 
-#include "engine/Widget.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "engine/Widget.hpp"
+#include "engine/ui/Widget.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/Canvas.hpp"
-#include "engine/GameObject.hpp"
-#include "engine/Log.hpp"
-#include "engine/Scene.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Canvas.hpp"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "engine/Component.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace platform {
 

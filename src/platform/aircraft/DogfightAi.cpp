@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/Random.hpp"
+#include "engine/core/Random.hpp"
 
 namespace platform {
 

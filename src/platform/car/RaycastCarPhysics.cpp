@@ -4,9 +4,9 @@
 #include <cmath>
 #include <glm/common.hpp>
 
-#include "engine/GameObject.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace platform {
 

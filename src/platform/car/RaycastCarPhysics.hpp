@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/RaycastVehicle.hpp"
+#include "engine/physics/RaycastVehicle.hpp"
 #include "platform/CarPhysics.hpp"
 
 namespace platform {

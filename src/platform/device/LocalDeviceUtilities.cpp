@@ -1,7 +1,7 @@
 #include "platform/device/LocalDeviceUtilities.hpp"
 
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace platform {
 

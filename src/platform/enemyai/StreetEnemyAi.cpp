@@ -7,8 +7,8 @@
 #include <glm/trigonometric.hpp>
 #include <vector>
 
-#include "engine/NavMesh.hpp"
-#include "engine/Random.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/navigation/NavMesh.hpp"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "platform/DeviceClock.hpp"
 
 namespace platform {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Random.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 
 namespace platform {
 

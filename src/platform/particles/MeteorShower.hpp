@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/ParticleSystem.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "platform/ParticleEffects.hpp"
 
 namespace platform {

@@ -5,9 +5,9 @@
 #include <glm/geometric.hpp>
 #include <stdexcept>
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
-#include "engine/Transform.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace platform {
 

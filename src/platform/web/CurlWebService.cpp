@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.hpp"
+#include "engine/core/Log.hpp"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "desktop/FramePacer.hpp"
+#include "desktop/app/FramePacer.hpp"
 
 namespace {
 

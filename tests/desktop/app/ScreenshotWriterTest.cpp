@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "desktop/ScreenshotWriter.hpp"
+#include "desktop/app/ScreenshotWriter.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/StatsRecorder.hpp"
+#include "desktop/app/StatsRecorder.hpp"
 
 namespace {
 

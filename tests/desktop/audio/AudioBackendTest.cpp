@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 
-#include "desktop/AudioBackend.hpp"
+#include "desktop/audio/AudioBackend.hpp"
 
 namespace {
 

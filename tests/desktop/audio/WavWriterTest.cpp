@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/WavWriter.hpp"
+#include "desktop/audio/WavWriter.hpp"
 
 namespace {
 

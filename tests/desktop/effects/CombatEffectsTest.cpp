@@ -6,15 +6,15 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/DamageManager.hpp"
+#include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/NPCAttack.hpp"
 #include "combat/PlayerAircraftController.hpp"
 #include "combat/WeaponController.hpp"
-#include "desktop/CombatEffects.hpp"
-#include "desktop/CombatHud.hpp"
+#include "desktop/effects/CombatEffects.hpp"
+#include "desktop/hud/CombatHud.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/MeshRenderer.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/MorphEffects.hpp"
+#include "desktop/effects/MorphEffects.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/MeshRenderer.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace {
 

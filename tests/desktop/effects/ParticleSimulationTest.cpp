@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
-#include "desktop/ParticleSimulation.hpp"
+#include "desktop/effects/ParticleSimulation.hpp"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string>
 
-#include "desktop/UiLayout.hpp"
-#include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Engine.hpp"
+#include "desktop/hud/UiLayout.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/Image.hpp"
-#include "engine/Text.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace {
 

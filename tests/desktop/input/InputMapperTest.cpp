@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "desktop/InputMapper.hpp"
-#include "desktop/PointerInput.hpp"
-#include "engine/Button.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Image.hpp"
-#include "engine/Input.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Time.hpp"
+#include "desktop/input/InputMapper.hpp"
+#include "desktop/input/PointerInput.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "desktop/CityBackdrop.hpp"
+#include "desktop/render/CityBackdrop.hpp"
 #include "scenes/ContentLoader.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-#include "desktop/MeshBuilder.hpp"
+#include "desktop/render/MeshBuilder.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <glm/mat4x4.hpp>
 #include <string>
 
-#include "desktop/ModelLibrary.hpp"
+#include "desktop/render/ModelLibrary.hpp"
 #include "scenes/ModelNames.hpp"
 
 namespace {

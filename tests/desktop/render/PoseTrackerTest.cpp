@@ -7,14 +7,14 @@
 #include <glm/trigonometric.hpp>
 #include <string>
 
-#include "desktop/ModelLibrary.hpp"
-#include "desktop/PoseTracker.hpp"
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Engine.hpp"
+#include "desktop/render/ModelLibrary.hpp"
+#include "desktop/render/PoseTracker.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/Time.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "desktop/Renderer.hpp"
-#include "desktop/ShadowMap.hpp"
+#include "desktop/render/Renderer.hpp"
+#include "desktop/render/ShadowMap.hpp"
 
 namespace {
 

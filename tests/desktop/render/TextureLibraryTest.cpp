@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/TextureLibrary.hpp"
+#include "desktop/render/TextureLibrary.hpp"
 #include "scenes/ContentLoader.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "desktop/ViewVolume.hpp"
+#include "desktop/render/ViewVolume.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationController.hpp"
-#include "engine/AnimationPlayer.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/animation/AnimationController.hpp"
+#include "engine/animation/AnimationPlayer.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClipSynth.hpp"
+#include "engine/audio/ClipSynth.hpp"
 
 namespace {
 

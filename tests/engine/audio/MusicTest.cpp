@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/BackgroundClips.hpp"
-#include "engine/ClipSynth.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/Log.hpp"
-#include "engine/MusicSynth.hpp"
-#include "engine/PendingClip.hpp"
-#include "engine/SoundPlayer.hpp"
+#include "engine/audio/BackgroundClips.hpp"
+#include "engine/audio/ClipSynth.hpp"
+#include "engine/audio/MusicSynth.hpp"
+#include "engine/audio/PendingClip.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/Log.hpp"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.hpp"
-#include "engine/ClipCache.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"
-#include "engine/SoundPlayer.hpp"
-#include "engine/Time.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/ClipCache.hpp"
+#include "engine/audio/SoundPlayer.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 
 namespace {
 

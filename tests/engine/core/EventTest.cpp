@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/EngineTestKit.hpp"
-#include "engine/Event.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine_test {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/EngineTestKit.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Template.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/Template.hpp"
 
 namespace engine_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineTestKit.hpp"
-#include "engine/Ref.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine_test {
 namespace {

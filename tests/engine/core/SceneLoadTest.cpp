@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/EngineTestKit.hpp"
-#include "engine/Log.hpp"
-#include "engine/Ref.hpp"
-#include "engine/ScenePhysics.hpp"
-#include "engine/ScopeGuard.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/ScenePhysics.hpp"
+#include "engine/core/ScopeGuard.hpp"
 
 namespace engine_test {
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/EngineTestKit.hpp"
-#include "engine/Log.hpp"
-#include "engine/Ref.hpp"
-#include "engine/ScopeGuard.hpp"
-#include "engine/Sequence.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/ScopeGuard.hpp"
+#include "engine/core/Sequence.hpp"
 #include "platform/PlatformTestKit.hpp"
 
 namespace engine_test {

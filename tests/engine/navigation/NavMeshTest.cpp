@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 #include <stdexcept>
 
-#include "engine/Log.hpp"
-#include "engine/NavMesh.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/navigation/NavMesh.hpp"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/BoxCollider.hpp"
-#include "engine/CapsuleCollider.hpp"
-#include "engine/Collision.hpp"
-#include "engine/CollisionMesh.hpp"
-#include "engine/CompoundCollider.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/Log.hpp"
-#include "engine/MeshCollider.hpp"
-#include "engine/PhysicsWorld.hpp"
-#include "engine/RigidBody.hpp"
-#include "engine/SphereCollider.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/CollisionMesh.hpp"
+#include "engine/physics/CompoundCollider.hpp"
+#include "engine/physics/MeshCollider.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/physics/SphereCollider.hpp"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <glm/geometric.hpp>
 #include <stdexcept>
 
-#include "engine/BoxCollider.hpp"
 #include "engine/EngineTestKit.hpp"
-#include "engine/RaycastVehicle.hpp"
-#include "engine/RigidBody.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/RaycastVehicle.hpp"
+#include "engine/physics/RigidBody.hpp"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.hpp"
-#include "engine/Engine.hpp"
-#include "engine/LightSource.hpp"
-#include "engine/Material.hpp"
-#include "engine/MeshRenderer.hpp"
-#include "engine/ParticleSystem.hpp"
-#include "engine/PostProcessProfile.hpp"
-#include "engine/Time.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/LightSource.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/PostProcessProfile.hpp"
 
 namespace {
 

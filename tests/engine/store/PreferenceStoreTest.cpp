@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "engine/EngineTestKit.hpp"
-#include "engine/Log.hpp"
-#include "engine/PreferenceStore.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/store/PreferenceStore.hpp"
 
 namespace {
 

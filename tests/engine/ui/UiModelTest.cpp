@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.hpp"
-#include "engine/Canvas.hpp"
-#include "engine/Engine.hpp"
-#include "engine/Image.hpp"
-#include "engine/Log.hpp"
-#include "engine/Slider.hpp"
-#include "engine/Text.hpp"
-#include "engine/Time.hpp"
-#include "engine/Widget.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Widget.hpp"
 
 namespace {
 
