@@ -267,6 +267,21 @@ TEST_F(HeroCtrlTest, CarryingFliesAndLandsWithThePersonAndNormalModeEndsIt) {
     EXPECT_TRUE(ctrl().isNotFlying);
 }
 
+// The gang levels' hand-over ends carrying even when the robot came with empty hands: the
+// next civilian must still be picked up for real.
+TEST_F(HeroCtrlTest, NormalModeWithEmptyHandsLeavesThemEmptyAndTheNextPickUpCarries) {
+    ctrl().GotoNormalMode();
+    EXPECT_FALSE(ctrl().isPersonInHand);
+    EXPECT_EQ(robot_.animator->animation_set(), HeroCtrl::kBaseC);
+    run(0.5f);
+    Counter picked(HeroControllerExtension::HasPickedUpPerson);
+    GpUiManager::OnPickUpPressed.raise();
+    run(1.5f);
+    EXPECT_EQ(picked.count, 1);
+    EXPECT_TRUE(ctrl().isPersonInHand);
+    EXPECT_EQ(robot_.animator->animation_set(), HeroCtrl::kBaseCWithPersonInHand);
+}
+
 // ---------------------------------------------------------------------------------------------
 // On foot
 
