@@ -146,6 +146,8 @@ public:
     void JetControlsHide();
     void HasPickedUp();
     void ManagePickUp();
+    // The robot could not take the person (in flight, say): the control is back for another go.
+    void ShowPickUpControl();
     void setRocketLauncherButton(bool check);
 
     void UpdateHealthBar(float healthLeft);

@@ -337,6 +337,7 @@ void OpeningAssembly::drop_marker(TriosLevelHandler& gang) {
         {at.position + Kit::yaw_of(at.yaw) * vec3(Kit::kSpotRadius + 3.0f, 0.0f, 0.0f), at.yaw});
     auto& handler = drop.add_component<DropPerson>();
     handler.mapPoint = *drop.child(0);
+    handler.rescuer = site.robot();
     if (PickUpHandler* first =
             site.pickUpSpot.get() ? site.pickUpSpot->get_component<PickUpHandler>() : nullptr) {
         first->finalSpot = drop;

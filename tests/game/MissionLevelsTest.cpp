@@ -16,6 +16,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Image.hpp"
 #include "gameplay/HeroCtrl.hpp"
+#include "level/GpUiManager.hpp"
 #include "missions/PickUpHandler.hpp"
 #include "missions/TriosLevelHandler.hpp"
 
@@ -98,6 +99,13 @@ protected:
         put_player_at(s.transform().position());
     }
 
+    void fly_button() {
+        for (int i = 0; i < 900 && !pressable("GpUiManager.flyButtonPressed"); ++i) frames(1);
+        click("GpUiManager.flyButtonPressed");
+    }
+
+    HeroCtrl& robot() { return *coordinator().myPlayer->get_component<HeroCtrl>(); }
+
     void expect_completed_within(float seconds) {
         for (float t = 0.0f; t < seconds && !dialog_open("level-complete"); t += frame_) frames(1);
         EXPECT_TRUE(dialog_open("level-complete"));
@@ -156,6 +164,41 @@ TEST_F(MissionLevels, TheFirstFlightTeachesTheControlsThenTheRescueEnds) {
 
     pick_up_at(1, "PickUpSpot");
     deliver_to(1, "Destination");
+    expect_completed_within(3.0f);
+}
+
+// The tower's roof is where a player lands on the spot still flying: the press is refused,
+// and the person, the control and the destination all wait for a real pick-up.
+TEST_F(MissionLevels, APickUpRefusedInFlightKeepsTheControlAndTheDestinationWaitsForThePerson) {
+    start_level(11, 11);
+    read_objective();
+    engine::GameObject& spot = in_level(11, "PickUpSpot");
+    for (int i = 0; i < 1200 && !spot.active_in_hierarchy(); ++i) frames(1);
+    if (dialog_open("objective")) click("ObjectiveDialogueHandler.OkButtonClicked");
+    fly_button();
+    wait(0.5f);
+    ASSERT_TRUE(robot().PlayerState());
+    put_player_at(spot.transform().position());
+    ASSERT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+    click("GpUiManager.pickUpButtonPressed");
+    wait(1.3f);
+    EXPECT_FALSE(carried_in_hands());
+    EXPECT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+
+    deliver_to(11, "Destination");
+    wait(3.0f);
+    EXPECT_FALSE(dialog_open("level-complete"));
+
+    put_player_at(spot.transform().position());
+    fly_button();  // lands on the roof
+    wait(1.5f);
+    ASSERT_FALSE(robot().PlayerState());
+    ASSERT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+    click("GpUiManager.pickUpButtonPressed");
+    wait(1.3f);
+    EXPECT_TRUE(carried_in_hands());
+    EXPECT_FALSE(pressable("GpUiManager.pickUpButtonPressed"));
+    deliver_to(11, "Destination");
     expect_completed_within(3.0f);
 }
 
