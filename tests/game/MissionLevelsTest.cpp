@@ -99,6 +99,18 @@ protected:
         put_player_at(s.transform().position());
     }
 
+    // The lying person of a level, wherever its opening has put them.
+    engine::GameObject* lying_person(int level) {
+        std::vector<engine::GameObject*> open{&level_group(level)};
+        while (!open.empty()) {
+            engine::GameObject* o = open.back();
+            open.pop_back();
+            if (o->name() == "LyingPerson") return o;
+            for (std::size_t i = 0; i < o->child_count(); ++i) open.push_back(o->child(i));
+        }
+        return nullptr;
+    }
+
     void fly_button() {
         for (int i = 0; i < 900 && !pressable("GpUiManager.flyButtonPressed"); ++i) frames(1);
         click("GpUiManager.flyButtonPressed");
@@ -133,6 +145,10 @@ TEST_P(RescueLevels, OpenTheirIncidentAndEndAtTheDestination) {
     wait(2.0f);  // the longest opening, the dock fire, ends 11 s into the level
     expect_gameplay_camera(scene());
     EXPECT_FALSE(active("Loading"));
+    // The person waits at the spot from the moment it is shown.
+    engine::GameObject* lying = lying_person(level);
+    ASSERT_NE(lying, nullptr);
+    EXPECT_TRUE(lying->active_in_hierarchy()) << lying->path();
     pick_up_at(level, "PickUpSpot");
     deliver_to(level, "Destination");
     expect_completed_within(3.0f);
