@@ -346,6 +346,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     if (GameConstants::levelFailed || GameConstants::levelComplete) return;
     stop_warning();
     GameConstants::levelComplete = true;
+    OnLevelEnded.raise();
     unlock_and_pay();
     silence_level();
     HideControls();
@@ -366,6 +367,7 @@ void GpUiManager::ShowLevelFailDialogue() {
     if (GameConstants::levelFailed || GameConstants::levelComplete) return;
     stop_warning();
     GameConstants::levelFailed = true;
+    OnLevelEnded.raise();
     if (SoundManager* s = sound()) s->playerDied = true;
     silence_level();
     HideControls();

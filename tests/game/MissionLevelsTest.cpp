@@ -218,6 +218,52 @@ TEST_F(MissionLevels, APickUpRefusedInFlightKeepsTheControlAndTheDestinationWait
     expect_completed_within(3.0f);
 }
 
+// The first point reached while the intro fade is still dark: the new fade takes over from
+// it, leaves the screen clear, and the tutorial goes on to the fly button.
+TEST_F(MissionLevels, TheFirstPointReachedDuringTheIntroFadeStillLeadsToTheFlyButton) {
+    const std::string fade = "LevelHandler/Level1/TutorialFadeCanvas/TutorialFade";
+    start_level(1, 1);
+    read_objective();
+    wait(1.2f);
+    ASSERT_TRUE(active(fade));
+    put_player_at(in_level(1, "Tutorial/WalkPoint").transform().position());
+    wait(3.5f);
+    EXPECT_FALSE(active(fade));
+    const glm::vec3 start = in_level(1, "StartPosition").transform().position();
+    EXPECT_LT(glm::distance(coordinator().myPlayer->transform().position(), start), 1.0f);
+    wait(6.2f);
+    EXPECT_TRUE(active("LevelHandler/Level1/Tutorial/TutorialCanvas/TutorialHeading"));
+    EXPECT_TRUE(pressable("TutorialHandler.FlyButtonClicked"));
+}
+
+// The rooftop rescue can be done before the tutorial is; the level's end, won or lost, ends
+// the tutorial with it and takes its cards off the screen.
+class TutorialCut : public MissionLevels, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialCut, ByTheLevelsEndHidesItsCards) {
+    const bool won = GetParam();
+    const std::string heading = "LevelHandler/Level1/Tutorial/TutorialCanvas/TutorialHeading";
+    start_level(1, 1);
+    read_objective();
+    wait(3.0f);
+    ASSERT_TRUE(active(heading));
+    if (won) {
+        pick_up_at(1, "PickUpSpot");
+        deliver_to(1, "Destination");
+        expect_completed_within(3.0f);
+    } else {
+        GpUiManager::instance->UpdateHealthBar(0.0f);
+        wait(6.0f);
+        ASSERT_TRUE(dialog_open("level-failed"));
+    }
+    EXPECT_FALSE(active(heading));
+    EXPECT_FALSE(active("LevelHandler/Level1/Tutorial"));
+    EXPECT_FALSE(active("LevelHandler/Level1/TutorialFadeCanvas/TutorialFade"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, TutorialCut, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Won" : "Lost"; });
+
 class GangLevels : public MissionLevels, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GangLevels, HandTheFirstCivilianToTheAmbulanceAndTheSecondToTheHospital) {
