@@ -691,7 +691,13 @@ void GamePlayManager::OnFlyPressed() {
 }
 
 void GamePlayManager::OnPickUpPressed() {
-    if (HeroCtrl* controller = playerController.get()) controller->PickUpPerson();
+    HeroCtrl* controller = playerController.get();
+    if (controller == nullptr) return;
+    controller->PickUpPerson();
+    // Refused (in flight, or in any state but on foot): the person still waits, and so does
+    // the control the HUD hid at the press.
+    if (controller->isPersonInHand) return;
+    if (GpUiManager* hud = gpUiManager.get()) hud->ShowPickUpControl();
 }
 
 void GamePlayManager::StopRobotFlying() {

@@ -393,9 +393,11 @@ void HeroCtrl::SetPickUpAnimValue(bool value) {
 
 void HeroCtrl::ChangeAnimator() { use_animation_set(kBaseCWithPersonInHand); }
 
+// Whatever the hands held, they are empty now: a robot that arrived without the person
+// must not count as carrying afterwards.
 void HeroCtrl::GotoNormalMode() {
     StopFlying();
-    isPersonInHand = !isPersonInHand;
+    isPersonInHand = false;
     use_animation_set(kBaseC);
 }
 

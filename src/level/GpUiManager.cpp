@@ -80,9 +80,11 @@ void GpUiManager::fireButtonPressed(bool check) { OnFirePressed.raise(check); }
 void GpUiManager::equipWeaponButtonPressed() { OnEquipWeaponPressed.raise(); }
 void GpUiManager::rocketFireButtonPressed() { OnRocketFirePressed.raise(); }
 
+// Hidden before the coordinator hears the press, so that a press the robot cannot act on
+// can bring the control back.
 void GpUiManager::pickUpButtonPressed() {
-    OnPickUpPressed.raise();
     hide_pick_up_control();
+    OnPickUpPressed.raise();
 }
 
 void GpUiManager::SwitchRobotModePressed() { OnSwitchToRobotMode.raise(); }
@@ -119,6 +121,11 @@ void GpUiManager::HasPickedUp() {
 }
 
 void GpUiManager::ManagePickUp() {}
+
+void GpUiManager::ShowPickUpControl() {
+    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (!rescueControls.empty()) hud::set_active(rescueControls[0], true);
+}
 
 void GpUiManager::hide_pick_up_control() {
     if (!rescueControls.empty()) hud::set_active(rescueControls[0], false);
@@ -339,6 +346,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
     if (GameConstants::levelFailed || GameConstants::levelComplete) return;
     stop_warning();
     GameConstants::levelComplete = true;
+    OnLevelEnded.raise();
     unlock_and_pay();
     silence_level();
     HideControls();
@@ -359,6 +367,7 @@ void GpUiManager::ShowLevelFailDialogue() {
     if (GameConstants::levelFailed || GameConstants::levelComplete) return;
     stop_warning();
     GameConstants::levelFailed = true;
+    OnLevelEnded.raise();
     if (SoundManager* s = sound()) s->playerDied = true;
     silence_level();
     HideControls();

@@ -61,6 +61,8 @@ public:
     static inline engine::Event<> OnGroundCarMode;
     static inline engine::Event<> OnBoost;
     static inline engine::Event<> OnBoostDeactive;
+    // The level has ended, won or lost: raised once, as its end dialog opens.
+    static inline engine::Event<> OnLevelEnded;
 
     // The HUD of the running level: the first one, or a replacement once it has died.
     static inline engine::Ref<GpUiManager> instance;
@@ -146,6 +148,8 @@ public:
     void JetControlsHide();
     void HasPickedUp();
     void ManagePickUp();
+    // The robot could not take the person (in flight, say): the control is back for another go.
+    void ShowPickUpControl();
     void setRocketLauncherButton(bool check);
 
     void UpdateHealthBar(float healthLeft);

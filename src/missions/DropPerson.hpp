@@ -12,12 +12,17 @@
 
 namespace velmaro {
 
+class HeroCtrl;
+
 class DropPerson : public engine::Component {
 public:
     static inline engine::Event<> OnDropingPosition;
 
     engine::Ref<engine::GameObject> mapPoint;
     bool once = false;
+    // The robot that must bring the person here; an arrival with its hands empty is ignored.
+    // Unset where nobody is carried (the vehicles' rescues, the arena's exit).
+    engine::Ref<HeroCtrl> rescuer;
     // Scene bindings called, in order, after the marker's own steps (the gang levels' hand-over).
     std::vector<engine::Binding> reached;
 

@@ -15,6 +15,11 @@ public:
 
     // Activates the overlay with `temp` at alpha 0.
     static void begin(engine::Image& image, glm::vec4& temp);
+    // As begin, but an overlay already showing keeps its darkness: a fade that takes over
+    // from another goes on from where that one left the screen.
+    static void take_over(engine::Image& image, glm::vec4& temp);
+    // Clear and hidden, the state every fade ends in.
+    static void end(engine::Image& image, glm::vec4& temp);
     // The image's current colour with `delta` added to its alpha, kept in `temp` and applied.
     static void step(engine::Image& image, glm::vec4& temp, float delta);
 };

@@ -25,7 +25,7 @@ T* on_self_or_above(engine::GameObject& object) {
 }  // namespace
 
 void FinalSpotHandler::on_trigger_enter(engine::GameObject& other) {
-    if (once || !SpotMarker::is_player(other)) return;
+    if (once || !SpotMarker::is_player(other) || !SpotMarker::brings_person(rescuer)) return;
     once = true;
     if (GpUiManager* hud = GpUiManager::instance.get()) hud->goal_met();
     stop_controls(other);

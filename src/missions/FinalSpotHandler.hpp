@@ -4,8 +4,11 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace velmaro {
+
+class HeroCtrl;
 
 class FinalSpotHandler : public engine::Component {
 public:
@@ -15,6 +18,9 @@ public:
     static constexpr const char* kCompletedEvent = "Level_Completed_No_";
 
     bool once = false;
+    // The robot that must bring the person here; an arrival with its hands empty is ignored.
+    // Unset where nobody is carried (the vehicles' rescues, the arena's exit).
+    engine::Ref<HeroCtrl> rescuer;
 
     void on_trigger_enter(engine::GameObject& other) override;
 

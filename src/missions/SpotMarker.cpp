@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/render/MeshRenderer.hpp"
+#include "gameplay/HeroCtrl.hpp"
 
 namespace velmaro {
 
@@ -12,6 +13,11 @@ void SpotMarker::hide_marker(engine::GameObject& spot) {
     std::vector<engine::MeshRenderer*> models;
     marker->get_components_in_children(models, true);
     for (engine::MeshRenderer* model : models) model->visible = false;
+}
+
+bool SpotMarker::brings_person(const engine::Ref<HeroCtrl>& rescuer) {
+    const HeroCtrl* robot = rescuer.get();
+    return robot == nullptr || robot->isPersonInHand;
 }
 
 void SpotMarker::call(const std::vector<engine::Binding>& bindings) {

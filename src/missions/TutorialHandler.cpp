@@ -2,16 +2,43 @@
 
 #include "engine/core/Input.hpp"
 #include "gameplay/SoundManager.hpp"
+#include "level/GpUiManager.hpp"
 #include "level/HudGroups.hpp"
 #include "missions/FadeOverlay.hpp"
+#include "state/GameConstants.hpp"
 
 namespace velmaro {
 
 using hud::set_active;
 
 void TutorialHandler::start() {
+    if (level_over()) return stand_down();
     if (SoundManager* sound = SoundManager::instance.get()) sound->SetGp(true);
-    start_sequence(fade_with_reset(FollowUp::heading));
+    start_fade(FollowUp::heading);
+}
+
+void TutorialHandler::on_enable() {
+    levelEnded_ = GpUiManager::OnLevelEnded.subscribe([this] { stand_down(); });
+}
+
+void TutorialHandler::on_disable() { levelEnded_ = {}; }
+
+bool TutorialHandler::level_over() {
+    return GameConstants::levelComplete || GameConstants::levelFailed;
+}
+
+// The rescue can be won (or the level lost) before the tutorial is through: it stops there,
+// and none of its cards or its fade stays over the level-end dialog.
+void TutorialHandler::stand_down() {
+    stop_all_sequences();
+    if (engine::Image* image = blackImage.get()) FadeOverlay::end(*image, temp);
+    JoyStickTutorial(false);
+    for (const auto& hint : touchDetails) set_active(hint, false);
+    set_active(pointerToFly, false);
+    set_active(FlyButton, false);
+    set_active(mapData, false);
+    set_active(secondPosition, false);
+    game_object().set_active(false);
 }
 
 void TutorialHandler::JoyStickTutorialEnd() {
@@ -19,7 +46,7 @@ void TutorialHandler::JoyStickTutorialEnd() {
     JoyStickTutorial(false);
     release_joystick();
     DisableJoyStick.raise();
-    start_sequence(fade_with_reset(FollowUp::touch_pad));
+    start_fade(FollowUp::touch_pad);
 }
 
 void TutorialHandler::FinalPointReached() {
@@ -66,10 +93,17 @@ void TutorialHandler::release_joystick() {
     engine::Input::set_axis("Vertical", 0.0f);
 }
 
+// One fade at a time on the overlay: two would share its colour, one darkening what the
+// other lightens, and neither would ever end. The newer one takes over, with its follow-up.
+void TutorialHandler::start_fade(FollowUp then) {
+    stop_sequence(kFadeSequence);
+    start_sequence(fade_with_reset(then), kFadeSequence);
+}
+
 // The fade in and out around a reset of the robot, then the step that follows it.
 engine::Sequence TutorialHandler::fade_with_reset(FollowUp then) {
     if (engine::Image* image = blackImage.get()) {
-        FadeOverlay::begin(*image, temp);
+        FadeOverlay::take_over(*image, temp);
         co_await engine::wait(kFadePause);
         while (temp.w <= FadeOverlay::kDark) {
             if (engine::Image* img = blackImage.get()) FadeOverlay::step(*img, temp, fadeAmount);
@@ -82,7 +116,7 @@ engine::Sequence TutorialHandler::fade_with_reset(FollowUp then) {
             if (engine::Image* img = blackImage.get()) FadeOverlay::step(*img, temp, -fadeAmount);
             co_await engine::wait(fadeDelay);
         }
-        if (engine::Image* img = blackImage.get()) img->game_object().set_active(false);
+        if (engine::Image* img = blackImage.get()) FadeOverlay::end(*img, temp);
     } else {
         ResetPosition();
     }

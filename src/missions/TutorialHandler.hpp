@@ -1,6 +1,6 @@
 #pragma once
 // The controls tutorial of the first rescue: walk, touch pad, fly, land. It stops the robot
-// between steps and reports its own end.
+// between steps and reports its own end; the level's end, won or lost, stops it early.
 
 #include <glm/vec4.hpp>
 #include <string>
@@ -24,6 +24,7 @@ public:
     static constexpr float kFadePause = 0.5f;
     static constexpr float kFinishDelay = 4.0f;
     static constexpr float kLeaveDelay = 1.0f;
+    static constexpr const char* kFadeSequence = "Fade";
 
     std::vector<std::string> tutorialTexts;  // 1 to 6 are shown by the steps
     engine::Ref<engine::GameObject> joyStickButton;
@@ -43,6 +44,8 @@ public:
     engine::Ref<engine::GameObject> secondPosition;
     bool isFlying = false;
 
+    void on_enable() override;
+    void on_disable() override;
     void start() override;
 
     // Called by the walk points.
@@ -57,12 +60,17 @@ public:
 private:
     enum class FollowUp { heading, touch_pad };
 
+    static bool level_over();
+    void stand_down();
     void show_text(std::size_t index);
     void release_joystick();
+    void start_fade(FollowUp then);
     engine::Sequence fade_with_reset(FollowUp then);
     engine::Sequence touch_pad();
     engine::Sequence flight_instructions();
     engine::Sequence finish();
+
+    engine::Subscription levelEnded_;
 };
 
 }  // namespace velmaro

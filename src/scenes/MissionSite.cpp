@@ -6,6 +6,7 @@
 
 #include "engine/render/MeshRenderer.hpp"
 #include "gameplay/GamePlayManager.hpp"
+#include "gameplay/HeroCtrl.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/HudGroups.hpp"
 #include "missions/FinalSpotHandler.hpp"
@@ -76,7 +77,10 @@ void MissionSite::build_rescue() {
     const float radius = at_hospital(goal) ? content.city.hospital_pad.radius : spot_radius();
     GameObject& dest =
         Kit::spot(scene, *level, "Destination", goal.position, radius, "destination", false);
-    dest.add_component<FinalSpotHandler>();
+    auto& arrival = dest.add_component<FinalSpotHandler>();
+    // The robot completes a rescue only with the person in its hands; the vehicles take the
+    // person aboard at the spot itself.
+    if (!vehicle()) arrival.rescuer = robot();
     destination = dest;
     if (!at_hospital(goal)) {
         Kit::prop(
@@ -93,6 +97,12 @@ void MissionSite::build_rescue() {
     lyingPersons.emplace_back(lying);
     if (!gang) pick_spot.get_component<PickUpHandler>()->finalSpot = dest;
     wire_person_switch();
+}
+
+engine::Ref<HeroCtrl> MissionSite::robot() const {
+    GameObject* player = coordinator->myPlayer.get();
+    return player != nullptr ? engine::Ref<HeroCtrl>(player->get_component<HeroCtrl>())
+                             : engine::Ref<HeroCtrl>();
 }
 
 GameObject& MissionSite::pick_up_spot(const std::string& name, const Marker& at, bool active) {

@@ -16,6 +16,7 @@
 namespace velmaro {
 
 class GamePlayManager;
+class HeroCtrl;
 class PersonSwitchingHandler;
 
 struct MissionSite {
@@ -41,6 +42,8 @@ struct MissionSite {
     GameObject& opening_object(const char* name);
     // The level's enemy group, if it fields one.
     GameObject* combat_group() const;
+    // The robot's controller, whose hands carry the person.
+    engine::Ref<HeroCtrl> robot() const;
 
     engine::Scene& scene;
     const Content& content;

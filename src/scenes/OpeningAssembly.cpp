@@ -257,9 +257,11 @@ void OpeningAssembly::building_fire() {
     Kit::person(scene, crew, "Paramedic",
                 {Kit::ahead(mission->place("ambulance"), -4.0f) + vec3(2.5f, 0, 0), engine_at.yaw},
                 Kit::kIdleClip, true);
-    // The trapped person waits on the roof with the spot.
+    // The trapped person waits on the roof with the spot. Built hidden until the opening
+    // reveals them, they are now hidden by the crew's group instead, which the fire shows.
     if (GameObject* trapped = site.lyingPersons.empty() ? nullptr : site.lyingPersons[0].get()) {
         trapped->set_parent(&crew);
+        trapped->set_active(true);
     }
     fire.characters = crew;
     fire.pickingPoint = site.pickUpSpot;
@@ -337,6 +339,7 @@ void OpeningAssembly::drop_marker(TriosLevelHandler& gang) {
         {at.position + Kit::yaw_of(at.yaw) * vec3(Kit::kSpotRadius + 3.0f, 0.0f, 0.0f), at.yaw});
     auto& handler = drop.add_component<DropPerson>();
     handler.mapPoint = *drop.child(0);
+    handler.rescuer = site.robot();
     if (PickUpHandler* first =
             site.pickUpSpot.get() ? site.pickUpSpot->get_component<PickUpHandler>() : nullptr) {
         first->finalSpot = drop;

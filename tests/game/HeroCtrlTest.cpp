@@ -215,6 +215,7 @@ struct PickUpCase {
     bool flying;
     bool carrying;
     bool picks_up;
+    bool control_back;  // the person still waits, so the HUD's pick-up control does too
 };
 
 std::ostream& operator<<(std::ostream& out, const PickUpCase& c) { return out << c.name; }
@@ -231,7 +232,10 @@ TEST_P(PickUp, OnlyOnFootAndWithEmptyHands) {
     if (c.flying) take_off_fully();
     const std::string set_before = robot_.animator->animation_set();
     Counter picked(HeroControllerExtension::HasPickedUpPerson);
-    GpUiManager::OnPickUpPressed.raise();
+    engine::GameObject& control = *hud_->rescueControls[0].get();
+    control.set_active(true);  // as the pick-up spot shows it
+    hud_->pickUpButtonPressed();
+    EXPECT_EQ(control.active_self(), c.control_back);
     EXPECT_EQ(robot_.animator->get_bool(HeroCtrl::kPickUp), c.picks_up);
     run(0.65f);  // the clip hands the person over halfway
     EXPECT_EQ(picked.count, c.picks_up ? 1 : 0);
@@ -243,9 +247,10 @@ TEST_P(PickUp, OnlyOnFootAndWithEmptyHands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HeroCtrl, PickUp,
-                         ::testing::Values(PickUpCase{"OnFoot", false, false, true},
-                                           PickUpCase{"Flying", true, false, false},
-                                           PickUpCase{"AlreadyCarrying", false, true, false}),
+                         ::testing::Values(PickUpCase{"OnFoot", false, false, true, false},
+                                           PickUpCase{"Flying", true, false, false, true},
+                                           PickUpCase{"AlreadyCarrying", false, true, false,
+                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeroCtrlTest, CarryingFliesAndLandsWithThePersonAndNormalModeEndsIt) {
@@ -265,6 +270,21 @@ TEST_F(HeroCtrlTest, CarryingFliesAndLandsWithThePersonAndNormalModeEndsIt) {
     EXPECT_FALSE(ctrl().isPersonInHand);
     EXPECT_EQ(robot_.animator->animation_set(), HeroCtrl::kBaseC);
     EXPECT_TRUE(ctrl().isNotFlying);
+}
+
+// The gang levels' hand-over ends carrying even when the robot came with empty hands: the
+// next civilian must still be picked up for real.
+TEST_F(HeroCtrlTest, NormalModeWithEmptyHandsLeavesThemEmptyAndTheNextPickUpCarries) {
+    ctrl().GotoNormalMode();
+    EXPECT_FALSE(ctrl().isPersonInHand);
+    EXPECT_EQ(robot_.animator->animation_set(), HeroCtrl::kBaseC);
+    run(0.5f);
+    Counter picked(HeroControllerExtension::HasPickedUpPerson);
+    GpUiManager::OnPickUpPressed.raise();
+    run(1.5f);
+    EXPECT_EQ(picked.count, 1);
+    EXPECT_TRUE(ctrl().isPersonInHand);
+    EXPECT_EQ(robot_.animator->animation_set(), HeroCtrl::kBaseCWithPersonInHand);
 }
 
 // ---------------------------------------------------------------------------------------------

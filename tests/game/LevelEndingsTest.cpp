@@ -15,6 +15,7 @@
 #include "engine/store/PreferenceStore.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/PlayedLevelKit.hpp"
+#include "gameplay/HeroCtrl.hpp"
 #include "level/GpUiManager.hpp"
 #include "level/PlayerDead.hpp"
 #include "missions/FinalSpotHandler.hpp"
@@ -147,8 +148,9 @@ TEST_F(LevelEndingsTest, AGoalMetAsTheTimeRunsOutWinsTheLevel) {
         } else {
             FinalSpotHandler* drop = scene().find_component<FinalSpotHandler>(true);
             ASSERT_NE(drop, nullptr);
-            // The destination shows once the person is aboard.
+            // The destination shows once the person is aboard, and takes them from the robot.
             for (engine::GameObject* o = &drop->game_object(); o != nullptr; o = o->parent()) o->set_active(true);
+            coordinator().myPlayer->get_component<HeroCtrl>()->isPersonInHand = true;
             drop->on_trigger_enter(*coordinator().myPlayer.get());
         }
         wait(2.5f);

@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Image.hpp"
+#include "gameplay/HeroCtrl.hpp"
 #include "level/CutScene1.hpp"
 #include "level/CutScene5Script.hpp"
 #include "level/CutSceneHandler.hpp"
@@ -160,6 +161,43 @@ TEST_F(MissionComponents, TheDestinationReportsAtOnceAndCompletesTwoSecondsLater
     frames(2);
     EXPECT_EQ(completed.count, 1);
     EXPECT_FALSE(marker_shown(final_spot->game_object()));
+}
+
+// A rescue's drop marker and destination wait for the robot to bring the person: an arrival
+// with empty hands is no arrival, and leaves the spot live for the real one.
+TEST_F(MissionComponents, ARescueSpotIgnoresTheRobotWithEmptyHands) {
+    FinalSpotHandler* final_spot = nullptr;
+    DropPerson* drop = nullptr;
+    HeroCtrl* robot = nullptr;
+    load([&](Scene& s) {
+        final_spot = &spot(s, "Destination").add_component<FinalSpotHandler>();
+        drop = &spot(s, "DropMarker").add_component<DropPerson>();
+        GameObject& player = visitor(s, "Player");
+        robot = &player.add_component<HeroCtrl>();
+        robot->set_enabled(false);  // only its hands matter here
+        final_spot->rescuer = *robot;
+        drop->rescuer = *robot;
+    });
+    Raises completed(FinalSpotHandler::LevelCompleteHandler);
+    Raises dropped(DropPerson::OnDropingPosition);
+    GameObject& player = robot->game_object();
+
+    final_spot->on_trigger_enter(player);
+    drop->on_trigger_enter(player);
+    wait(2.5f);
+    EXPECT_FALSE(final_spot->once);
+    EXPECT_FALSE(drop->once);
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_EQ(dropped.count, 0);
+    EXPECT_TRUE(marker_shown(final_spot->game_object()));
+    EXPECT_TRUE(marker_shown(drop->game_object()));
+
+    robot->isPersonInHand = true;
+    final_spot->on_trigger_enter(player);
+    drop->on_trigger_enter(player);
+    wait(2.5f);
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_EQ(dropped.count, 1);
 }
 
 // ---- the person switch -------------------------------------------------------------------

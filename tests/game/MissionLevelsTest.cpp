@@ -16,6 +16,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Image.hpp"
 #include "gameplay/HeroCtrl.hpp"
+#include "level/GpUiManager.hpp"
 #include "missions/PickUpHandler.hpp"
 #include "missions/TriosLevelHandler.hpp"
 
@@ -98,6 +99,25 @@ protected:
         put_player_at(s.transform().position());
     }
 
+    // The lying person of a level, wherever its opening has put them.
+    engine::GameObject* lying_person(int level) {
+        std::vector<engine::GameObject*> open{&level_group(level)};
+        while (!open.empty()) {
+            engine::GameObject* o = open.back();
+            open.pop_back();
+            if (o->name() == "LyingPerson") return o;
+            for (std::size_t i = 0; i < o->child_count(); ++i) open.push_back(o->child(i));
+        }
+        return nullptr;
+    }
+
+    void fly_button() {
+        for (int i = 0; i < 900 && !pressable("GpUiManager.flyButtonPressed"); ++i) frames(1);
+        click("GpUiManager.flyButtonPressed");
+    }
+
+    HeroCtrl& robot() { return *coordinator().myPlayer->get_component<HeroCtrl>(); }
+
     void expect_completed_within(float seconds) {
         for (float t = 0.0f; t < seconds && !dialog_open("level-complete"); t += frame_) frames(1);
         EXPECT_TRUE(dialog_open("level-complete"));
@@ -125,6 +145,10 @@ TEST_P(RescueLevels, OpenTheirIncidentAndEndAtTheDestination) {
     wait(2.0f);  // the longest opening, the dock fire, ends 11 s into the level
     expect_gameplay_camera(scene());
     EXPECT_FALSE(active("Loading"));
+    // The person waits at the spot from the moment it is shown.
+    engine::GameObject* lying = lying_person(level);
+    ASSERT_NE(lying, nullptr);
+    EXPECT_TRUE(lying->active_in_hierarchy()) << lying->path();
     pick_up_at(level, "PickUpSpot");
     deliver_to(level, "Destination");
     expect_completed_within(3.0f);
@@ -158,6 +182,87 @@ TEST_F(MissionLevels, TheFirstFlightTeachesTheControlsThenTheRescueEnds) {
     deliver_to(1, "Destination");
     expect_completed_within(3.0f);
 }
+
+// The tower's roof is where a player lands on the spot still flying: the press is refused,
+// and the person, the control and the destination all wait for a real pick-up.
+TEST_F(MissionLevels, APickUpRefusedInFlightKeepsTheControlAndTheDestinationWaitsForThePerson) {
+    start_level(11, 11);
+    read_objective();
+    engine::GameObject& spot = in_level(11, "PickUpSpot");
+    for (int i = 0; i < 1200 && !spot.active_in_hierarchy(); ++i) frames(1);
+    if (dialog_open("objective")) click("ObjectiveDialogueHandler.OkButtonClicked");
+    fly_button();
+    wait(0.5f);
+    ASSERT_TRUE(robot().PlayerState());
+    put_player_at(spot.transform().position());
+    ASSERT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+    click("GpUiManager.pickUpButtonPressed");
+    wait(1.3f);
+    EXPECT_FALSE(carried_in_hands());
+    EXPECT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+
+    deliver_to(11, "Destination");
+    wait(3.0f);
+    EXPECT_FALSE(dialog_open("level-complete"));
+
+    put_player_at(spot.transform().position());
+    fly_button();  // lands on the roof
+    wait(1.5f);
+    ASSERT_FALSE(robot().PlayerState());
+    ASSERT_TRUE(pressable("GpUiManager.pickUpButtonPressed"));
+    click("GpUiManager.pickUpButtonPressed");
+    wait(1.3f);
+    EXPECT_TRUE(carried_in_hands());
+    EXPECT_FALSE(pressable("GpUiManager.pickUpButtonPressed"));
+    deliver_to(11, "Destination");
+    expect_completed_within(3.0f);
+}
+
+// The first point reached while the intro fade is still dark: the new fade takes over from
+// it, leaves the screen clear, and the tutorial goes on to the fly button.
+TEST_F(MissionLevels, TheFirstPointReachedDuringTheIntroFadeStillLeadsToTheFlyButton) {
+    const std::string fade = "LevelHandler/Level1/TutorialFadeCanvas/TutorialFade";
+    start_level(1, 1);
+    read_objective();
+    wait(1.2f);
+    ASSERT_TRUE(active(fade));
+    put_player_at(in_level(1, "Tutorial/WalkPoint").transform().position());
+    wait(3.5f);
+    EXPECT_FALSE(active(fade));
+    const glm::vec3 start = in_level(1, "StartPosition").transform().position();
+    EXPECT_LT(glm::distance(coordinator().myPlayer->transform().position(), start), 1.0f);
+    wait(6.2f);
+    EXPECT_TRUE(active("LevelHandler/Level1/Tutorial/TutorialCanvas/TutorialHeading"));
+    EXPECT_TRUE(pressable("TutorialHandler.FlyButtonClicked"));
+}
+
+// The rooftop rescue can be done before the tutorial is; the level's end, won or lost, ends
+// the tutorial with it and takes its cards off the screen.
+class TutorialCut : public MissionLevels, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialCut, ByTheLevelsEndHidesItsCards) {
+    const bool won = GetParam();
+    const std::string heading = "LevelHandler/Level1/Tutorial/TutorialCanvas/TutorialHeading";
+    start_level(1, 1);
+    read_objective();
+    wait(3.0f);
+    ASSERT_TRUE(active(heading));
+    if (won) {
+        pick_up_at(1, "PickUpSpot");
+        deliver_to(1, "Destination");
+        expect_completed_within(3.0f);
+    } else {
+        GpUiManager::instance->UpdateHealthBar(0.0f);
+        wait(6.0f);
+        ASSERT_TRUE(dialog_open("level-failed"));
+    }
+    EXPECT_FALSE(active(heading));
+    EXPECT_FALSE(active("LevelHandler/Level1/Tutorial"));
+    EXPECT_FALSE(active("LevelHandler/Level1/TutorialFadeCanvas/TutorialFade"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, TutorialCut, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Won" : "Lost"; });
 
 class GangLevels : public MissionLevels, public ::testing::WithParamInterface<int> {};
 

@@ -168,6 +168,9 @@ protected:
             auto& fail = s.create_object("LevelFailDialog", &hud_object);
             fail.set_active(false);
             hud_->levelFailDialogue = fail;
+            auto& pick_up = s.create_object("PickUpControl", &hud_object);
+            pick_up.set_active(false);
+            hud_->rescueControls.emplace_back(pick_up);
             auto& o = s.create_object("GamePlayManager");
             coordinator_ = &o.add_component<GamePlayManager>();
             coordinator_->gpUiManager = *hud_;
