@@ -1,6 +1,8 @@
 #include "gameplay/OrbitCamera.hpp"
 
 #include <algorithm>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Input.hpp"
@@ -34,27 +36,72 @@ void OrbitCamera::update() {
 }
 
 void OrbitCamera::place(bool snap) {
-    const engine::GameObject* t = target.get();
-    if (t == nullptr) return;
-    const glm::vec3 pivot = t->transform().position() + glm::vec3(0.0f, pivot_height, 0.0f);
+    if (target.get() == nullptr) return;
     const glm::quat view = glm::angleAxis(glm::radians(angle_h), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(glm::radians(angle_v), glm::vec3(1, 0, 0));
-    const glm::vec3 back = view * glm::vec3(0.0f, 0.0f, -1.0f);
-    const glm::vec3 right = view * glm::vec3(1.0f, 0.0f, 0.0f);
-    const glm::vec3 over = pivot + right * CameraClearance::free_distance(
-                                               scene(), pivot, pivot + right * shoulder, t,
-                                               obstacle_mask, 0.0f);
-    const float free = CameraClearance::free_distance(scene(), over, over + back * distance, t,
-                                                      obstacle_mask, closest);
-    // In at once when something is in the way, out again gently.
-    if (snap || free < current_distance_) {
-        current_distance_ = free;
-    } else {
-        current_distance_ =
-            std::min(free, current_distance_ + return_speed * engine::Time::delta_time());
+    Placement chosen = clear_of_body(view, snap);
+    // Down again gently: a higher place on the same shoulder is kept while it stays clear.
+    if (!snap && chosen.side == side_ && chosen.lift < lift_) {
+        const float held = std::max(chosen.lift, lift_ - lower_speed * engine::Time::delta_time());
+        const Placement higher = placement(view, side_, held, snap);
+        if (higher.clearance >= body_margin) chosen = higher;
     }
-    transform().set_position(over + back * current_distance_);
+    current_distance_ = chosen.distance;
+    lift_ = chosen.lift;
+    side_ = chosen.side;
+    transform().set_position(chosen.at);
     transform().set_rotation(view);
+}
+
+OrbitCamera::Placement OrbitCamera::clear_of_body(const glm::quat& view, bool snap) const {
+    constexpr int kLiftSteps = 8;
+    Placement furthest;
+    furthest.clearance = -1e9f;
+    for (int step = 0; step <= kLiftSteps; ++step) {
+        const float lift = rise * static_cast<float>(step) / kLiftSteps;
+        for (const float side : {1.0f, -1.0f}) {
+            const Placement p = placement(view, side, lift, snap);
+            if (p.clearance >= body_margin) return p;
+            if (p.clearance > furthest.clearance) furthest = p;
+        }
+    }
+    return furthest;
+}
+
+OrbitCamera::Placement OrbitCamera::placement(const glm::quat& view, float side, float lift,
+                                              bool snap) const {
+    const engine::GameObject& t = *target.get();
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const glm::vec3 base = t.transform().position() + up * pivot_height;
+    auto room = [&](const glm::vec3& from, const glm::vec3& to, float least) {
+        return CameraClearance::free_distance(scene(), from, to, &t, obstacle_mask, least);
+    };
+    Placement p;
+    p.side = side;
+    p.lift = lift > 0.0f ? room(base, base + up * lift, 0.0f) : 0.0f;
+    const glm::vec3 pivot = base + up * p.lift;
+    const glm::vec3 right = view * glm::vec3(side, 0.0f, 0.0f);
+    const glm::vec3 back = view * glm::vec3(0.0f, 0.0f, -1.0f);
+    const glm::vec3 over = pivot + right * room(pivot, pivot + right * shoulder, 0.0f);
+    const float free = room(over, over + back * distance, closest);
+    // In at once when something is in the way, out again gently.
+    p.distance = snap || free < current_distance_
+                     ? free
+                     : std::min(free, current_distance_ + return_speed * engine::Time::delta_time());
+    p.at = over + back * p.distance;
+    p.clearance = body_clearance(p.at);
+    return p;
+}
+
+float OrbitCamera::body_clearance(const glm::vec3& point) const {
+    const engine::GameObject* t = target.get();
+    if (t == nullptr) return 1e9f;
+    const glm::vec3 local =
+        glm::inverse(t->transform().rotation()) * (point - t->transform().position());
+    const glm::vec3 outside = glm::max(glm::max(body_min - local, local - body_max), 0.0f);
+    if (outside != glm::vec3(0.0f)) return glm::length(outside);
+    const glm::vec3 inside = glm::min(local - body_min, body_max - local);
+    return -std::min({inside.x, inside.y, inside.z});
 }
 
 }  // namespace velmaro

@@ -175,7 +175,7 @@ struct Builder {
         animation_events(clips, extension);
 
         GameObject& gun = child(scene, o, "Gun", false);
-        gun.transform().set_local_position({0.55f, 1.45f, 0.25f});
+        gun.transform().set_local_position(PlayerAssembly::kRobotGunMount);
         gun.add_component<engine::MeshRenderer>("minigun",
                                                 std::vector<std::shared_ptr<engine::Material>>{});
         extension.miniGun = gun;
@@ -249,6 +249,8 @@ struct Builder {
         auto& orbit = o.add_component<OrbitCamera>();
         orbit.target = robot;
         orbit.obstacle_mask = HeroCtrl::kWorldLayers;
+        orbit.body_min = PlayerAssembly::kRobotBodyMin;
+        orbit.body_max = PlayerAssembly::kRobotBodyMax;
         robot.get_component<HeroCtrl>()->cam = o;
     }
 

@@ -6,6 +6,8 @@
 // coordinator: the pieces of the level kind being built (robot levels convert robot and car,
 // vehicle levels car and jet).
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Scene.hpp"
 #include "scenes/Content.hpp"
 #include "scenes/GamePlayGroups.hpp"
@@ -39,6 +41,12 @@ public:
     static constexpr float kRobotMass = 120.0f;
     static constexpr float kCarMass = 900.0f;
     static constexpr float kJetMass = 1200.0f;
+    // The robot's drawn body (arms, wheels on its back and antennae included, the minigun in
+    // its hand too) as a box about its feet, x right, y up, z ahead: its camera keeps out.
+    static constexpr glm::vec3 kRobotBodyMin{-1.3f, -0.05f, -1.2f};
+    static constexpr glm::vec3 kRobotBodyMax{1.3f, 3.25f, 1.55f};
+    // Where the minigun hangs on the robot, in the robot's frame.
+    static constexpr glm::vec3 kRobotGunMount{0.55f, 1.45f, 0.25f};
 
     static void build(engine::Scene& scene, const GamePlayGroups& groups, const Content& content);
     // Hands the coordinator the pieces of the current level's kind and gives the player's

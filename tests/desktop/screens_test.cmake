@@ -74,6 +74,7 @@ play(screens_dusk)
 play(screens_time_up)
 play(screens_rescue)
 play(screens_incident)
+play(screens_wall)
 
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
@@ -153,6 +154,18 @@ if(centre GREATER most_robot)
   message(FATAL_ERROR "the robot covers ${centre} of the middle of the fight (at most ${most_robot})")
 endif()
 message(STATUS "the robot covers ${centre} of the middle of the fight, ${whole} of it all")
+
+# Against a wall, whichever way the view turns, the robot (masked) covers at most this share
+# of the picture: the camera rises over it or swings round it, never into it.
+set(most_robot_at_wall 0.35)
+foreach(step RANGE 7)
+  measure(${shots}/wall-${step}.png covered -fuzz 20% -fill black +opaque "#ff00ff" -fill white
+          -opaque "#ff00ff")
+  if(covered GREATER most_robot_at_wall)
+    message(FATAL_ERROR "against the wall at heading ${step} x 45 degrees the robot covers ${covered} of the picture (at most ${most_robot_at_wall})")
+  endif()
+  message(STATUS "against the wall at heading ${step} x 45 degrees the robot covers ${covered}")
+endforeach()
 
 # Streets that read: mean grey level at noon and at dusk above these floors.
 foreach(floor robot-level:0.25 street-dusk:0.2)

@@ -8,6 +8,7 @@
 #include "game/PlayerTestKit.hpp"
 #include "gameplay/CameraClearance.hpp"
 #include "gameplay/screenRotation.hpp"
+#include "scenes/PlayerAssembly.hpp"
 
 namespace velmaro {
 namespace {
@@ -28,6 +29,8 @@ protected:
             auto& cam = s.create_object("Camera");
             camera_ = &cam.add_component<OrbitCamera>();
             camera_->target = target;
+            camera_->body_min = PlayerAssembly::kRobotBodyMin;
+            camera_->body_max = PlayerAssembly::kRobotBodyMax;
             wall_ = &player_test::box(s, "Wall", {0.0f, 5.0f, -3.0f}, {20.0f, 10.0f, 1.0f});
             wall_->set_active(false);
         });
@@ -117,6 +120,96 @@ TEST_F(OrbitCameraTest, StandsOverTheShoulderUnlessAWallIsBesideTheRobot) {
     wall.set_active(false);
     run(0.1f);
     EXPECT_NEAR(camera_->transform().position().x - robot.x, camera_->shoulder, 0.01f);
+}
+
+// Walls about a robot facing +z (its right is +x), by the distance of their near faces.
+struct Walls {
+    const char* name;
+    float behind;  // 0: none
+    float right;
+    float left;
+};
+
+std::ostream& operator<<(std::ostream& out, const Walls& w) { return out << w.name; }
+
+const Walls kWalls[] = {
+    {"BackToTheWall", 0.7f, 0.0f, 0.0f},    {"WallAMetreBehind", 1.2f, 0.0f, 0.0f},
+    {"WallTwoMetresBehind", 2.5f, 0.0f, 0.0f}, {"CornerOnTheRight", 0.75f, 1.15f, 0.0f},
+    {"CornerOnTheLeft", 0.75f, 0.0f, 1.15f},   {"Alley", 0.8f, 1.15f, 1.15f},
+};
+
+class AgainstAWall : public OrbitCameraTest,
+                     public ::testing::WithParamInterface<std::tuple<Walls, int>> {
+protected:
+    void build(const Walls& w) {
+        if (w.behind > 0.0f) box("Behind", {0.0f, 5.0f, -w.behind - 0.5f}, {20.0f, 10.0f, 1.0f});
+        if (w.right > 0.0f) box("Right", {w.right + 0.5f, 5.0f, 0.0f}, {1.0f, 10.0f, 20.0f});
+        if (w.left > 0.0f) box("Left", {-w.left - 0.5f, 5.0f, 0.0f}, {1.0f, 10.0f, 20.0f});
+    }
+    void box(const char* name, glm::vec3 centre, glm::vec3 size) {
+        walls_.push_back(&player_test::box(scene(), name, centre, size));
+    }
+    // How far the camera stands outside the robot's body, worked out here on its own.
+    float outside_body() const {
+        const glm::vec3 at = camera_->transform().position() - target_->transform().position();
+        const glm::vec3 out = glm::max(
+            glm::max(PlayerAssembly::kRobotBodyMin - at, at - PlayerAssembly::kRobotBodyMax), 0.0f);
+        return glm::length(out);
+    }
+    std::vector<engine::GameObject*> walls_;
+};
+
+// Beyond the camera's near plane, so none of the body is cut open on screen.
+constexpr float kNearPlane = 0.3f;
+
+TEST_P(AgainstAWall, TheCameraNeverEndsInsideTheRobotsBody) {
+    const auto& [walls, heading] = GetParam();
+    build(walls);
+    camera_->angle_h = static_cast<float>(heading);
+    run(0.3f);
+    EXPECT_GE(outside_body(), kNearPlane)
+        << "lift " << camera_->current_lift() << " side " << camera_->current_side();
+    // Turning the view round against the wall, frame by frame, never goes through the body.
+    engine::Input::set_axis(OrbitCamera::kHorizontalAxis, 0.5f);
+    for (int i = 0; i < steps(1.0f); ++i) {
+        frames(1, player_test::kStep);
+        ASSERT_GE(outside_body(), kNearPlane) << "at heading " << camera_->angle_h;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OrbitCamera, AgainstAWall,
+                         ::testing::Combine(::testing::ValuesIn(kWalls),
+                                            ::testing::Range(0, 360, 45)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "Heading" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST_F(OrbitCameraTest, InAnAlleyItRisesOverTheRobotAndComesDownOnceClear) {
+    auto& behind = player_test::box(scene(), "Behind", {0.0f, 5.0f, -1.3f}, {20.0f, 10.0f, 1.0f});
+    auto& right = player_test::box(scene(), "Right", {1.65f, 5.0f, 0.0f}, {1.0f, 10.0f, 20.0f});
+    auto& left = player_test::box(scene(), "Left", {-1.65f, 5.0f, 0.0f}, {1.0f, 10.0f, 20.0f});
+    run(0.1f);
+    const float top = target_->transform().position().y + PlayerAssembly::kRobotBodyMax.y;
+    EXPECT_GT(camera_->current_lift(), 0.0f);
+    EXPECT_GT(camera_->transform().position().y, top);  // looking over the head
+    for (auto* wall : {&behind, &right, &left}) wall->set_active(false);
+    run(0.1f);
+    EXPECT_GT(camera_->current_lift(), 0.0f);  // down gently, not in a jump
+    run(2.0f);
+    EXPECT_EQ(camera_->current_lift(), 0.0f);
+    EXPECT_EQ(camera_->current_side(), 1.0f);
+    EXPECT_NEAR(distance(), camera_->distance, 0.01f);
+}
+
+TEST_F(OrbitCameraTest, AWallOnTheRightShoulderSwingsTheCameraOverTheLeft) {
+    player_test::box(scene(), "Behind", {0.0f, 5.0f, -1.25f}, {20.0f, 10.0f, 1.0f});
+    player_test::box(scene(), "Right", {1.65f, 5.0f, 0.0f}, {1.0f, 10.0f, 20.0f});
+    run(0.1f);
+    EXPECT_EQ(camera_->current_side(), -1.0f);
+    EXPECT_EQ(camera_->current_lift(), 0.0f);  // no need to climb with the left shoulder free
+    EXPECT_LT(camera_->transform().position().x,
+              target_->transform().position().x + PlayerAssembly::kRobotBodyMin.x);
 }
 
 struct DragCase {

@@ -17,6 +17,7 @@
 #include "engine/render/PostProcessProfile.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "scenes/GamePlayScene.hpp"
+#include "scenes/PlayerAssembly.hpp"
 #include "state/GameConstants.hpp"
 
 namespace velmaro::desktop {
@@ -153,6 +154,7 @@ void Renderer::upload_dynamic() {
 void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
     const glm::mat4 world = arrival_.placed(r.game_object(), r.transform().world_matrix());
     const bool masked = !masked_.empty() && masked_.contains(&r);
+    const bool faded = !masked && !faded_.empty() && faded_.contains(&r);
     const float flash = combat_.flash(r);
     // A hit enemy glows white-hot for a moment; the test's mask covers every look.
     auto place = [&](Shape shape, Instance i, bool casts_shadow) {
@@ -162,6 +164,7 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
         } else if (flash > 0.0f) {
             i.emission_layer += glm::vec4(1.8f, 1.3f, 1.0f, 0.0f) * flash;
         }
+        if (faded) i.color.w *= player_alpha_;
         put(shape, i, casts_shadow);
     };
     if (r.mesh != engine::MeshKind::model) {
@@ -300,13 +303,30 @@ Renderer::View Renderer::menu_flight(const View& camera, const engine::Camera& c
 
 void Renderer::mark_player(engine::Scene& scene) {
     masked_.clear();
-    if (!player_mask_ || scene.name() != GamePlayScene::kName) return;
+    faded_.clear();
+    if (scene.name() != GamePlayScene::kName) return;
     const GamePlayManager* coordinator = GamePlayManager::instance.get();
     const engine::GameObject* robot = coordinator != nullptr ? coordinator->myPlayer.get() : nullptr;
     if (robot == nullptr) return;
+    player_alpha_ = player_alpha(robot->transform().world_matrix(), eye_);
+    if (!player_mask_ && player_alpha_ >= 1.0f) return;
     std::vector<engine::MeshRenderer*> parts;
     robot->get_components_in_children<engine::MeshRenderer>(parts);
-    masked_.insert(parts.begin(), parts.end());
+    (player_mask_ ? masked_ : faded_).insert(parts.begin(), parts.end());
+}
+
+// A camera squeezed against the robot would show its insides: the body goes see-through as
+// the eye nears the box it fills, so the street behind stays in view.
+float Renderer::player_alpha(const glm::mat4& robot, const glm::vec3& eye) {
+    constexpr float kFadeFrom = 0.9f;  // metres outside the body where the fade begins
+    constexpr float kFadeTo = 0.2f;    // where it is at its faintest
+    constexpr float kFaintest = 0.2f;
+    const glm::vec3 local(glm::inverse(robot) * glm::vec4(eye, 1.0f));
+    const glm::vec3 outside = glm::max(
+        glm::max(PlayerAssembly::kRobotBodyMin - local, local - PlayerAssembly::kRobotBodyMax),
+        0.0f);
+    const float t = (glm::length(outside) - kFadeTo) / (kFadeFrom - kFadeTo);
+    return std::clamp(t, kFaintest, 1.0f);
 }
 
 // The fight's and the conversions' glowing pieces join the see-through pass: they light nothing and cast nothing.

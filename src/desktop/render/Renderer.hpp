@@ -85,6 +85,9 @@ public:
     // `distance` metres off is worth drawing for the camera under fog of `fog_density`:
     // not when it is under a pixel across or the fog hides it wholly.
     static bool worth_drawing(float pixels, float distance, float fog_density);
+    // How opaque the player's robot, placed by `robot`, draws for an eye at `eye`: whole
+    // until the eye comes near its body, then fading to a faint see-through.
+    static float player_alpha(const glm::mat4& robot, const glm::vec3& eye);
 
 private:
     struct View {
@@ -191,6 +194,8 @@ private:
     std::vector<std::string> level_lights_;
     bool player_mask_ = false;
     std::unordered_set<const engine::MeshRenderer*> masked_;
+    std::unordered_set<const engine::MeshRenderer*> faded_;  // the robot, near the camera
+    float player_alpha_ = 1.0f;
     // The last camera's view, held while the game has no camera on (a conversion).
     View held_view_;
     double held_since_ = -1e9;  // unscaled time the held camera was last seen

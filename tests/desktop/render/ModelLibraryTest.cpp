@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/render/ModelLibrary.hpp"
+#include "scenes/PlayerAssembly.hpp"
 #include "scenes/ModelNames.hpp"
 
 namespace {
@@ -165,6 +166,38 @@ Extent extent_in(const glm::mat4& frame, const Model& model, const PoseInput& in
         }
     }
     return e;
+}
+
+// The box the robot's camera keeps out of holds the robot as it stands, walks, jumps and
+// flies, and the minigun in its hand.
+TEST(ModelLibraryTest, TheRobotAndItsGunFitTheBoxItsCameraKeepsOutOf) {
+    using velmaro::PlayerAssembly;
+    PoseInput walking;
+    walking.move_speed = 6.0f;
+    walking.walk_phase = 1.2f;
+    PoseInput flying;
+    flying.fly = 1.0f;
+    PoseInput jumping;
+    jumping.airborne = 1.0f;
+    const glm::mat4 gun = glm::translate(glm::mat4(1.0f), PlayerAssembly::kRobotGunMount);
+    struct Case {
+        const char* name;
+        Extent extent;
+    };
+    const Case cases[] = {
+        {"standing", extent(ModelLibrary::get("robot"), PoseInput{})},
+        {"walking", extent(ModelLibrary::get("robot"), walking)},
+        {"flying", extent(ModelLibrary::get("robot"), flying)},
+        {"jumping", extent(ModelLibrary::get("robot"), jumping)},
+        {"minigun", extent_in(gun, ModelLibrary::get("minigun"), PoseInput{})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(c.extent.min[axis], PlayerAssembly::kRobotBodyMin[axis]) << "axis " << axis;
+            EXPECT_LE(c.extent.max[axis], PlayerAssembly::kRobotBodyMax[axis]) << "axis " << axis;
+        }
+    }
 }
 
 TEST(ModelLibraryTest, ACarriedPersonLiesLevelAndFaceUpOnTheRaisedHands) {

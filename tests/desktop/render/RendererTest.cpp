@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "desktop/render/Renderer.hpp"
 #include "desktop/render/ShadowMap.hpp"
@@ -22,6 +23,29 @@ TEST(RendererDetailTest, SmallRoundShapesTakeTheirEightSidedVersions) {
     // Boxes and the rest have no lighter version.
     EXPECT_EQ(Renderer::detail_for(Shape::box, 0.5f), Shape::box);
     EXPECT_EQ(Renderer::detail_for(Shape::torus, 0.5f), Shape::torus);
+}
+
+TEST(RendererPlayerFadeTest, TheRobotFadesOnlyAsTheCameraComesNearItsBody) {
+    // The robot at (10, 0, 5) turned to face +x: its back is toward -x.
+    const glm::mat4 robot = glm::rotate(glm::translate(glm::mat4(1.0f), {10.0f, 0.0f, 5.0f}),
+                                        glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    struct Case {
+        const char* name;
+        glm::vec3 eye;
+        float least, most;
+    };
+    const Case cases[] = {
+        {"FollowingBehind", {3.5f, 2.5f, 5.0f}, 1.0f, 1.0f},
+        {"OverTheShoulder", {8.0f, 2.5f, 2.8f}, 1.0f, 1.0f},
+        {"AtItsBack", {8.6f, 2.0f, 5.0f}, 0.2f, 0.99f},
+        {"InsideIt", {10.0f, 1.5f, 5.0f}, 0.2f, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float alpha = Renderer::player_alpha(robot, c.eye);
+        EXPECT_GE(alpha, c.least);
+        EXPECT_LE(alpha, c.most);
+    }
 }
 
 TEST(RendererDetailTest, PiecesUnderAPixelOrLostInTheFogAreLeftOut) {
