@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,7 +45,8 @@ void play(const Job& job, std::uint64_t first, std::uint64_t last, int fd) {
     engine::Log::set_stream(nullptr);
     velmaro::GameOptions options;
     options.content_dir = velmaro::ContentLoader::default_directory();
-    const velmaro::HumanLimits limits = velmaro::HumanLimits::load(options.content_dir, job.profile);
+    const velmaro::HumanLimits limits =
+        velmaro::HumanLimits::load(options.content_dir, job.profile);
     std::ostringstream quiet;
     AutoplaySession session(options, limits, quiet);
     std::ostringstream lines;
@@ -137,7 +139,9 @@ std::string table(const std::vector<std::string>& profiles,
                 continue;
             }
             t << " " << 100.0f * static_cast<float>(r.won) / static_cast<float>(r.runs) << " % |";
-            if (i == 0) t << " " << (r.won > 0 ? r.seconds / static_cast<float>(r.won) : 0.0f) << " |";
+            if (i > 0) continue;
+            const float mean = r.won > 0 ? r.seconds / static_cast<float>(r.won) : 0.0f;
+            t << " " << mean << " |";
         }
         t << "\n";
     }
@@ -161,7 +165,12 @@ int main(int argc, char** argv) {
             for (const std::string& item : split(args[++i])) only.push_back(std::stoi(item));
         } else if (args[i] == "--profiles" && i + 1 < args.size()) {
             profiles = split(args[++i]);
-            for (const std::string& p : profiles) velmaro::HumanLimits::load(content_dir, p);
+            try {
+                for (const std::string& p : profiles) velmaro::HumanLimits::load(content_dir, p);
+            } catch (const std::invalid_argument& e) {
+                std::cerr << "autoplay_winrate: " << e.what() << "\n";
+                return 2;
+            }
         } else if (i + 1 < args.size()) {
             first = std::stoull(args[i]);
             last = std::stoull(args[++i]);

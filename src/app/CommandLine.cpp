@@ -28,8 +28,8 @@ void check_profile(const std::filesystem::path& content_dir, const std::string& 
         if (name == profile) return;
         names += (names.empty() ? "" : ", ") + name;
     }
-    throw std::invalid_argument("--autoplay-profile takes one of " + names + ", not '" +
-                                profile + "'");
+    throw std::invalid_argument("--autoplay-profile takes one of " + names + ", not '" + profile +
+                                "'");
 }
 
 }  // namespace

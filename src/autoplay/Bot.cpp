@@ -39,7 +39,7 @@ constexpr float kReplanAfter = 1.0f;    // seconds a ground route is followed be
 constexpr float kWalkOverGround = 35.0f;  // a spot nearer than this is walked to
 constexpr float kLandAt = 2.5f;
 constexpr float kStuckAfter = 2.5f;
-constexpr float kReverseFor = 1.5f;     // seconds a wedged car backs away
+constexpr float kReverseFor = 1.5f;    // seconds a wedged car backs away
 constexpr float kGiveUpAfter = 6.0f;   // seconds without getting closer before a search goal is dropped
 constexpr float kSweepRate = 90.0f;     // degrees a second the view pans while looking round
 

@@ -46,9 +46,9 @@ std::vector<std::pair<std::string, HumanLimits>> read_profiles(
         if (repeated) p.field("name").fail("the profile \"" + name + "\" is named twice");
         profiles.emplace_back(std::move(name), read_profile(p));
     }
-    const bool has_default =
-        std::any_of(profiles.begin(), profiles.end(),
-                    [](const auto& p) { return p.first == HumanLimits::kDefaultProfile; });
+    const bool has_default = std::any_of(profiles.begin(), profiles.end(), [](const auto& p) {
+        return p.first == HumanLimits::kDefaultProfile;
+    });
     if (!has_default) {
         list.fail(std::string("no profile is named \"") + HumanLimits::kDefaultProfile + "\"");
     }

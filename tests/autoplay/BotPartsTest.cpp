@@ -71,7 +71,8 @@ TEST(HumanLimits, ABadFileNamesTheFieldAndWhatIsWrong) {
 
 TEST(HumanLimits, TheProfilesAreTheSeasonedPlayerASlowedOneAndANewcomer) {
     const auto dir = ContentLoader::default_directory();
-    EXPECT_EQ(HumanLimits::profile_names(dir), (std::vector<std::string>{"default", "slowed", "novice"}));
+    EXPECT_EQ(HumanLimits::profile_names(dir),
+              (std::vector<std::string>{"default", "slowed", "novice"}));
     const HumanLimits seasoned = HumanLimits::load(dir, "default");
     EXPECT_FLOAT_EQ(seasoned.reactionTime, HumanLimits::load(dir).reactionTime);
     EXPECT_TRUE(seasoned.knowsTheCity);
@@ -108,10 +109,12 @@ TEST(HumanLimits, ABadProfileListIsNamedAndAnUnknownProfileListsTheKnownOnes) {
         std::string name, text, message;
     };
     for (const Case& c :
-         {Case{"no-default", "{\"profiles\": [" + renamed("fast") + "]}", "no profile is named \"default\""},
+         {Case{"no-default", "{\"profiles\": [" + renamed("fast") + "]}",
+               "no profile is named \"default\""},
           Case{"twice", "{\"profiles\": [" + seasoned + ", " + seasoned + "]}", "is named twice"},
           Case{"bad-name", "{\"profiles\": [" + renamed("new player") + "]}", "profiles[0].name"},
-          Case{"no-city", "{\"profiles\": [" + seasoned.substr(0, seasoned.find(", \"knowsTheCity\"")) + "}]}",
+          Case{"no-city",
+               "{\"profiles\": [" + seasoned.substr(0, seasoned.find(", \"knowsTheCity\"")) + "}]}",
                "profiles[0].knowsTheCity"},
           Case{"flat", seasoned, "unknown"}}) {
         try {
@@ -243,7 +246,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         load([](engine::Scene& s) {
-            s.create_object("Hud").add_component<ScreenMarker>(ScreenMarker::Kind::Screen, "gameplay");
+            s.create_object("Hud").add_component<ScreenMarker>(ScreenMarker::Kind::Screen,
+                                                               "gameplay");
             s.create_object("View").add_component<engine::Camera>();
             engine::GameObject& me = s.create_object("Me");
             me.set_tag("Player");
