@@ -1,19 +1,22 @@
-// The player bot's win rate per level over a range of seeds: with its default human limits
-// (every level should be won at least 80 % of the time), and for the shooting levels with a
-// bot twice as slow to react and twice as inaccurate (which should lose some of them).
-// Levels are played in parallel worker processes, one level each.
+// The player bot's win rate per level over a range of seeds, for each of the bot's profiles
+// in content/autoplay.json (the seasoned player, a slowed one and a newcomer), in one table.
+// Levels are played in parallel worker processes, one level and profile each.
 //
-//   autoplay_winrate [FIRST LAST] [--workers N] [--levels I,J,...]
-//   (seeds 1 to 20, 4 workers and every level by default; levels by index)
+//   autoplay_winrate [FIRST LAST] [--workers N] [--levels I,J,...] [--profiles A,B,...]
+//   (seeds 1 to 20, 4 workers, every level and every profile by default; levels by index)
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iomanip>
 #include <iostream>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "autoplay/AutoplaySession.hpp"
@@ -25,21 +28,25 @@ namespace {
 using velmaro::AutoplaySession;
 using velmaro::LevelOutcome;
 
-// Shooting levels: the story levels won by kills, and the arena.
-const std::vector<int> kShootingLevels = {0, 3, 5, 8, 10, 17};
-
 struct Job {
     int level = 0;
-    bool slow = false;
+    std::string profile;
 };
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> items;
+    std::istringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) items.push_back(item);
+    return items;
+}
 
 // One level over the seeds, its outcomes as "level result seconds" lines on `fd`.
 void play(const Job& job, std::uint64_t first, std::uint64_t last, int fd) {
     engine::Log::set_stream(nullptr);
     velmaro::GameOptions options;
     options.content_dir = velmaro::ContentLoader::default_directory();
-    velmaro::HumanLimits limits = velmaro::HumanLimits::load(options.content_dir);
-    if (job.slow) limits = limits.scaled(2.0f, 2.0f);
+    const velmaro::HumanLimits limits =
+        velmaro::HumanLimits::load(options.content_dir, job.profile);
     std::ostringstream quiet;
     AutoplaySession session(options, limits, quiet);
     std::ostringstream lines;
@@ -51,12 +58,14 @@ void play(const Job& job, std::uint64_t first, std::uint64_t last, int fd) {
     if (write(fd, text.data(), text.size()) < 0) std::perror("write");
 }
 
-std::vector<LevelOutcome> run_all(const std::vector<Job>& jobs, std::uint64_t first,
-                                  std::uint64_t last, int workers) {
-    std::vector<LevelOutcome> outcomes;
-    std::vector<std::pair<pid_t, FILE*>> running;
+// The outcomes of every job, by profile.
+std::map<std::string, std::vector<LevelOutcome>> run_all(const std::vector<Job>& jobs,
+                                                         std::uint64_t first, std::uint64_t last,
+                                                         int workers) {
+    std::map<std::string, std::vector<LevelOutcome>> outcomes;
+    std::vector<std::tuple<pid_t, FILE*, std::string>> running;
     auto reap = [&] {
-        auto [pid, pipe] = running.front();
+        auto [pid, pipe, profile] = running.front();
         running.erase(running.begin());
         int level = 0;
         int result = 0;
@@ -66,7 +75,7 @@ std::vector<LevelOutcome> run_all(const std::vector<Job>& jobs, std::uint64_t fi
             o.level = level;
             o.result = static_cast<LevelOutcome::Result>(result);
             o.seconds = seconds;
-            outcomes.push_back(o);
+            outcomes[profile].push_back(o);
         }
         std::fclose(pipe);
         waitpid(pid, nullptr, 0);
@@ -84,10 +93,59 @@ std::vector<LevelOutcome> run_all(const std::vector<Job>& jobs, std::uint64_t fi
             _exit(0);
         }
         close(fds[1]);
-        running.emplace_back(pid, fdopen(fds[0], "r"));
+        running.emplace_back(pid, fdopen(fds[0], "r"), job.profile);
     }
     while (!running.empty()) reap();
     return outcomes;
+}
+
+struct Rate {
+    int won = 0;
+    int runs = 0;
+    float seconds = 0.0f;  // of the runs won
+};
+
+// One row per level as the player numbers it, a win rate per profile and, for the first
+// profile, the mean game seconds of the runs won.
+std::string table(const std::vector<std::string>& profiles,
+                  std::map<std::string, std::vector<LevelOutcome>>& outcomes,
+                  const std::vector<std::string>& titles) {
+    std::map<int, std::map<std::string, Rate>> rates;
+    for (const std::string& profile : profiles) {
+        for (const LevelOutcome& o : outcomes[profile]) {
+            Rate& r = rates[o.level][profile];
+            ++r.runs;
+            if (o.result != LevelOutcome::Result::Won) continue;
+            ++r.won;
+            r.seconds += o.seconds;
+        }
+    }
+    std::ostringstream t;
+    t << "| level |";
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        t << " " << profiles[i] << " |" << (i == 0 ? " mean s |" : "");
+    }
+    t << "\n|---|";
+    for (std::size_t i = 0; i < profiles.size(); ++i) t << (i == 0 ? "---|---|" : "---|");
+    t << "\n" << std::fixed << std::setprecision(0);
+    for (auto& [level, by_profile] : rates) {
+        t << "| " << level + 1;
+        if (level < static_cast<int>(titles.size())) t << " " << titles[level];
+        t << " |";
+        for (std::size_t i = 0; i < profiles.size(); ++i) {
+            const Rate& r = by_profile[profiles[i]];
+            if (r.runs == 0) {
+                t << (i == 0 ? "  |  |" : "  |");
+                continue;
+            }
+            t << " " << 100.0f * static_cast<float>(r.won) / static_cast<float>(r.runs) << " % |";
+            if (i > 0) continue;
+            const float mean = r.won > 0 ? r.seconds / static_cast<float>(r.won) : 0.0f;
+            t << " " << mean << " |";
+        }
+        t << "\n";
+    }
+    return t.str();
 }
 
 }  // namespace
@@ -97,33 +155,41 @@ int main(int argc, char** argv) {
     std::uint64_t last = 20;
     int workers = 4;
     std::vector<int> only;
+    const auto content_dir = velmaro::ContentLoader::default_directory();
+    std::vector<std::string> profiles = velmaro::HumanLimits::profile_names(content_dir);
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--workers" && i + 1 < args.size()) {
             workers = std::max(1, std::stoi(args[++i]));
         } else if (args[i] == "--levels" && i + 1 < args.size()) {
-            std::istringstream list(args[++i]);
-            for (std::string item; std::getline(list, item, ',');) only.push_back(std::stoi(item));
+            for (const std::string& item : split(args[++i])) only.push_back(std::stoi(item));
+        } else if (args[i] == "--profiles" && i + 1 < args.size()) {
+            profiles = split(args[++i]);
+            try {
+                for (const std::string& p : profiles) velmaro::HumanLimits::load(content_dir, p);
+            } catch (const std::invalid_argument& e) {
+                std::cerr << "autoplay_winrate: " << e.what() << "\n";
+                return 2;
+            }
         } else if (i + 1 < args.size()) {
             first = std::stoull(args[i]);
             last = std::stoull(args[++i]);
         }
     }
-    auto wanted = [&](int level) {
-        return only.empty() || std::find(only.begin(), only.end(), level) != only.end();
-    };
-    std::vector<Job> normal;
-    for (int level = 0; level < AutoplaySession::kAllLevels; ++level) {
-        if (wanted(level)) normal.push_back({level, false});
+    std::vector<Job> jobs;
+    for (const std::string& profile : profiles) {
+        for (int level = 0; level < AutoplaySession::kAllLevels; ++level) {
+            if (only.empty() || std::find(only.begin(), only.end(), level) != only.end()) {
+                jobs.push_back({level, profile});
+            }
+        }
     }
-    std::vector<Job> slow;
-    for (int level : kShootingLevels) {
-        if (wanted(level)) slow.push_back({level, true});
+    std::vector<std::string> titles;
+    for (const auto& level : velmaro::ContentLoader::load(content_dir).levels) {
+        titles.push_back(level.title);
     }
-
-    std::cout << "Win rates over seeds " << first << " to " << last << ", default limits:\n"
-              << AutoplaySession::win_rates(run_all(normal, first, last, workers)) << "\n";
-    std::cout << "Shooting levels with reaction 0.5 s and twice the aim error:\n"
-              << AutoplaySession::win_rates(run_all(slow, first, last, workers));
+    auto outcomes = run_all(jobs, first, last, workers);
+    std::cout << "Win rates over seeds " << first << " to " << last << " per profile:\n"
+              << table(profiles, outcomes, titles);
     return 0;
 }

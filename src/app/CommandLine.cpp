@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "autoplay/HumanLimits.hpp"
 #include "platform/Services.hpp"
 #include "scenes/ContentLoader.hpp"
 
@@ -21,10 +22,21 @@ long whole(std::string_view option, std::string_view value, long min, long max) 
     return n;
 }
 
+void check_profile(const std::filesystem::path& content_dir, const std::string& profile) {
+    std::string names;
+    for (const std::string& name : HumanLimits::profile_names(content_dir)) {
+        if (name == profile) return;
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    throw std::invalid_argument("--autoplay-profile takes one of " + names + ", not '" + profile +
+                                "'");
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine cl;
+    bool profile_named = false;
     cl.run.game.data_dir = platform::Services::data_directory();
     cl.run.game.content_dir = ContentLoader::default_directory();
     for (int i = 1; i < argc; ++i) {
@@ -70,6 +82,10 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         } else if (arg == "--autoplay-seeds") {
             cl.run.autoplay.enabled = true;
             cl.run.autoplay.seeds = AutoplayOptions::parse_seeds(std::string(value()));
+        } else if (arg == "--autoplay-profile") {
+            cl.run.autoplay.enabled = true;
+            cl.run.autoplay.profile = std::string(value());
+            profile_named = true;
         } else if (arg == "--width") {
             cl.width = static_cast<int>(whole(arg, value(), 320, 7680));
         } else if (arg == "--height") {
@@ -97,6 +113,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             "--autoplay-seeds plays every run from a fresh install and cannot be used with "
             "--data-dir");
     }
+    // Checked once the content directory is known, which may be named after the profile.
+    if (profile_named) check_profile(cl.run.game.content_dir, cl.run.autoplay.profile);
     if (!cl.screenshot.empty() && cl.screenshot_frames == 0) cl.screenshot_frames = 60;
     return cl;
 }
@@ -105,7 +123,7 @@ std::string CommandLine::usage() {
     return "usage: velmaro [--headless] [--script FILE] [--data-dir DIR] [--seed N]\n"
            "               [--now YYYY-MM-DDTHH:MM:SS[Z]] [--fps N] [--level N] [--robot R]\n"
            "               [--ads-demo]\n"
-           "               [--autoplay [--autoplay-seeds A..B]]\n"
+           "               [--autoplay [--autoplay-seeds A..B] [--autoplay-profile NAME]]\n"
            "               [--width W] [--height H] [--fullscreen]\n"
            "               [--screenshot FILE --frames N] [--audio-out FILE]\n";
 }

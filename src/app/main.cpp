@@ -27,6 +27,7 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
     o.fps = cl.run.fps;
     o.now = cl.run.now;
     o.autoplay = cl.run.autoplay.enabled;
+    o.autoplay_profile = cl.run.autoplay.profile;
     if (o.autoplay && !cl.run.autoplay.data_dir) {
         // The demo plays a fresh install and leaves the player's own progress alone, unless
         // told which data directory to play in.

@@ -29,6 +29,8 @@ struct AutoplayOptions {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> seeds;  // first and last
     // The player's own data directory to play in; a scratch one per run when empty.
     std::optional<std::filesystem::path> data_dir;
+    // The bot's human limits: a profile of content/autoplay.json.
+    std::string profile = HumanLimits::kDefaultProfile;
     // Parses "A..B"; std::invalid_argument on anything else.
     static std::pair<std::uint64_t, std::uint64_t> parse_seeds(const std::string& text);
 };

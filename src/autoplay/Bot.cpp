@@ -39,6 +39,7 @@ constexpr float kReplanAfter = 1.0f;    // seconds a ground route is followed be
 constexpr float kWalkOverGround = 35.0f;  // a spot nearer than this is walked to
 constexpr float kLandAt = 2.5f;
 constexpr float kStuckAfter = 2.5f;
+constexpr float kReverseFor = 1.5f;    // seconds a wedged car backs away
 constexpr float kGiveUpAfter = 6.0f;   // seconds without getting closer before a search goal is dropped
 constexpr float kSweepRate = 90.0f;     // degrees a second the view pans while looking round
 
@@ -668,7 +669,22 @@ void Bot::drive_car(engine::Scene& scene, const glm::vec3& goal) {
     const glm::vec3 bend = next_bend(goal);
     const float turn = wrap(yaw_of(bend - s.me) - yaw_of(s.my_forward));
     const float across = flat_distance(s.me, goal);
-    hands_.stick(std::clamp(turn / 30.0f, -1.0f, 1.0f), across < 8.0f ? 0.0f : (std::abs(turn) > 60.0f ? 0.4f : 1.0f));
+    const float steer = std::clamp(turn / 30.0f, -1.0f, 1.0f);
+    const float pedal = across < 8.0f ? 0.0f : (std::abs(turn) > 60.0f ? 0.4f : 1.0f);
+    // Wedged against something (a wreck, a wall): back away from it, wheels the other way.
+    if (reverse_for_ > 0.0f) {
+        reverse_for_ -= dt_;
+        hands_.stick(-steer, -1.0f);
+        return;
+    }
+    if (pedal <= 0.0f || glm::distance(s.me, stuck_at_) > 1.0f) {
+        stuck_at_ = s.me;
+        stuck_for_ = 0.0f;
+    } else if ((stuck_for_ += dt_) > kStuckAfter) {
+        stuck_for_ = 0.0f;
+        reverse_for_ = kReverseFor;
+    }
+    hands_.stick(steer, pedal);
 }
 
 void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::optional<glm::vec3>& goal, float dt) {

@@ -113,6 +113,7 @@ private:
     float strafe_for_ = 0.0f;
     float fly_cooldown_ = 0.0f;
     float stuck_for_ = 0.0f;
+    float reverse_for_ = 0.0f;
     glm::vec3 stuck_at_{0.0f};
     std::vector<glm::vec3> route_;
     glm::vec3 route_goal_{1e9f};

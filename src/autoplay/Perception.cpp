@@ -149,8 +149,18 @@ void Perception::read_zones(engine::Scene& scene) {
         const auto* box = zone->get_component<engine::BoxCollider>();
         if (box == nullptr) continue;
         const glm::vec3 centre = zone->transform().position() + box->center();
-        sight_.slow_zones.push_back({centre - box->size() / 2.0f, centre + box->size() / 2.0f});
+        const SlowZone z{centre - box->size() / 2.0f, centre + box->size() / 2.0f};
+        if (limits_.knowsTheCity || learned(z)) sight_.slow_zones.push_back(z);
     }
+}
+
+// A newcomer learns a square by being caught in it, and then remembers it.
+bool Perception::learned(const SlowZone& zone) {
+    const auto same = [&](const SlowZone& k) { return k.min == zone.min && k.max == zone.max; };
+    if (std::any_of(learned_zones_.begin(), learned_zones_.end(), same)) return true;
+    if (!sight_.has_player || !zone.contains(sight_.me)) return false;
+    learned_zones_.push_back(zone);
+    return true;
 }
 
 bool Perception::on_screen(const glm::vec3& point) const {

@@ -74,6 +74,7 @@ private:
     void read_player(engine::Scene& scene);
     void read_spots(engine::Scene& scene);
     void read_zones(engine::Scene& scene);
+    bool learned(const SlowZone& zone);
     void read_enemies(engine::Scene& scene);
     bool on_screen(const glm::vec3& point) const;
     bool clear_view(engine::Scene& scene, const engine::GameObject& enemy) const;
@@ -81,6 +82,7 @@ private:
     HumanLimits limits_;
     Sight sight_;
     std::vector<KnownEnemy> known_;
+    std::vector<SlowZone> learned_zones_;  // the squares met so far, without knowing the city
     float now_ = 0.0f;
     float next_sight_check_ = 0.0f;
 };

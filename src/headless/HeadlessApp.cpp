@@ -23,7 +23,9 @@ int HeadlessApp::run() {
         engine::Log::set_stream(nullptr);
         AutoplayOptions autoplay = options_.autoplay;
         autoplay.level = options_.game.level;
-        AutoplaySession session(options_.game, HumanLimits::load(options_.game.content_dir), std::cout);
+        AutoplaySession session(options_.game,
+                                HumanLimits::load(options_.game.content_dir, autoplay.profile),
+                                std::cout);
         session.stop_when([] { return SignalWatch::requested(); });
         return session.run(autoplay);
     }

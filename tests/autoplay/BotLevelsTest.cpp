@@ -1,10 +1,12 @@
 // The player bot, with its default human limits, plays each level headless at full speed to
-// its end: won within the level's timer on three seeds; a fresh install played through
-// the menus level after level, the coins and the unlocks checked after each completion; and
-// a journey that goes on from a player's own progress.
+// its end: won within the level's timer on three seeds; as a newcomer, won as often as the
+// difficulty curve asks; a fresh install played through the menus level after level, the
+// coins and the unlocks checked after each completion; and a journey that goes on from a
+// player's own progress.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -69,6 +71,42 @@ TEST_P(BotLevels, WonOnThreeSeedsWithinTheTimer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotLevels, ::testing::Range(0, AutoplaySession::kAllLevels),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param + 1);
+                         });
+
+// The newcomer's curve: the share of runs it should win at least, level by level as the
+// player numbers them. Twenty seeds are a small sample, so one win short of it is let pass.
+class NoviceLevels : public BotLevels {
+protected:
+    static int percent(int level) {
+        if (level < 3) return 90;
+        if (level < 8) return 60;
+        if (level < AutoplaySession::kStoryLevels) return 35;
+        if (level < AutoplaySession::kAllLevels - 1) return 60;
+        return 30;  // the arena
+    }
+};
+
+TEST_P(NoviceLevels, WonAsOftenAsTheCurveAsks) {
+    const int level = GetParam();
+    AutoplaySession s(options_, HumanLimits::load(options_.content_dir, "novice"), out_);
+    constexpr int kSeeds = 20;
+    int won = 0;
+    std::string lost;
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+        const LevelOutcome o = s.play_level(level, seed);
+        if (o.result == LevelOutcome::Result::Won) {
+            ++won;
+        } else {
+            lost += "  " + AutoplaySession::summary(o) + " (seed " + std::to_string(seed) + ")\n";
+        }
+    }
+    const int wanted = std::max(1, (percent(level) * kSeeds + 99) / 100 - 1);
+    EXPECT_GE(won, wanted) << lost;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NoviceLevels, ::testing::Range(0, AutoplaySession::kAllLevels),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param + 1);
                          });

@@ -69,6 +69,76 @@ TEST(HumanLimits, ABadFileNamesTheFieldAndWhatIsWrong) {
     }
 }
 
+TEST(HumanLimits, TheProfilesAreTheSeasonedPlayerASlowedOneAndANewcomer) {
+    const auto dir = ContentLoader::default_directory();
+    EXPECT_EQ(HumanLimits::profile_names(dir),
+              (std::vector<std::string>{"default", "slowed", "novice"}));
+    const HumanLimits seasoned = HumanLimits::load(dir, "default");
+    EXPECT_FLOAT_EQ(seasoned.reactionTime, HumanLimits::load(dir).reactionTime);
+    EXPECT_TRUE(seasoned.knowsTheCity);
+    // The slowed bot the balance was once measured with: twice as slow, twice as far off.
+    const HumanLimits slowed = HumanLimits::load(dir, "slowed");
+    const HumanLimits twice = seasoned.scaled(2.0f, 2.0f);
+    EXPECT_FLOAT_EQ(slowed.reactionTime, twice.reactionTime);
+    EXPECT_FLOAT_EQ(slowed.aimError, twice.aimError);
+    EXPECT_FLOAT_EQ(slowed.aimErrorPerMetre, twice.aimErrorPerMetre);
+    EXPECT_FLOAT_EQ(slowed.turnRate, seasoned.turnRate);
+    // A first-day player: slow hands, a wide aim, no habit of backing off, no map in mind.
+    const HumanLimits novice = HumanLimits::load(dir, "novice");
+    EXPECT_GE(novice.reactionTime, 0.6f);
+    EXPECT_LE(novice.turnRate, 120.0f);
+    for (float metres : {0.0f, 30.0f, 100.0f}) {
+        EXPECT_GE(novice.aim_error_at(metres), 2.5f * seasoned.aim_error_at(metres)) << metres;
+    }
+    EXPECT_EQ(novice.retreatHealth, 0.0f);
+    EXPECT_FALSE(novice.knowsTheCity);
+}
+
+TEST(HumanLimits, ABadProfileListIsNamedAndAnUnknownProfileListsTheKnownOnes) {
+    const std::string seasoned =
+        R"({"name": "default", "reactionTime": 0.25, "turnRate": 200, "aimError": 0.8,
+            "aimErrorPerMetre": 0.05, "aimWobble": 0.6, "sightRange": 140, "viewCone": 70,
+            "memory": 6, "burst": 1.6, "burstPause": 0.35, "retreatHealth": 0.3,
+            "fightRange": 30, "keepAway": 9, "knowsTheCity": true})";
+    auto renamed = [&](const std::string& name) {
+        std::string p = seasoned;
+        p.replace(p.find("\"default\""), 9, "\"" + name + "\"");
+        return p;
+    };
+    struct Case {
+        std::string name, text, message;
+    };
+    for (const Case& c :
+         {Case{"no-default", "{\"profiles\": [" + renamed("fast") + "]}",
+               "no profile is named \"default\""},
+          Case{"twice", "{\"profiles\": [" + seasoned + ", " + seasoned + "]}", "is named twice"},
+          Case{"bad-name", "{\"profiles\": [" + renamed("new player") + "]}", "profiles[0].name"},
+          Case{"no-city",
+               "{\"profiles\": [" + seasoned.substr(0, seasoned.find(", \"knowsTheCity\"")) + "}]}",
+               "profiles[0].knowsTheCity"},
+          Case{"flat", seasoned, "unknown"}}) {
+        try {
+            HumanLimits::load(limits_dir(c.name, c.text));
+            ADD_FAILURE() << "accepted " << c.name;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), HumanLimits::kFile);
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    std::string slow = renamed("novice");
+    slow.replace(slow.find("0.25"), 4, "0.7");
+    const auto two = limits_dir("two", "{\"profiles\": [" + seasoned + ", " + slow + "]}");
+    EXPECT_FLOAT_EQ(HumanLimits::load(two, "novice").reactionTime, 0.7f);
+    EXPECT_FLOAT_EQ(HumanLimits::load(two).reactionTime, 0.25f);
+    try {
+        HumanLimits::load(two, "expert");
+        ADD_FAILURE() << "accepted a profile that is not there";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("\"expert\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("default, novice"), std::string::npos) << e.what();
+    }
+}
+
 TEST(AutoplayOptions, SeedRangesReadAsFirstAndLast) {
     EXPECT_EQ(AutoplayOptions::parse_seeds("1..20"), (std::pair<std::uint64_t, std::uint64_t>{1, 20}));
     EXPECT_EQ(AutoplayOptions::parse_seeds("7..7"), (std::pair<std::uint64_t, std::uint64_t>{7, 7}));
@@ -168,6 +238,48 @@ TEST_F(PerceptionTest, AFallenEnemyIsNoLongerCounted) {
     scene().find("InView")->set_tag("Untagged");
     eyes.look(scene(), 0.4f);
     EXPECT_TRUE(eyes.enemies().empty());
+}
+
+class SquareTest : public engine_test::EngineTest {
+protected:
+    // The player well off a square the flying car cannot fly over.
+    void SetUp() override {
+        EngineTest::SetUp();
+        load([](engine::Scene& s) {
+            s.create_object("Hud").add_component<ScreenMarker>(ScreenMarker::Kind::Screen,
+                                                               "gameplay");
+            s.create_object("View").add_component<engine::Camera>();
+            engine::GameObject& me = s.create_object("Me");
+            me.set_tag("Player");
+            me.transform().set_local_position({0.0f, 0.0f, 0.0f});
+            engine::GameObject& square = s.create_object("Square");
+            square.set_tag("conversion");
+            square.transform().set_local_position({100.0f, 0.0f, 0.0f});
+            square.add_component<engine::BoxCollider>(glm::vec3(40.0f, 4.0f, 40.0f));
+        });
+        frames(2);
+    }
+    void move_me(glm::vec3 to) {
+        scene().find("Me")->transform().set_local_position(to);
+        frames(1);
+    }
+};
+
+TEST_F(SquareTest, ARegularKnowsTheSquaresANewcomerOnlyThoseCaughtIn) {
+    HumanLimits regular;
+    Perception knows(regular);
+    EXPECT_EQ(knows.look(scene(), 0.0f).slow_zones.size(), 1u);
+
+    HumanLimits newcomer;
+    newcomer.knowsTheCity = false;
+    Perception learns(newcomer);
+    EXPECT_TRUE(learns.look(scene(), 0.0f).slow_zones.empty());
+    move_me({105.0f, 0.0f, 5.0f});
+    EXPECT_EQ(learns.look(scene(), 0.1f).slow_zones.size(), 1u);
+    // Out again and on into the next level: once met, the square is remembered.
+    move_me({0.0f, 0.0f, 0.0f});
+    learns.forget_all();
+    EXPECT_EQ(learns.look(scene(), 0.2f).slow_zones.size(), 1u);
 }
 
 }  // namespace

@@ -207,6 +207,11 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     EXPECT_FALSE(CommandLine::parse(2, demo).run.autoplay.data_dir.has_value());
     const char* own[] = {"velmaro", "--data-dir", "/tmp/mine", "--autoplay"};
     EXPECT_EQ(CommandLine::parse(4, own).run.autoplay.data_dir, std::filesystem::path("/tmp/mine"));
+    // The bot's profile, by its name in the content; naming one turns the bot on.
+    EXPECT_EQ(CommandLine::parse(2, demo).run.autoplay.profile, "default");
+    const char* novice[] = {"velmaro", "--headless", "--autoplay-profile", "novice"};
+    EXPECT_EQ(CommandLine::parse(4, novice).run.autoplay.profile, "novice");
+    EXPECT_TRUE(CommandLine::parse(4, novice).run.autoplay.enabled);
 
     struct Bad {
         std::vector<const char*> args;
@@ -228,6 +233,9 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
          "cannot be used with --data-dir"},
         {{"velmaro", "--data-dir", "d", "--autoplay-seeds", "1..3"},
          "cannot be used with --data-dir"},
+        {{"velmaro", "--autoplay-profile", "expert"},
+         "--autoplay-profile takes one of default, slowed, novice, not 'expert'"},
+        {{"velmaro", "--autoplay-profile"}, "--autoplay-profile needs a value"},
     };
     for (const Bad& b : bad) {
         try {

@@ -124,8 +124,9 @@ int DesktopApp::run() {
     Game game(options_.game);
     std::unique_ptr<Bot> bot;
     if (options_.autoplay && !scripted) {
-        bot = std::make_unique<Bot>(HumanLimits::load(options_.game.content_dir),
-                                    CityNavigation::mesh(game.content().city), options_.game.seed);
+        bot = std::make_unique<Bot>(
+            HumanLimits::load(options_.game.content_dir, options_.autoplay_profile),
+            CityNavigation::mesh(game.content().city), options_.game.seed);
         if (options_.game.level) {
             bot->play_level(*options_.game.level);
         } else {

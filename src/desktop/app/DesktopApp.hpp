@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "autoplay/HumanLimits.hpp"
 #include "platform/DeviceClock.hpp"
 #include "scenes/Game.hpp"
 
@@ -39,6 +40,7 @@ struct DesktopOptions {
     // The player bot plays (a demo); any key, click or touch hands the controls back. With a
     // level it plays that level and quits with its result.
     bool autoplay = false;
+    std::string autoplay_profile = HumanLimits::kDefaultProfile;  // the bot's human limits, by name
     bool vsync = true;  // off for screenshot and script runs, which draw as fast as they can
     int fps_cap = 0;    // frames per second at most when vsync is off; 0: no cap
 };
