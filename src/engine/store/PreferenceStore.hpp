@@ -2,8 +2,9 @@
 // The typed key-value preference store. Values live in memory during a run; save() writes
 // what changed to an SQLite database in one transaction. A damaged database is moved aside
 // on open, reported in one log line, and the store starts from defaults. One that exists
-// but cannot be read (locked throughout the open, no permission) is left untouched: the
-// run plays from defaults and never saves.
+// but cannot be read as it is (locked throughout the open, no permission, a journal left by
+// a crash that cannot be rolled back, damage that cannot be moved aside) is left untouched:
+// the run plays from defaults and never saves.
 
 #include <filesystem>
 #include <map>
