@@ -57,10 +57,10 @@ bool opens_window(const velmaro::CommandLine& cl) {
 }
 
 int refuse_second_copy(const velmaro::CommandLine& cl) {
-    const std::string message = "another copy of the game is already running on the data "
-                                "directory " +
-                                cl.run.game.data_dir.string() +
-                                "; close it first, or give this one its own with --data-dir";
+    const std::string message =
+        "another copy of the game is already running on the data directory " +
+        cl.run.game.data_dir.string() +
+        "; close it first, or give this one its own with --data-dir";
     std::cerr << "velmaro: " << message << "\n";
 #ifdef VELMARO_HAS_DESKTOP
     if (opens_window(cl)) velmaro::DesktopApp::show_error("Velmaro is already running", message);

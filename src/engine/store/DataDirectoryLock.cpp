@@ -28,8 +28,8 @@ DataDirectoryLock::DataDirectoryLock(std::filesystem::path directory)
         state_ = State::TakenByAnother;
         return;
     }
-    Log::write("Data directory: cannot lock " + directory_.string() + " (" +
-               std::strerror(error) + "); a second copy of the game on it would not be noticed");
+    Log::write("Data directory: cannot lock " + directory_.string() + " (" + std::strerror(error) +
+               "); a second copy of the game on it would not be noticed");
 }
 
 DataDirectoryLock::~DataDirectoryLock() {

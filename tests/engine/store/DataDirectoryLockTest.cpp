@@ -18,8 +18,9 @@ using State = engine::DataDirectoryLock::State;
 class DataDirectoryLockTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmaro-lock-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("velmaro-lock-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         log_ = engine::Log::Written.subscribe(
             [this](const std::string& line) { lines_.push_back(line); });
