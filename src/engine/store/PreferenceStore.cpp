@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <sstream>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -444,6 +446,33 @@ std::string PreferenceStore::get_string(std::string_view key, std::string_view f
     if (found == values_.end()) return std::string(fallback);
     const std::string* value = std::get_if<std::string>(&found->second);
     return value != nullptr ? *value : std::string(fallback);
+}
+
+template <typename T>
+T PreferenceStore::within(std::string_view key, T value, T fallback, T lowest, T highest) const {
+    T read = value;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(value)) read = fallback;
+    }
+    read = std::clamp(read, lowest, highest);
+    if (read == value) return read;
+    // Once a run: the value is read again at every screen that shows it.
+    if (reported_out_of_range_.emplace(key).second) {
+        std::ostringstream line;
+        line << "Preferences: stored \"" << printable(key) << "\" is " << value << ", outside "
+             << lowest << " to " << highest << "; read as " << read;
+        Log::write(line.str());
+    }
+    return read;
+}
+
+int PreferenceStore::get_int_in(std::string_view key, int fallback, int lowest, int highest) const {
+    return within(key, get_int(key, fallback), fallback, lowest, highest);
+}
+
+float PreferenceStore::get_float_in(std::string_view key, float fallback, float lowest,
+                                    float highest) const {
+    return within(key, get_float(key, fallback), fallback, lowest, highest);
 }
 
 void PreferenceStore::set_int(std::string_view key, int value) { set(key, value); }

@@ -199,6 +199,59 @@ TEST_F(PreferenceStoreTest, ReadingAnotherTypeOrAMissingKeyGivesTheFallback) {
     EXPECT_EQ(store.get_string("int", ""), "now text");
 }
 
+// Stored numbers read through their range, as the game reads every one it counts with.
+TEST_F(PreferenceStoreTest, ANumberOutsideItsRangeIsReadAsTheNearestEndWithOneLine) {
+    struct Case {
+        const char* key;
+        std::optional<PreferenceStore::Value> stored;  // nullopt: absent
+        int fallback, lowest, highest, read;
+    };
+    const int most = std::numeric_limits<int>::max();
+    const std::vector<Case> cases = {
+        {"in range", 7, 0, 0, 11, 7},
+        {"at the ends", 11, 0, 0, 11, 11},
+        {"absent", std::nullopt, 1, 0, most, 1},
+        {"another type", std::string("50000"), 0, 0, most, 0},
+        {"debt", -1, 0, 0, most, 0},
+        {"least", INT_MIN, 0, 0, most, 0},
+        {"beyond the last", most, 0, 0, 11, 11},
+        {"flag", 2, 0, 0, 1, 1},
+    };
+    PreferenceStore store;
+    for (const Case& c : cases) {
+        if (const int* number = c.stored ? std::get_if<int>(&*c.stored) : nullptr) {
+            store.set_int(c.key, *number);
+        } else if (c.stored) {
+            store.set_string(c.key, std::get<std::string>(*c.stored));
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(store.get_int_in(c.key, c.fallback, c.lowest, c.highest), c.read);
+        }
+    }
+    EXPECT_THAT(lines_,
+                testing::ElementsAre(
+                    "Preferences: stored \"debt\" is -1, outside 0 to 2147483647; read as 0",
+                    HasSubstr("\"least\" is -2147483648"),
+                    HasSubstr("\"beyond the last\" is 2147483647, outside 0 to 11"),
+                    HasSubstr("\"flag\" is 2")));
+    EXPECT_EQ(store.get_int("debt", 5), -1);  // the stored value itself is left as it was
+
+    lines_.clear();
+    store.set_float("musicValue", 7.5f);
+    store.set_float("fxValue", std::numeric_limits<float>::quiet_NaN());
+    store.set_float("quiet", -std::numeric_limits<float>::infinity());
+    store.set_float("set", 0.25f);
+    EXPECT_EQ(store.get_float_in("musicValue", 0.6f, 0.0f, 1.0f), 1.0f);
+    EXPECT_EQ(store.get_float_in("fxValue", 0.8f, 0.0f, 1.0f), 0.8f);
+    EXPECT_EQ(store.get_float_in("quiet", 0.8f, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(store.get_float_in("set", 0.8f, 0.0f, 1.0f), 0.25f);
+    EXPECT_EQ(store.get_float_in("absent", 0.6f, 0.0f, 1.0f), 0.6f);
+    EXPECT_EQ(lines_.size(), 3u);
+}
+
 TEST_F(PreferenceStoreTest, DeletesAreSavedLikeSets) {
     {
         PreferenceStore store(path_);
