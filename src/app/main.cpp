@@ -1,9 +1,11 @@
 // velmaro: the game. Headless with --headless (or when built without the desktop front-end).
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.hpp"
+#include "engine/store/DataDirectoryLock.hpp"
 #include "headless/HeadlessApp.hpp"
 #include "scenes/ContentError.hpp"
 #ifdef VELMARO_HAS_DESKTOP
@@ -39,6 +41,35 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
 }  // namespace
 #endif
 
+namespace {
+// The bot without --data-dir and the win rates play in scratch directories of their own.
+bool plays_in_data_directory(const velmaro::CommandLine& cl) {
+    return !cl.run.autoplay.enabled || cl.run.autoplay.data_dir.has_value();
+}
+
+bool opens_window(const velmaro::CommandLine& cl) {
+#ifdef VELMARO_HAS_DESKTOP
+    // Win rates over seeds are measured headless only.
+    return !cl.headless && !cl.run.autoplay.seeds;
+#else
+    (void)cl;
+    return false;
+#endif
+}
+
+int refuse_second_copy(const velmaro::CommandLine& cl) {
+    const std::string message =
+        "another copy of the game is already running on the data directory " +
+        cl.run.game.data_dir.string() +
+        "; close it first, or give this one its own with --data-dir";
+    std::cerr << "velmaro: " << message << "\n";
+#ifdef VELMARO_HAS_DESKTOP
+    if (opens_window(cl)) velmaro::DesktopApp::show_error("Velmaro is already running", message);
+#endif
+    return 2;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     velmaro::CommandLine options;
     try {
@@ -58,12 +89,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 #endif
+    // One game per data directory, held until the process ends: a second copy would load
+    // the same progress and save its own over what this one earns.
+    std::optional<engine::DataDirectoryLock> lock;
+    if (plays_in_data_directory(options)) {
+        lock.emplace(options.run.game.data_dir);
+        if (lock->state() == engine::DataDirectoryLock::State::TakenByAnother) {
+            return refuse_second_copy(options);
+        }
+    }
     try {
 #ifdef VELMARO_HAS_DESKTOP
-        // Win rates over seeds are measured headless only.
-        if (!options.headless && !options.run.autoplay.seeds) {
-            return velmaro::DesktopApp(desktop_options(options)).run();
-        }
+        if (opens_window(options)) return velmaro::DesktopApp(desktop_options(options)).run();
 #endif
         return velmaro::HeadlessApp(options.run).run();
     } catch (const velmaro::ContentError& error) {

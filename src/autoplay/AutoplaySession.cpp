@@ -87,7 +87,8 @@ std::unique_ptr<Game> AutoplaySession::fresh_game(std::optional<int> level, std:
 }
 
 int AutoplaySession::first_level_of_journey() {
-    return std::clamp(engine::Prefs::get_int(MyPlayerPrefs::LevelsUnlocked, 0), 0, kAllLevels - 1);
+    return engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0,
+                                     GameConstants::TotalLevels);
 }
 
 void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
@@ -100,8 +101,9 @@ void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
 // Printed once the frame that made the change has ended, and with it that frame's save.
 void AutoplaySession::report_progress() {
     if (!own_data_) return;
-    const std::pair<int, int> now{CoinBalance::get(),
-                                  engine::Prefs::get_int(MyPlayerPrefs::LevelsUnlocked, 0) + 1};
+    const int unlocked =
+        engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0, GameConstants::TotalLevels);
+    const std::pair<int, int> now{CoinBalance::get(), unlocked + 1};
     if (progress_shown_ == now) return;
     progress_shown_ = now;
     out_ << "autoplay: coins " << now.first << ", levels open " << now.second << "\n";

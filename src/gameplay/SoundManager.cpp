@@ -8,8 +8,10 @@ namespace velmaro {
 
 void SoundManager::awake() {
     instance = engine::Ref<SoundManager>(*this);
-    musicValue = engine::Prefs::get_float(MyPlayerPrefs::musicValue, kDefaultMusicValue);
-    soundValue = engine::Prefs::get_float(MyPlayerPrefs::fxValue, kDefaultSoundValue);
+    musicValue =
+        engine::Prefs::get_float_in(MyPlayerPrefs::musicValue, kDefaultMusicValue, 0.0f, 1.0f);
+    soundValue =
+        engine::Prefs::get_float_in(MyPlayerPrefs::fxValue, kDefaultSoundValue, 0.0f, 1.0f);
 }
 
 void SoundManager::play(const Player& player, float volume) {

@@ -11,7 +11,10 @@
 namespace velmaro {
 
 namespace {
-int levels_unlocked() { return engine::Prefs::get_int(MyPlayerPrefs::LevelsUnlocked, 0); }
+int levels_unlocked() {
+    return engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0,
+                                     GameConstants::TotalLevels);
+}
 
 void show_locked(engine::GameObject& card, bool locked) {
     for (std::size_t element = 0; element < 2; ++element) {

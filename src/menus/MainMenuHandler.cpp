@@ -1,5 +1,7 @@
 #include "menus/MainMenuHandler.hpp"
 
+#include <limits>
+
 #include "engine/core/Input.hpp"
 #include "engine/core/ScopeGuard.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -18,11 +20,11 @@ void MainMenuHandler::start() {
 
 // Counted on every start, offered or not, so that the offer keeps its rhythm after "not now".
 void MainMenuHandler::ShowRateUsDialogue() {
-    const bool never = engine::Prefs::get_int(kRateUsKey, 0) != 0;
-    if (!never && engine::Prefs::get_int(kRateItKey, 1) % kRateUsEvery == 0) {
-        menu::set_active(rateUsDialogue, true);
-    }
-    engine::Prefs::set_int(kRateItKey, engine::Prefs::get_int(kRateItKey, 1) + 1);
+    const bool never = engine::Prefs::get_int_in(kRateUsKey, 0, 0, 1) != 0;
+    const int starts = engine::Prefs::get_int_in(kRateItKey, 1, 0, std::numeric_limits<int>::max());
+    if (!never && starts % kRateUsEvery == 0) menu::set_active(rateUsDialogue, true);
+    // At the top of the range the count stays there.
+    if (starts < std::numeric_limits<int>::max()) engine::Prefs::set_int(kRateItKey, starts + 1);
 }
 
 // Held, not newly pressed: a key kept down starts the next sequence once this one ends.

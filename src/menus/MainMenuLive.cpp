@@ -10,7 +10,8 @@
 namespace velmaro {
 
 void MainMenuLive::start() {
-    if (engine::Prefs::get_int(kWelcomeBonusKey, 0) == 0) menu::set_active(welcome_bonus, true);
+    const bool claimed = engine::Prefs::get_int_in(kWelcomeBonusKey, 0, 0, 1) != 0;
+    if (!claimed) menu::set_active(welcome_bonus, true);
     start_sequence(Backdrop(), "Backdrop");
     CustomAnalytics::logDesignEvent("MainMenu_Scene_Start");
 }

@@ -10,7 +10,11 @@ namespace velmaro {
 
 class CoinBalance {
 public:
-    static int get() { return engine::Prefs::get_int(MyPlayerPrefs::coins, 0); }
+    // A negative balance (edited by hand) counts as none.
+    static int get() {
+        return engine::Prefs::get_int_in(MyPlayerPrefs::coins, 0, 0,
+                                         std::numeric_limits<int>::max());
+    }
 
     // A balance at the top of the range stays there instead of wrapping round to a debt.
     static int add(int amount) {

@@ -4,9 +4,12 @@
 // ever once they are out of sight.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include "autoplay/AutoplaySession.hpp"
@@ -15,11 +18,15 @@
 #include "autoplay/Perception.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/store/PreferenceStore.hpp"
 #include "scenes/ContentError.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/ScreenMarker.hpp"
+#include "state/GameConstants.hpp"
+#include "state/MyPlayerPrefs.hpp"
 
 namespace velmaro {
 namespace {
@@ -156,6 +163,38 @@ TEST(AutoplaySession, SummaryAndTablesShowTheLevelAsThePlayerNumbersIt) {
     EXPECT_NE(rates.find("| 4 | 3 | 4 | 75 % |"), std::string::npos) << rates;
     EXPECT_NE(AutoplaySession::table({won, lost}).find("| 4 | failed | 90.0 | 2 | 0 % | 1 | 0 |"),
               std::string::npos);
+}
+
+// Levels unlocked edited by hand, or written by a game with more levels: the journey starts at
+// the last story level and the progress shown never wraps round.
+TEST(AutoplaySession, StoredLevelsOutOfRangeAreReadAsTheLastStoryLevel) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("velmaro-bot-levels-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        engine::PreferenceStore store(dir / Game::kPreferencesFile);
+        store.set_int(MyPlayerPrefs::coins, 70);
+        store.set_int(MyPlayerPrefs::LevelsUnlocked, std::numeric_limits<int>::max());
+        ASSERT_TRUE(store.save());
+    }
+    engine::Log::set_stream(nullptr);
+    GameOptions options;
+    options.content_dir = ContentLoader::default_directory();
+    std::ostringstream out;
+    AutoplaySession s(options, HumanLimits::load(options.content_dir), out);
+    s.play_in(dir);
+    int first = -1;
+    s.journey(1, {}, 0);  // opens the store, shows the progress, plays nothing
+    EXPECT_EQ(out.str(), "autoplay: coins 70, levels open 12\n");
+    {
+        engine::PreferenceStore store(dir / Game::kPreferencesFile);
+        engine::Prefs::attach(&store);
+        first = AutoplaySession::first_level_of_journey();
+        engine::Prefs::attach(nullptr);
+    }
+    EXPECT_EQ(first, GameConstants::TotalLevels);
+    engine::Log::set_stream(stderr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Controls, TheViewPadNeverTurnsFasterThanTheTurnRate) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,23 @@ TEST_F(MainMenuTest, StoredCountersAreReadBack) {
     prefs_.set_int("RateIt", 9);
     load();
     EXPECT_FALSE(rate_us_open());
+}
+
+// The start count edited by hand, or written by another game: it saturates at the top and a
+// negative one counts from none.
+TEST_F(MainMenuTest, AStoredStartCountOutOfRangeNeverWrapsRound) {
+    const int most = std::numeric_limits<int>::max();
+    prefs_.set_int("RateIt", most);
+    for (int start = 0; start < 2; ++start) {
+        load();
+        EXPECT_EQ(prefs_.get_int("RateIt", 0), most);
+    }
+    prefs_.set_int("RateIt", -4);
+    load();
+    EXPECT_TRUE(rate_us_open());  // counted as 0, a multiple of 3
+    EXPECT_EQ(prefs_.get_int("RateIt", 0), 1);
+    EXPECT_EQ(
+        lines_with("Preferences: stored \"RateIt\" is -4, outside 0 to 2147483647; read as 0"), 1);
 }
 
 TEST_F(MainMenuTest, EveryMainMenuStartReportsItsEventTwiceReturnsFromDialogsIncluded) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,33 @@ TEST_F(RobotSelectionTest, EachWatchedVideoAddsAHundredCoins) {
     EXPECT_EQ(lines_with("No Video is Availble, Please Try Later."), 1);
     EXPECT_EQ(events_named("Rewarded_Ad_Click"), 4);
     EXPECT_EQ(coins(), 240);
+}
+
+// A balance edited by hand, or written by another game, is read through its range: a debt
+// counts as no coins, and a full purse stays full instead of wrapping round.
+TEST_F(RobotSelectionTest, AVideoOnAStoredBalanceOutOfRangeNeverWrapsIt) {
+    const std::vector<std::pair<int, int>> cases = {
+        {-1, 100},
+        {std::numeric_limits<int>::min(), 100},
+        {std::numeric_limits<int>::max() - 50, std::numeric_limits<int>::max()},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+    };
+    prefs_.set_int("RobotSelectionFirstTime", 1);
+    for (const auto& [stored, after] : cases) {
+        SCOPED_TRACE(stored);
+        prefs_.set_int("coins", stored);
+        ready_rewarded_video();
+        open_robots();
+        EXPECT_EQ(shown_balance(), std::to_string(std::max(stored, 0)));
+        click("RobotSelectionHandler.watchVideoToGetCoins");
+        watch_video_to_the_end();
+        EXPECT_EQ(coins(), after);
+        EXPECT_EQ(shown_balance(), std::to_string(after));
+    }
+    // One line names the key, however often it was read.
+    EXPECT_EQ(lines_with("Preferences: stored \"coins\" is -1, outside 0 to 2147483647; read as 0"),
+              1);
+    EXPECT_EQ(lines_with("Preferences: stored \"coins\""), 1);
 }
 
 TEST_F(RobotSelectionTest, SelectTakesTheShownRobotIntoTheLevel) {

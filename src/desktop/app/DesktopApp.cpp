@@ -89,6 +89,10 @@ public:
 
 DesktopApp::DesktopApp(DesktopOptions options) : options_(std::move(options)) {}
 
+void DesktopApp::show_error(const std::string& title, const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 int DesktopApp::run() {
     const bool scripted = options_.script.has_value();
     const bool screenshot = !scripted && options_.screenshot.has_value();

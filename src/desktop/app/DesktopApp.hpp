@@ -53,6 +53,10 @@ public:
     // on a line.
     int run();
 
+    // A message box for what stops the game before its window opens; without a display it
+    // shows nothing, and the caller has said it on stderr as well.
+    static void show_error(const std::string& title, const std::string& message);
+
 private:
     DesktopOptions options_;
 };

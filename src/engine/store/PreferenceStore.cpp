@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <sstream>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -83,6 +85,15 @@ std::string timestamp_now() {
 bool something_at(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// A folder we may not look into may still hold the player's file: only "no such file" (or a
+// parent that is not a folder) says for sure that nothing is there to be written over.
+bool surely_absent(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (!error) return !std::filesystem::exists(status);
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix) {
@@ -323,29 +334,35 @@ void PreferenceStore::open() {
     }
     values_.clear();
     db.reset();  // close the file before it is moved
-    const bool exists = something_at(path_);
+    if (surely_absent(path_)) {
+        Log::write("Preferences: cannot open " + path_.string() + " (" +
+                   printable(problem.message) + "); starting from defaults, saving will try again");
+        return;
+    }
     bool file_at_fault =
         problem.cause == Problem::Cause::Damaged || problem.cause == Problem::Cause::Unreadable;
-    if (file_at_fault && exists) {
+    if (file_at_fault) {
         start_fresh_after(problem);
         return;
     }
-    // What is in a file we could not read may be the player's progress: never write over it.
-    if (exists && problem.cause == Problem::Cause::Locked) {
+    // What is in a file we could not read may be the player's progress: a save of this run's
+    // values, counted from the defaults, must never land on it.
+    if (problem.cause == Problem::Cause::Locked) {
         stop_saving("the save file is in use by another program");
         Log::write("Preferences: " + path_.string() + " stayed locked by another program (" +
                    printable(problem.message) + "); playing from defaults without saving");
         return;
     }
-    if (exists && problem.cause == Problem::Cause::Forbidden) {
+    if (problem.cause == Problem::Cause::Forbidden) {
         stop_saving("the save file cannot be read");
         Log::write("Preferences: cannot read " + path_.string() + " (" +
                    printable(problem.message) +
                    "); left as it is, playing from defaults without saving");
         return;
     }
+    stop_saving("the save file cannot be opened");
     Log::write("Preferences: cannot open " + path_.string() + " (" + printable(problem.message) +
-               "); starting from defaults, saving will try again");
+               "); left as it is, playing from defaults without saving");
 }
 
 void PreferenceStore::stop_saving(std::string reason) {
@@ -365,9 +382,11 @@ void PreferenceStore::start_fresh_after(const Problem& problem) {
         std::filesystem::rename(path_, aside, error);
     }
     if (error) {
-        // Never overwrite what the player had: run from defaults and let saves fail.
+        // It stays where it is, and so does what the player had in it: no save of this run
+        // may write over it, even once the folder lets us.
+        stop_saving("the save file cannot be read");
         Log::write(head + "; could not move it aside (" + error.message() +
-                   "), starting from defaults without saving over it");
+                   "), playing from defaults without saving");
         return;
     }
     // A journal left next to the damaged file belongs to it, not to the fresh database.
@@ -427,6 +446,33 @@ std::string PreferenceStore::get_string(std::string_view key, std::string_view f
     if (found == values_.end()) return std::string(fallback);
     const std::string* value = std::get_if<std::string>(&found->second);
     return value != nullptr ? *value : std::string(fallback);
+}
+
+template <typename T>
+T PreferenceStore::within(std::string_view key, T value, T fallback, T lowest, T highest) const {
+    T read = value;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(value)) read = fallback;
+    }
+    read = std::clamp(read, lowest, highest);
+    if (read == value) return read;
+    // Once a run: the value is read again at every screen that shows it.
+    if (reported_out_of_range_.emplace(key).second) {
+        std::ostringstream line;
+        line << "Preferences: stored \"" << printable(key) << "\" is " << value << ", outside "
+             << lowest << " to " << highest << "; read as " << read;
+        Log::write(line.str());
+    }
+    return read;
+}
+
+int PreferenceStore::get_int_in(std::string_view key, int fallback, int lowest, int highest) const {
+    return within(key, get_int(key, fallback), fallback, lowest, highest);
+}
+
+float PreferenceStore::get_float_in(std::string_view key, float fallback, float lowest,
+                                    float highest) const {
+    return within(key, get_float(key, fallback), fallback, lowest, highest);
 }
 
 void PreferenceStore::set_int(std::string_view key, int value) { set(key, value); }

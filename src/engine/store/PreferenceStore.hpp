@@ -2,13 +2,15 @@
 // The typed key-value preference store. Values live in memory during a run; save() writes
 // what changed to an SQLite database in one transaction. A damaged database is moved aside
 // on open, reported in one log line, and the store starts from defaults. One that exists
-// but cannot be read (locked throughout the open, no permission) is left untouched: the
-// run plays from defaults and never saves.
+// but cannot be read as it is (locked throughout the open, no permission, a journal left by
+// a crash that cannot be rolled back, damage that cannot be moved aside) is left untouched:
+// the run plays from defaults and never saves.
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +32,12 @@ public:
 
     int get_int(std::string_view key, int fallback) const;
     float get_float(std::string_view key, float fallback) const;
+    // A stored number read through its valid range [lowest, highest]: one outside it (edited
+    // by hand, or written by another version of the game) counts as the nearest end, a float
+    // that is not a number as the fallback, with one log line naming the key. What is read
+    // so is safe to count with.
+    int get_int_in(std::string_view key, int fallback, int lowest, int highest) const;
+    float get_float_in(std::string_view key, float fallback, float lowest, float highest) const;
     std::string get_string(std::string_view key, std::string_view fallback) const;
     void set_int(std::string_view key, int value);
     void set_float(std::string_view key, float value);
@@ -51,6 +59,8 @@ private:
     struct Database;
     struct Problem;
     void set(std::string_view key, Value value);
+    template <typename T>
+    T within(std::string_view key, T value, T fallback, T lowest, T highest) const;
     void open();
     void start_fresh_after(const Problem& problem);
     void stop_saving(std::string reason);
@@ -63,6 +73,7 @@ private:
     std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
     bool unsaved_ = false;
     std::string saving_off_reason_;
+    mutable std::set<std::string, std::less<>> reported_out_of_range_;
 };
 
 // The store the game reads and writes: the one the application opened for this run.
@@ -73,6 +84,12 @@ public:
     static int get_int(std::string_view key, int fallback) { return store().get_int(key, fallback); }
     static float get_float(std::string_view key, float fallback) {
         return store().get_float(key, fallback);
+    }
+    static int get_int_in(std::string_view key, int fallback, int lowest, int highest) {
+        return store().get_int_in(key, fallback, lowest, highest);
+    }
+    static float get_float_in(std::string_view key, float fallback, float lowest, float highest) {
+        return store().get_float_in(key, fallback, lowest, highest);
     }
     static std::string get_string(std::string_view key, std::string_view fallback) {
         return store().get_string(key, fallback);

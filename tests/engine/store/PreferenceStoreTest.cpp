@@ -199,6 +199,59 @@ TEST_F(PreferenceStoreTest, ReadingAnotherTypeOrAMissingKeyGivesTheFallback) {
     EXPECT_EQ(store.get_string("int", ""), "now text");
 }
 
+// Stored numbers read through their range, as the game reads every one it counts with.
+TEST_F(PreferenceStoreTest, ANumberOutsideItsRangeIsReadAsTheNearestEndWithOneLine) {
+    struct Case {
+        const char* key;
+        std::optional<PreferenceStore::Value> stored;  // nullopt: absent
+        int fallback, lowest, highest, read;
+    };
+    const int most = std::numeric_limits<int>::max();
+    const std::vector<Case> cases = {
+        {"in range", 7, 0, 0, 11, 7},
+        {"at the ends", 11, 0, 0, 11, 11},
+        {"absent", std::nullopt, 1, 0, most, 1},
+        {"another type", std::string("50000"), 0, 0, most, 0},
+        {"debt", -1, 0, 0, most, 0},
+        {"least", INT_MIN, 0, 0, most, 0},
+        {"beyond the last", most, 0, 0, 11, 11},
+        {"flag", 2, 0, 0, 1, 1},
+    };
+    PreferenceStore store;
+    for (const Case& c : cases) {
+        if (const int* number = c.stored ? std::get_if<int>(&*c.stored) : nullptr) {
+            store.set_int(c.key, *number);
+        } else if (c.stored) {
+            store.set_string(c.key, std::get<std::string>(*c.stored));
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(store.get_int_in(c.key, c.fallback, c.lowest, c.highest), c.read);
+        }
+    }
+    EXPECT_THAT(lines_,
+                testing::ElementsAre(
+                    "Preferences: stored \"debt\" is -1, outside 0 to 2147483647; read as 0",
+                    HasSubstr("\"least\" is -2147483648"),
+                    HasSubstr("\"beyond the last\" is 2147483647, outside 0 to 11"),
+                    HasSubstr("\"flag\" is 2")));
+    EXPECT_EQ(store.get_int("debt", 5), -1);  // the stored value itself is left as it was
+
+    lines_.clear();
+    store.set_float("musicValue", 7.5f);
+    store.set_float("fxValue", std::numeric_limits<float>::quiet_NaN());
+    store.set_float("quiet", -std::numeric_limits<float>::infinity());
+    store.set_float("set", 0.25f);
+    EXPECT_EQ(store.get_float_in("musicValue", 0.6f, 0.0f, 1.0f), 1.0f);
+    EXPECT_EQ(store.get_float_in("fxValue", 0.8f, 0.0f, 1.0f), 0.8f);
+    EXPECT_EQ(store.get_float_in("quiet", 0.8f, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(store.get_float_in("set", 0.8f, 0.0f, 1.0f), 0.25f);
+    EXPECT_EQ(store.get_float_in("absent", 0.6f, 0.0f, 1.0f), 0.6f);
+    EXPECT_EQ(lines_.size(), 3u);
+}
+
 TEST_F(PreferenceStoreTest, DeletesAreSavedLikeSets) {
     {
         PreferenceStore store(path_);
@@ -553,6 +606,65 @@ TEST_F(PreferenceStoreDeathTest, AFileThatMayNotBeReadIsLeftWhereItIs) {
     EXPECT_TRUE(aside_files().empty());
     EXPECT_EQ(read_bytes(path_), original);
     EXPECT_EQ(PreferenceStore(path_).get_int("coins", 0), 730);
+}
+
+// A crash in the middle of a save leaves its journal behind, with part of the save already in
+// the file: only rolling the journal back gives the file as it was.
+void crash_in_the_middle_of_a_save(const fs::path& path) {
+    EXPECT_EXIT(
+        {
+            RawDb db(path);
+            db.exec("PRAGMA cache_size=2; BEGIN; UPDATE prefs SET value = 1 WHERE key = 'coins'");
+            for (int i = 0; i < 200; ++i) {
+                db.exec("INSERT INTO prefs VALUES('filler" + std::to_string(i) + "', 3, '" +
+                        std::string(500, 'x') + "')");
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The journal cannot be rolled back while the folder may not be written (a read-only mount,
+// a folder of another user); the folder becoming writable later in the run must not let
+// that run's values, counted from the defaults, land on the player's file.
+TEST_F(PreferenceStoreDeathTest, AStoreThatCannotBeRolledBackAtStartIsNeverWrittenOver) {
+    {
+        PreferenceStore seed(path_);
+        seed.set_int("coins", 50000);
+        seed.set_int("welcomeBonus", 1);
+        ASSERT_TRUE(seed.save());
+    }
+    crash_in_the_middle_of_a_save(path_);
+    ASSERT_TRUE(fs::exists(path_.string() + "-journal"));
+    const fs::path folder = path_.parent_path();
+    const std::vector<fs::path> owned = {folder, path_, path_.string() + "-journal"};
+    for (const fs::path& p : owned) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            std::vector<std::string> lines;
+            auto sub = engine::Log::Written.subscribe([&lines](const std::string& line) {
+                if (line.rfind("Preferences:", 0) == 0) lines.push_back(line);
+            });
+            PreferenceStore store(path_);
+            const bool defaults = !store.has_key("coins");
+            const bool saving_off = !store.saving_off_reason().empty();
+            store.set_int("coins", 1000);  // the welcome bonus of a run that thinks it is new
+            store.set_int("welcomeBonus", 1);
+            fs::permissions(folder, fs::perms::owner_all);  // the mount becomes writable
+            const bool refused = !store.save() && !store.save();
+            const bool one_line = lines.size() == 1 &&
+                                  lines[0].find(path_.string()) != std::string::npos &&
+                                  lines[0].find("without saving") != std::string::npos;
+            std::_Exit(defaults && saving_off && refused && one_line ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(aside_files().empty());
+    PreferenceStore after(path_);  // rolls the journal back
+    EXPECT_EQ(after.get_int("coins", 0), 50000);
+    EXPECT_FALSE(after.has_key("filler0"));
 }
 
 // Writes a preference from its update in the frames it is told to.
