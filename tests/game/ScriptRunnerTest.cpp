@@ -228,6 +228,8 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
          "cannot be used with --data-dir"},
         {{"velmaro", "--data-dir", "d", "--autoplay-seeds", "1..3"},
          "cannot be used with --data-dir"},
+        {{"velmaro", "--data-dir", ""}, "--data-dir needs a folder, not ''"},
+        {{"velmaro", "--autoplay", "--data-dir", ""}, "--data-dir needs a folder"},
     };
     for (const Bad& b : bad) {
         try {
