@@ -7,7 +7,6 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
@@ -56,11 +55,7 @@ std::pair<std::uint64_t, std::uint64_t> AutoplayOptions::parse_seeds(const std::
 }
 
 AutoplaySession::AutoplaySession(GameOptions game, HumanLimits limits, std::ostream& out)
-    : base_(std::move(game)),
-      limits_(limits),
-      out_(out),
-      data_dir_(std::filesystem::temp_directory_path() /
-                ("velmaro-autoplay-" + std::to_string(::getpid()))) {}
+    : base_(std::move(game)), limits_(limits), out_(out) {}
 
 void AutoplaySession::play_in(std::filesystem::path data_dir) {
     data_dir_ = std::move(data_dir);
@@ -68,7 +63,11 @@ void AutoplaySession::play_in(std::filesystem::path data_dir) {
 }
 
 std::unique_ptr<Game> AutoplaySession::fresh_game(std::optional<int> level, std::uint64_t seed) {
-    if (!own_data_) std::filesystem::remove_all(data_dir_);
+    if (!own_data_) {
+        // A new folder for every run: a fresh install, and a name no one could take first.
+        scratch_.emplace("velmaro-autoplay");
+        data_dir_ = scratch_->path();
+    }
     std::filesystem::create_directories(data_dir_);
     fresh_process_state(data_dir_);
     GameOptions options = base_;
@@ -94,7 +93,7 @@ void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
     bot.let_go(game->engine().scene());
     game->quit();
     game.reset();
-    if (!own_data_) std::filesystem::remove_all(data_dir_);
+    scratch_.reset();
 }
 
 // Printed once the frame that made the change has ended, and with it that frame's save.

@@ -19,6 +19,7 @@
 
 #include "autoplay/Bot.hpp"
 #include "autoplay/HumanLimits.hpp"
+#include "autoplay/ScratchDirectory.hpp"
 #include "scenes/Game.hpp"
 
 namespace velmaro {
@@ -88,6 +89,7 @@ private:
     std::ostream& out_;
     std::filesystem::path data_dir_;
     bool own_data_ = false;
+    std::optional<ScratchDirectory> scratch_;  // the run's own folder, when not the player's
     std::optional<std::pair<int, int>> progress_shown_;  // coins, levels open
     std::function<bool()> stop_;
     std::int64_t frames_ = 0;
