@@ -46,16 +46,17 @@ if(NOT rc EQUAL 0)
 endif()
 check_nothing_left("the demo's end" "${out}${err}")
 
-# Cut short by a signal, in the window and headless (the whole journey there, as a level
-# takes it a second or two): timeout's 124 says the run was still going when the signal came.
+# Cut short by a signal, in the window and headless (there a win rate over many seeds, as
+# a level takes it a fraction of a second): timeout's 124 says the run was still going when
+# the signal came.
 foreach(run TERM INT HUP HUP-headless)
   set(args --autoplay --level 0 --width 640 --height 480)
   if(run STREQUAL "HUP-headless")
-    set(args --headless --autoplay)
+    set(args --headless --autoplay-seeds 1..100000)
   endif()
   string(REGEX REPLACE "-.*" "" sig ${run})
   execute_process(
-    COMMAND ${TIMEOUT} -s ${sig} 2 ${VELMARO} ${args}
+    COMMAND ${TIMEOUT} -s ${sig} 1.5 ${VELMARO} ${args}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
   if(NOT rc EQUAL 124)
     message(FATAL_ERROR "SIG${run}: the run was not cut short (${rc}):\n${out}\n${err}")
