@@ -70,6 +70,7 @@ std::unique_ptr<Game> AutoplaySession::fresh_game(std::optional<int> level, std:
     }
     std::filesystem::create_directories(data_dir_);
     fresh_process_state(data_dir_);
+    engine::Time::start_at(clocks_start_);
     GameOptions options = base_;
     options.data_dir = data_dir_;
     options.level = level;
@@ -115,6 +116,7 @@ float AutoplaySession::limit_of(int level) const {
 LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
     std::unique_ptr<Game> game = fresh_game(level, seed);
     Bot bot(limits_, CityNavigation::mesh(game->content().city), seed);
+    bot.start_clock_at(clocks_start_);
     bot.play_level(level);
     bot.after_level(Bot::AfterLevel::Stop);
     LevelOutcome outcome;
@@ -147,6 +149,7 @@ std::vector<LevelOutcome> AutoplaySession::journey(
     std::uint64_t seed, const std::function<void(Game&, const LevelOutcome&)>& check, int levels) {
     std::unique_ptr<Game> game = fresh_game(std::nullopt, seed);
     Bot bot(limits_, CityNavigation::mesh(game->content().city), seed);
+    bot.start_clock_at(clocks_start_);
     bot.after_level(Bot::AfterLevel::Next);
     std::vector<LevelOutcome> results;
     constexpr int kTriesPerLevel = 3;
