@@ -2,12 +2,11 @@
 // A level started headless as `velmaro --level N` does, in a scratch data directory of its
 // own, for the benchmarks that play one; gone with its directory when destroyed.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "autoplay/ScratchDirectory.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -20,19 +19,17 @@
 
 class HeadlessLevel {
 public:
-    HeadlessLevel(const std::string& name, int level)
-        : dir_(std::filesystem::temp_directory_path() /
-               ("velmaro-bench-" + name + "-" + std::to_string(getpid()))) {
+    HeadlessLevel(const std::string& name, int level) : scratch_("velmaro-bench-" + name) {
         engine::Log::set_stream(nullptr);
-        std::filesystem::remove_all(dir_);
+        const std::filesystem::path& dir = scratch_.path();
         engine::Time::reset();
         engine::Input::reset();
         velmaro::GameConstants::reset();
         platform::Services::reset();
-        platform::Services::set_data_directory(dir_);
+        platform::Services::set_data_directory(dir);
         platform::Services::use_headless_defaults();
         velmaro::GameOptions options;
-        options.data_dir = dir_;
+        options.data_dir = dir;
         options.content_dir = velmaro::ContentLoader::default_directory();
         options.level = level;
         game_ = std::make_unique<velmaro::Game>(options);
@@ -45,7 +42,6 @@ public:
         game_.reset();
         platform::Services::reset();
         engine::Input::reset();
-        std::filesystem::remove_all(dir_);
     }
     HeadlessLevel(const HeadlessLevel&) = delete;
     HeadlessLevel& operator=(const HeadlessLevel&) = delete;
@@ -54,6 +50,6 @@ public:
     engine::Scene& scene() { return *game_->engine().scene(); }
 
 private:
-    std::filesystem::path dir_;
+    velmaro::ScratchDirectory scratch_;  // outlives the game that saves into it
     std::unique_ptr<velmaro::Game> game_;
 };

@@ -6,8 +6,6 @@
 //
 //   autoplay_soak [MINUTES]      (60 by default)
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,9 +14,11 @@
 
 #include "autoplay/Bot.hpp"
 #include "autoplay/HumanLimits.hpp"
+#include "autoplay/ScratchDirectory.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "scenes/ContentLoader.hpp"
@@ -40,9 +40,10 @@ long resident_kb() {
 
 int main(int argc, char** argv) {
     const float minutes = argc > 1 ? std::stof(argv[1]) : 60.0f;
-    const auto dir = std::filesystem::temp_directory_path() / ("velmaro-soak-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // ^C, a kill or a closed terminal ends the soak in order, and its folder goes with it.
+    velmaro::SignalWatch::install();
+    const velmaro::ScratchDirectory scratch("velmaro-soak");
+    const std::filesystem::path& dir = scratch.path();
     engine::Log::set_stream(nullptr);
     int errors = 0;
     auto watch = engine::Log::Written.subscribe([&](const std::string& line) {
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         std::cout.flush();
     };
     bool in_level = false;
-    while (game_seconds < minutes * 60.0) {
+    while (game_seconds < minutes * 60.0 && !velmaro::SignalWatch::requested()) {
         engine::Scene* scene = game.engine().scene();
         if (scene != nullptr) bot.step(*scene, kFrame * engine::Time::time_scale());
         game.frame(kFrame);
@@ -112,6 +113,6 @@ int main(int argc, char** argv) {
     report("end");
     bot.let_go(game.engine().scene());
     game.quit();
-    std::filesystem::remove_all(dir);
+    if (velmaro::SignalWatch::requested()) return 1;
     return errors == 0 ? 0 : 1;
 }

@@ -3,13 +3,13 @@
 // changed.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "autoplay/ScratchDirectory.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
@@ -194,11 +194,9 @@ BENCHMARK(BM_Frame300Objects)->Unit(benchmark::kMicrosecond);
 // lives in $TMPDIR (or /tmp): run it on the disk the game saves to for that disk's figure.
 void BM_SavePreferencesChangedInAFrame(benchmark::State& state) {
     const int changes = static_cast<int>(state.range(0));
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("velmaro-bench-prefs-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const velmaro::ScratchDirectory dir("velmaro-bench-prefs");
     {
-        engine::PreferenceStore store(dir / "preferences.db");
+        engine::PreferenceStore store(dir.path() / "preferences.db");
         for (int i = 0; i < 20; ++i) store.set_int("key" + std::to_string(i), i);  // a played store
         store.save();
         int coins = 0;
@@ -208,7 +206,6 @@ void BM_SavePreferencesChangedInAFrame(benchmark::State& state) {
         }
         state.SetItemsProcessed(state.iterations() * changes);
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SavePreferencesChangedInAFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 

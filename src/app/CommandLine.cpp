@@ -52,7 +52,10 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         } else if (arg == "--script") {
             cl.run.script = std::filesystem::path(value());
         } else if (arg == "--data-dir") {
-            cl.run.game.data_dir = std::filesystem::path(value());
+            std::string_view dir = value();
+            // An empty name would split the player's files between two folders.
+            if (dir.empty()) throw std::invalid_argument("--data-dir needs a folder, not ''");
+            cl.run.game.data_dir = std::filesystem::path(dir);
             cl.run.autoplay.data_dir = cl.run.game.data_dir;
         } else if (arg == "--content-dir") {
             cl.run.game.content_dir = std::filesystem::path(value());

@@ -9,12 +9,18 @@
 #include "headless/HeadlessApp.hpp"
 #include "scenes/ContentError.hpp"
 #ifdef VELMARO_HAS_DESKTOP
+#include <optional>
+
+#include "autoplay/ScratchDirectory.hpp"
 #include "desktop/app/DesktopApp.hpp"
+#include "headless/SignalWatch.hpp"
 #endif
 
 #ifdef VELMARO_HAS_DESKTOP
 namespace {
-velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
+// `demo_data` keeps the demo's scratch folder for as long as the window runs.
+velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl,
+                                        std::optional<velmaro::ScratchDirectory>& demo_data) {
     velmaro::DesktopOptions o;
     o.game = cl.run.game;
     o.width = cl.width;
@@ -33,8 +39,8 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl) {
     if (o.autoplay && !cl.run.autoplay.data_dir) {
         // The demo plays a fresh install and leaves the player's own progress alone, unless
         // told which data directory to play in.
-        o.game.data_dir = std::filesystem::temp_directory_path() / "velmaro-autoplay-demo";
-        std::filesystem::remove_all(o.game.data_dir);
+        demo_data.emplace("velmaro-autoplay-demo");
+        o.game.data_dir = demo_data->path();
     }
     return o;
 }
@@ -100,7 +106,12 @@ int main(int argc, char** argv) {
     }
     try {
 #ifdef VELMARO_HAS_DESKTOP
-        if (opens_window(options)) return velmaro::DesktopApp(desktop_options(options)).run();
+        if (opens_window(options)) {
+            // ^C and a kill end the window in order from here on, and the demo's folder with it.
+            velmaro::SignalWatch::install();
+            std::optional<velmaro::ScratchDirectory> demo_data;
+            return velmaro::DesktopApp(desktop_options(options, demo_data)).run();
+        }
 #endif
         return velmaro::HeadlessApp(options.run).run();
     } catch (const velmaro::ContentError& error) {

@@ -7,7 +7,6 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
@@ -56,11 +55,7 @@ std::pair<std::uint64_t, std::uint64_t> AutoplayOptions::parse_seeds(const std::
 }
 
 AutoplaySession::AutoplaySession(GameOptions game, HumanLimits limits, std::ostream& out)
-    : base_(std::move(game)),
-      limits_(limits),
-      out_(out),
-      data_dir_(std::filesystem::temp_directory_path() /
-                ("velmaro-autoplay-" + std::to_string(::getpid()))) {}
+    : base_(std::move(game)), limits_(limits), out_(out) {}
 
 void AutoplaySession::play_in(std::filesystem::path data_dir) {
     data_dir_ = std::move(data_dir);
@@ -68,9 +63,14 @@ void AutoplaySession::play_in(std::filesystem::path data_dir) {
 }
 
 std::unique_ptr<Game> AutoplaySession::fresh_game(std::optional<int> level, std::uint64_t seed) {
-    if (!own_data_) std::filesystem::remove_all(data_dir_);
+    if (!own_data_) {
+        // A new folder for every run: a fresh install, and a name no one could take first.
+        scratch_.emplace("velmaro-autoplay");
+        data_dir_ = scratch_->path();
+    }
     std::filesystem::create_directories(data_dir_);
     fresh_process_state(data_dir_);
+    engine::Time::start_at(clocks_start_);
     GameOptions options = base_;
     options.data_dir = data_dir_;
     options.level = level;
@@ -95,7 +95,7 @@ void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
     bot.let_go(game->engine().scene());
     game->quit();
     game.reset();
-    if (!own_data_) std::filesystem::remove_all(data_dir_);
+    scratch_.reset();
 }
 
 // Printed once the frame that made the change has ended, and with it that frame's save.
@@ -118,6 +118,7 @@ float AutoplaySession::limit_of(int level) const {
 LevelOutcome AutoplaySession::play_level(int level, std::uint64_t seed) {
     std::unique_ptr<Game> game = fresh_game(level, seed);
     Bot bot(limits_, CityNavigation::mesh(game->content().city), seed);
+    bot.start_clock_at(clocks_start_);
     bot.play_level(level);
     bot.after_level(Bot::AfterLevel::Stop);
     LevelOutcome outcome;
@@ -150,6 +151,7 @@ std::vector<LevelOutcome> AutoplaySession::journey(
     std::uint64_t seed, const std::function<void(Game&, const LevelOutcome&)>& check, int levels) {
     std::unique_ptr<Game> game = fresh_game(std::nullopt, seed);
     Bot bot(limits_, CityNavigation::mesh(game->content().city), seed);
+    bot.start_clock_at(clocks_start_);
     bot.after_level(Bot::AfterLevel::Next);
     std::vector<LevelOutcome> results;
     constexpr int kTriesPerLevel = 3;

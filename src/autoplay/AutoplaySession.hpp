@@ -19,6 +19,7 @@
 
 #include "autoplay/Bot.hpp"
 #include "autoplay/HumanLimits.hpp"
+#include "autoplay/ScratchDirectory.hpp"
 #include "scenes/Game.hpp"
 
 namespace velmaro {
@@ -51,6 +52,9 @@ public:
     // Asked every frame: true (a signal) ends the run there, through the game's quit step;
     // the level it cuts short is left "playing" and the exit status is 1.
     void stop_when(std::function<bool()> stop) { stop_ = std::move(stop); }
+    // Every run's game clock and the bot's start at `seconds`, as in a game that has been
+    // running for days (tests of long play).
+    void start_clocks_at(double seconds) { clocks_start_ = seconds; }
 
     // Exit status: 0 when every level played was won.
     int run(const AutoplayOptions& options);
@@ -90,8 +94,10 @@ private:
     std::ostream& out_;
     std::filesystem::path data_dir_;
     bool own_data_ = false;
+    std::optional<ScratchDirectory> scratch_;  // the run's own folder, when not the player's
     std::optional<std::pair<int, int>> progress_shown_;  // coins, levels open
     std::function<bool()> stop_;
+    double clocks_start_ = 0.0;
     std::int64_t frames_ = 0;
 };
 

@@ -165,7 +165,7 @@ void Bot::step(engine::Scene& scene, float dt) {
     }
     if (!in_level_) {
         in_level_ = true;
-        level_time_ = 0.0f;
+        level_time_ = 0.0;
         current_ = LevelOutcome{};
         current_.level = level_;
         route_.clear();
@@ -240,7 +240,7 @@ void Bot::finish_level(LevelOutcome::Result result) {
     if (current_.result != LevelOutcome::Result::Playing) return;
     const Sight& s = eyes_.sight();
     current_.result = result;
-    current_.seconds = level_time_;
+    current_.seconds = static_cast<float>(level_time_);
     current_.kills = s.kills;
     current_.health = s.health;
     done_.push_back(current_);
@@ -709,7 +709,10 @@ void Bot::fly_car(engine::Scene& scene, const KnownEnemy* target, const std::opt
         if (flat_distance(point, *goal) > 1.0f) point.y = std::max(point.y, 45.0f);
     } else {
         // Nothing seen yet: circle wide over the city to look for them.
-        point = s.me + glm::vec3(std::sin(now_ * 0.2f), 0.0f, std::cos(now_ * 0.2f)) * 150.0f;
+        const double turn = now_ * 0.2;
+        const glm::vec3 round(static_cast<float>(std::sin(turn)), 0.0f,
+                              static_cast<float>(std::cos(turn)));
+        point = s.me + round * 150.0f;
         point.y = 60.0f;
     }
     const glm::vec3 to = point - s.me;

@@ -50,6 +50,8 @@ public:
     // Next also moves the card to press on to the next level after a win.
     void after_level(AfterLevel what) { after_ = what; }
 
+    // The bot's own clock, game seconds since it began; a test of long play starts it late.
+    void start_clock_at(double seconds) { now_ = seconds; }
     // One frame: look, decide, press. `dt` is the game time the frame will advance.
     void step(engine::Scene& scene, float dt);
     // Hands the controls back: everything let go.
@@ -91,18 +93,20 @@ private:
     int level_ = -1;
     std::optional<int> next_card_;
     AfterLevel after_ = AfterLevel::Stop;
-    float now_ = 0.0f;
+    // Game seconds the bot has played, and the moments it keeps, in double: a float clock
+    // stops counting 1/60 s frames after some 115 hours of play.
+    double now_ = 0.0;
     float dt_ = 0.0f;
     // When each thing on screen was first noticed, for the reaction time.
-    std::vector<std::pair<std::string, float>> noticed_;
+    std::vector<std::pair<std::string, double>> noticed_;
     float last_view_yaw_ = 0.0f;
 
     // The level under way.
     bool in_level_ = false;
-    float level_time_ = 0.0f;
+    double level_time_ = 0.0;
     LevelOutcome current_;
     std::vector<LevelOutcome> done_;
-    float equip_pressed_at_ = -10.0f;
+    double equip_pressed_at_ = -10.0;
     PlayerForm last_form_ = PlayerForm::None;
     float burst_left_ = 0.0f;
     float pause_left_ = 0.0f;
@@ -122,12 +126,12 @@ private:
     std::size_t lookout_ = 0;
     glm::vec3 search_goal_{1e9f};  // the search goal being walked to, and the progress made
     float search_best_ = 0.0f;
-    float search_progress_at_ = 0.0f;
+    double search_progress_at_ = 0.0;
     float last_health_ = 1.0f;
-    float hurt_at_ = -10.0f;  // when the health bar last dropped
+    double hurt_at_ = -10.0;               // when the health bar last dropped
     std::optional<glm::vec3> fight_area_;  // where an enemy was last seen
     bool watching_video_ = false;
-    float revive_asked_at_ = 0.0f;
+    double revive_asked_at_ = 0.0;
     bool revive_pending_ = false;
 };
 

@@ -66,7 +66,7 @@ bool Sight::dialog(const std::string& name) const {
     return std::find(dialogs.begin(), dialogs.end(), name) != dialogs.end();
 }
 
-const Sight& Perception::look(engine::Scene& scene, float now) {
+const Sight& Perception::look(engine::Scene& scene, double now) {
     now_ = now;
     sight_ = Sight{};
     for (ScreenMarker* m : scene.find_components<ScreenMarker>()) {

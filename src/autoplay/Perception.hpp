@@ -24,8 +24,8 @@ enum class PlayerForm { None, Robot, Car, FlyingCar };
 struct KnownEnemy {
     engine::Ref<engine::GameObject> who;
     glm::vec3 position{0.0f};  // where it was last seen
-    float first_seen = 0.0f;   // game seconds
-    float last_seen = 0.0f;
+    double first_seen = 0.0;   // game seconds
+    double last_seen = 0.0;
     bool in_view = false;      // on screen right now
     bool airborne = false;
 };
@@ -63,7 +63,7 @@ public:
     explicit Perception(const HumanLimits& limits) : limits_(limits) {}
 
     // Looks at the scene once; `now` is game seconds since the bot began.
-    const Sight& look(engine::Scene& scene, float now);
+    const Sight& look(engine::Scene& scene, double now);
     const Sight& sight() const { return sight_; }
     // Enemies noticed at least a reaction time ago and not yet forgotten, nearest first.
     std::vector<const KnownEnemy*> enemies() const;
@@ -83,8 +83,8 @@ private:
     Sight sight_;
     std::vector<KnownEnemy> known_;
     std::vector<SlowZone> learned_zones_;  // the squares met so far, without knowing the city
-    float now_ = 0.0f;
-    float next_sight_check_ = 0.0f;
+    double now_ = 0.0;
+    double next_sight_check_ = 0.0;
 };
 
 }  // namespace velmaro

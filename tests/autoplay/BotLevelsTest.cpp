@@ -111,6 +111,25 @@ INSTANTIATE_TEST_SUITE_P(Levels, NoviceLevels, ::testing::Range(0, AutoplaySessi
                              return "Level" + std::to_string(info.param + 1);
                          });
 
+// A game left running for days: the game's clock and the bot's start where twelve days of
+// play would have them (2^20 s, past where a float clock stops counting 1/60 s steps), and a
+// level is still played to its end and won.
+TEST_F(BotLevels, ALevelIsStillWonAfterDaysOfPlay) {
+    AutoplaySession s = session();
+    s.start_clocks_at(1048576.0);
+    std::vector<std::string> played;
+    bool won = false;
+    for (std::uint64_t seed = 1; !won && seed <= 3; ++seed) {
+        const LevelOutcome o = s.play_level(0, seed);
+        played.push_back(AutoplaySession::summary(o));
+        won = o.result == LevelOutcome::Result::Won;
+        if (won) {
+            EXPECT_GT(o.seconds, 10.0f);  // the objective comes up 10 s in
+        }
+    }
+    EXPECT_TRUE(won) << ::testing::PrintToString(played);
+}
+
 using BotJourney = BotLevels;
 
 TEST_F(BotJourney, AFreshInstallThroughTheMenusTheStoryAndTheContracts) {

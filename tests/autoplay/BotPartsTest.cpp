@@ -4,13 +4,18 @@
 // ever once they are out of sight.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "autoplay/AutoplaySession.hpp"
 #include "autoplay/Controls.hpp"
@@ -22,6 +27,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/store/PreferenceStore.hpp"
+#include "platform/Services.hpp"
 #include "scenes/ContentError.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/ScreenMarker.hpp"
@@ -195,6 +201,74 @@ TEST(AutoplaySession, StoredLevelsOutOfRangeAreReadAsTheLastStoryLevel) {
     EXPECT_EQ(first, GameConstants::TotalLevels);
     engine::Log::set_stream(stderr);
     std::filesystem::remove_all(dir);
+}
+
+// $TMPDIR pointed at a private folder for one test.
+class PrivateTmpdir {
+public:
+    PrivateTmpdir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmaro-tmpdir-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        if (const char* was = std::getenv("TMPDIR")) was_ = was;
+        ::setenv("TMPDIR", path_.c_str(), 1);
+    }
+    ~PrivateTmpdir() {
+        if (was_) {
+            ::setenv("TMPDIR", was_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateTmpdir(const PrivateTmpdir&) = delete;
+    PrivateTmpdir& operator=(const PrivateTmpdir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path_)) {
+            out.push_back(e.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::filesystem::path path_;
+    std::optional<std::string> was_;
+};
+
+// Another user can make a folder in $TMPDIR under any name they can guess before the bot
+// does: the bot's run takes a new folder of a name no one knew, leaves theirs alone and
+// takes its own away when it ends.
+TEST(AutoplaySession, ARunPlaysInAFolderOfItsOwnAndLeavesNothingBehind) {
+    PrivateTmpdir tmp;
+    const std::filesystem::path taken =
+        tmp.path() / ("velmaro-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(taken);
+    std::ofstream(taken / "theirs") << "someone else's";
+
+    std::ostringstream out;
+    GameOptions options;
+    options.content_dir = ContentLoader::default_directory();
+    AutoplaySession session(options, HumanLimits::load(options.content_dir), out);
+    std::filesystem::path played_in;
+    session.stop_when([&] {
+        played_in = platform::Services::data_directory();
+        return true;
+    });
+    session.play_level(0, 1);
+
+    EXPECT_EQ(played_in.parent_path(), tmp.path());
+    EXPECT_EQ(played_in.filename().string().rfind("velmaro-autoplay-", 0), 0u) << played_in;
+    EXPECT_NE(played_in, taken);
+    std::string theirs;
+    std::getline(std::ifstream(taken / "theirs"), theirs);
+    EXPECT_EQ(theirs, "someone else's");
+    EXPECT_EQ(tmp.entries(), std::vector<std::string>{taken.filename().string()});
 }
 
 TEST(Controls, TheViewPadNeverTurnsFasterThanTheTurnRate) {

@@ -236,6 +236,8 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
         {{"velmaro", "--autoplay-profile", "expert"},
          "--autoplay-profile takes one of default, slowed, novice, not 'expert'"},
         {{"velmaro", "--autoplay-profile"}, "--autoplay-profile needs a value"},
+        {{"velmaro", "--data-dir", ""}, "--data-dir needs a folder, not ''"},
+        {{"velmaro", "--autoplay", "--data-dir", ""}, "--data-dir needs a folder"},
     };
     for (const Bad& b : bad) {
         try {

@@ -101,6 +101,32 @@ TEST_F(JsonLinesAnalyticsTest, ThrowsNamingTheFileWhenItCannotBeWritten) {
     }
 }
 
+// A link planted where the log goes would have the game append to, or create, a file of
+// someone else's choosing: the event fails instead, naming the log.
+TEST_F(JsonLinesAnalyticsTest, NeverWritesThroughALinkPlantedAtTheLog) {
+    TempDirectory elsewhere;
+    const std::filesystem::path victim = elsewhere / "victim";
+    platform_test::write_file(victim, "not the game's\n");
+    const std::filesystem::path nowhere = elsewhere / "created-through-the-link";
+    for (const std::filesystem::path& target : {victim, nowhere}) {
+        SCOPED_TRACE(target);
+        TempDirectory dir;
+        std::filesystem::create_symlink(target, dir / "analytics.jsonl");
+        JsonLinesAnalytics analytics(dir.path());
+        try {
+            analytics.log_event("planted", "n", 1);
+            ADD_FAILURE() << "written through the link";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find((dir / "analytics.jsonl").string()),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "analytics.jsonl"));
+    }
+    EXPECT_EQ(platform_test::read_file(victim), "not the game's\n");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
 TEST(RecordingAnalyticsTest, RecordsEachShapeAndFailsOnlyTheNextCallWhenAsked) {
     RecordingAnalytics analytics;
     analytics.log_event("plain");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,15 @@ std::vector<int> ids(const std::vector<LocalNotification>& list) {
     return out;
 }
 
+std::vector<std::string> entries_of(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 TEST(FileNotificationsTest, PendingNotificationsSurviveARestartAndAnIdIsPendingOnce) {
     TempDirectory dir;
     const auto folder = dir.path() / "data";
@@ -66,7 +76,8 @@ TEST(FileNotificationsTest, PendingNotificationsSurviveARestartAndAnIdIsPendingO
     EXPECT_EQ(second.pending()[1], expected);
     second.cancel(1234);
     EXPECT_EQ(ids(FileNotifications(folder).pending()), std::vector<int>{7});
-    EXPECT_FALSE(std::filesystem::exists(folder / "notifications.json.tmp"));
+    // No temporary file is left behind.
+    EXPECT_EQ(entries_of(folder), std::vector<std::string>{"notifications.json"});
 }
 
 TEST(FileNotificationsTest, ADamagedFileIsMovedAsideReportedOnceAndTreatedAsEmpty) {
@@ -133,13 +144,46 @@ TEST(FileNotificationsTest, ThrowsWhenTheFileCannotBeWrittenAndKeepsThePendingOn
     TempDirectory dir;
     FileNotifications notifications(dir.path());
     notifications.schedule(reminder(1, "kept", 1));
-    // A folder where the temporary file goes: the rename cannot happen, as root too.
-    std::filesystem::create_directory(dir / "notifications.json.tmp");
+    // A folder where the file goes: the rename cannot happen, as root too. The saved file
+    // waits outside meanwhile.
+    std::filesystem::rename(dir / "notifications.json", dir / "saved");
+    std::filesystem::create_directory(dir / "notifications.json");
     EXPECT_THROW(notifications.schedule(reminder(2, "lost", 1)), std::runtime_error);
     EXPECT_THROW(notifications.cancel(1), std::runtime_error);
     EXPECT_EQ(ids(notifications.pending()), std::vector<int>{1});
-    std::filesystem::remove(dir / "notifications.json.tmp");
+    EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"notifications.json", "saved"}))
+        << "a failed save leaves no temporary file behind";
+    std::filesystem::remove(dir / "notifications.json");
+    std::filesystem::rename(dir / "saved", dir / "notifications.json");
     EXPECT_EQ(ids(FileNotifications(dir.path()).pending()), std::vector<int>{1});
+}
+
+// Links planted in the data directory, at the file or where a temporary file of a known
+// name would go, are never written through: what they point at stays as it was, and the
+// notifications are saved in a file of the game's own.
+TEST(FileNotificationsTest, NeverWritesThroughALinkPlantedInTheFolder) {
+    TempDirectory elsewhere;
+    const std::filesystem::path victim = elsewhere / "victim";
+    platform_test::write_file(victim, "not the game's");
+    const std::filesystem::path nowhere = elsewhere / "created-through-the-link";
+    struct Case {
+        std::string planted;
+        std::filesystem::path target;
+    };
+    const Case cases[] = {{"notifications.json.tmp", victim},
+                          {"notifications.json.tmp", nowhere},
+                          {"notifications.json", victim}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planted + " -> " + c.target.string());
+        TempDirectory dir;
+        std::filesystem::create_symlink(c.target, dir / c.planted);
+        LogCapture log;  // a link to what is not a notifications file is reported as damaged
+        FileNotifications(dir.path()).schedule(reminder(1, "saved", 1));
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / "notifications.json"));
+        EXPECT_EQ(ids(FileNotifications(dir.path()).pending()), std::vector<int>{1});
+    }
+    EXPECT_EQ(platform_test::read_file(victim), "not the game's");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST(RecordingNotificationsTest, KeepsOnePerIdAndFailsOnlyTheNextCallWhenAsked) {

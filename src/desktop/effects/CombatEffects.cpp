@@ -19,8 +19,10 @@ constexpr glm::vec3 kTracerGlow{2.6f, 1.9f, 0.8f};
 constexpr glm::vec3 kMuzzleGlow{3.0f, 2.0f, 0.7f};
 constexpr glm::vec3 kSmokeGrey{0.78f, 0.78f, 0.8f};
 
-// A frame-to-frame flicker from a position on the clock, 0..1.
-float flicker(float t, float seed) {
+// A frame-to-frame flicker from a position on the clock, 0..1. The clock is taken round a
+// short dial first, where a float still tells one frame from the next.
+float flicker(double clock, float seed) {
+    const float t = static_cast<float>(std::fmod(clock, 1000.0));
     const float x = std::sin(t * 61.0f + seed * 17.0f) * 43758.5453f;
     return x - std::floor(x);
 }
@@ -168,8 +170,8 @@ void CombatEffects::muzzle(const glm::vec3& at, const glm::vec3& along, float se
 void CombatEffects::tracer(const glm::vec3& from, const glm::vec3& to, float offset) {
     const float length = glm::distance(from, to);
     const glm::vec3 dir = (to - from) / length;
-    const float travelled = std::fmod(clock_ * kTracerSpeed + offset * kTracerSpacing,
-                                      kTracerSpacing);
+    const auto travelled = static_cast<float>(
+        std::fmod(clock_ * kTracerSpeed + offset * kTracerSpacing, kTracerSpacing));
     for (float head = travelled; head < length + kTracerLength; head += kTracerSpacing) {
         const float a = std::max(head - kTracerLength, 0.0f);
         const float b = std::min(head, length);

@@ -87,7 +87,9 @@ private:
     std::unordered_map<const engine::GameObject*, Trail> trails_;
     std::unordered_map<const engine::MeshRenderer*, float> flashing_;
     Aim aim_;
-    float clock_ = 0.0f;
+    // Seconds of effects shown, in double: a float clock stops counting 1/60 s frames after
+    // some 115 hours of play, and the flicker and the tracers would freeze.
+    double clock_ = 0.0;
 };
 
 }  // namespace velmaro::desktop

@@ -18,4 +18,9 @@ void Time::reset() {
     in_fixed_step_ = false;
 }
 
+void Time::start_at(double seconds) {
+    reset();
+    time_ = unscaled_time_ = seconds;
+}
+
 }  // namespace engine

@@ -29,6 +29,9 @@ public:
     static void advance(float unscaled_seconds);
     static void set_in_fixed_step(bool on) { in_fixed_step_ = on; }
     static void reset();
+    // As reset(), with the game and real clocks reading `seconds`: a run that has gone on
+    // for days, for the tests of long play.
+    static void start_at(double seconds);
 
 private:
     static inline float delta_ = 0.0f;

@@ -66,9 +66,14 @@ void JsonLinesAnalytics::append(const std::string& line) {
         throw std::runtime_error("cannot create the folder " + path_.parent_path().string() +
                                  " for " + kFileName + ": " + error.message());
     }
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never through a symbolic link: one planted here would have the game append to, or
+    // create, a file of someone else's choosing.
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        throw std::runtime_error("cannot open " + path_.string() + ": " + std::strerror(errno));
+        const int failure = errno;
+        throw std::runtime_error("cannot open " + path_.string() + ": " +
+                                 (failure == ELOOP ? "it is a symbolic link, not a file of ours"
+                                                   : std::strerror(failure)));
     }
     std::size_t written = 0;
     int failure = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Analytics on the desktop: every event appended as one JSON line to analytics.jsonl in
 // the data directory, {"event":..., "params":{...}, "time": ISO-8601 UTC of the device
-// clock}. Each line goes out in one write, so a crash never leaves half an event.
+// clock}. Each line goes out in one write, so a crash never leaves half an event. The file
+// is never written through a symbolic link.
 
 #include <filesystem>
 #include <string>

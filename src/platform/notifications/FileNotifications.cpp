@@ -1,6 +1,7 @@
 #include "platform/notifications/FileNotifications.hpp"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -315,12 +316,14 @@ void FileNotifications::save(const std::vector<LocalNotification>& pending) cons
                               2, ' ', false, Json::error_handler_t::replace) +
                           "\n";
 
-    std::filesystem::path temp = path_;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own, created new: nothing planted under a known name is written through.
+    std::string temp_name = path_.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
     if (fd < 0) {
-        throw std::runtime_error("cannot create " + temp.string() + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot create a temporary file beside " + path_.string() + ": " +
+                                 std::strerror(errno));
     }
+    const std::filesystem::path temp = temp_name;
     try {
         write_all(fd, content, temp);
         if (::fsync(fd) != 0) {

@@ -1,8 +1,10 @@
 #pragma once
 // Local notifications on the desktop: the pending ones kept in notifications.json in the
 // data directory, so that a later run sees what an earlier one scheduled. Every change
-// rewrites the file atomically (temporary file, then rename). A damaged file is reported
-// in one log line, moved aside so nothing is lost, and treated as holding nothing.
+// rewrites the file atomically (a new temporary file of a unique name beside it, then
+// rename), so a symbolic link planted in the folder is never written through. A damaged
+// file is reported in one log line, moved aside so nothing is lost, and treated as holding
+// nothing.
 // Fire times are kept to the second.
 
 #include <filesystem>
