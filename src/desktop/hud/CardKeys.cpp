@@ -145,8 +145,8 @@ std::string CardKeys::objective_line(int level) const {
 
 engine::ScreenRect CardKeys::place(const engine::ScreenRect& block, glm::vec2 size,
                                    glm::vec2 window, float gap) {
-    const float x = std::clamp(block.center().x - size.x * 0.5f, 0.0f,
-                               std::max(0.0f, window.x - size.x));
+    const float x =
+        std::clamp(block.center().x - size.x * 0.5f, 0.0f, std::max(0.0f, window.x - size.x));
     float y = block.max().y + gap;
     if (y + size.y > window.y) y = std::max(0.0f, block.min.y - gap - size.y);
     return {{x, y}, size};

@@ -90,7 +90,7 @@ private:
     std::map<std::string, UiAction, std::less<>> actions_;           // by key
     std::map<std::string, std::vector<AxisKey>, std::less<>> axes_;  // by key
     std::map<std::string, engine::Key, std::less<>> engine_keys_;    // by key
-    std::map<std::string, float, std::less<>> climb_keys_;            // tilt by key, up +1
+    std::map<std::string, float, std::less<>> climb_keys_;           // tilt by key, up +1
     std::set<std::string, std::less<>> held_;
     std::map<std::string, engine::Ref<engine::Button>, std::less<>> held_buttons_;  // by key
 };

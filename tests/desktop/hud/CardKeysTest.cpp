@@ -24,7 +24,8 @@ std::string line(const std::string& text) {
 
 std::string joined(std::initializer_list<const char*> items) {
     std::string out;
-    for (const char* item : items) out += (out.empty() ? "" : CardKeys::kSeparator) + std::string(item);
+    for (const char* item : items)
+        out += (out.empty() ? "" : CardKeys::kSeparator) + std::string(item);
     return out;
 }
 
@@ -62,9 +63,8 @@ TEST(CardKeys, NameTheBoundKeysOfTheControlsACardSpeaksOf) {
 TEST(CardKeys, TheFirstLevelsObjectiveNamesTheKeysItNeeds) {
     const InputMapper keys;
     const CardKeys cards(keys);
-    EXPECT_EQ(cards.objective_line(0),
-              joined({"W A S D / arrows: drive, steer the jet", "3: take off", "B: boost (hold)",
-                      "2: land"}));
+    EXPECT_EQ(cards.objective_line(0), joined({"W A S D / arrows: drive, steer the jet",
+                                               "3: take off", "B: boost (hold)", "2: land"}));
     EXPECT_EQ(cards.objective_line(3), "");
 }
 

@@ -16,9 +16,12 @@ TEST(FlightGauge, TellsTheSecondsOfFlightTheEnergyHolds) {
         const char* label;
     };
     const Case cases[] = {
-        {1.0f, 0.03f, "33 s of flight"}, {0.5f, 0.03f, "16 s of flight"},
-        {0.299f, 0.03f, "9 s of flight"}, {0.0f, 0.03f, "0 s of flight"},
-        {-0.1f, 0.03f, "0 s of flight"}, {1.0f, 0.1f, "10 s of flight"},
+        {1.0f, 0.03f, "33 s of flight"},
+        {0.5f, 0.03f, "16 s of flight"},
+        {0.299f, 0.03f, "9 s of flight"},
+        {0.0f, 0.03f, "0 s of flight"},
+        {-0.1f, 0.03f, "0 s of flight"},
+        {1.0f, 0.1f, "10 s of flight"},
         {1.0f, 0.0f, ""},
     };
     for (const Case& c : cases) {
