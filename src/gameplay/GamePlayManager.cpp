@@ -328,7 +328,9 @@ void GamePlayManager::EnemyKilled() {
         }
         return;
     }
-    // Contract levels never complete on kills: each cleared run repairs the robot.
+    // Contract levels never complete on kills: each cleared run repairs the robot. The arena's
+    // counter shows each kill of the wave, its last one too, before the count starts again.
+    if (GameConstants::currentLevel == kArenaLevel) show_enemy_counter();
     if (!target_reached) return;
     enemiesKilledSoFar = 0;
     HeroControllerExtension* robot = playerControllerExtension.get();
@@ -343,6 +345,10 @@ void GamePlayManager::LevelCompleteHandler() {
 
 engine::Sequence GamePlayManager::RefreshEnemyCounter(float delay) {
     co_await engine::wait(delay);
+    show_enemy_counter();
+}
+
+void GamePlayManager::show_enemy_counter() {
     if (GpUiManager* hud = gpUiManager.get()) {
         hud->UpdateEnemyBar(std::to_string(enemiesKilledSoFar) + "/" +
                             std::to_string(totalEnemiesToKill));

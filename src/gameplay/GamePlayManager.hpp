@@ -46,8 +46,10 @@ public:
     static constexpr float kConversionButtonsDelay = 12.0f;
     static constexpr float kCompletionDelay = 1.5f;
     static constexpr float kContractHeal = 10.0f;
-    // The arena repairs half as much per cleared wave.
-    static constexpr int kSingleHealLevel = 17;
+    // The arena: the one contract whose HUD counts its waves' kills; it repairs half as much
+    // per cleared wave.
+    static constexpr int kArenaLevel = 17;
+    static constexpr int kSingleHealLevel = kArenaLevel;
     static constexpr float kCombatTogglePulse = 0.1f;
     static constexpr float kGunClipSpeed = 5.0f;
     static constexpr float kGunOpenSeconds = 0.7f;
@@ -228,6 +230,7 @@ private:
     void leave_level();
 
     engine::Sequence RefreshEnemyCounter(float delay);
+    void show_enemy_counter();
     engine::Sequence CompleteAfterDelay();
     engine::Sequence ConversionButtons();
     engine::Sequence CombatTogglePulse();

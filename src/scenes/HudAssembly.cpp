@@ -240,12 +240,13 @@ struct Builder {
         auto& overlay = o.add_component<TutorialOverlay>();
         K::panel(scene, o, "Panel", kCenter, {0, 0}, {640, 420}, kPanel);
         K::label(scene, o, "Title", "CONTROLS", kCenter, {0, -170}, {600, 44}, 32, true);
-        float y = -110.0f;
+        // Spaced for a line of keys beneath each, as a desktop shows.
+        float y = -118.0f;
         int n = 0;
         for (const std::string& line : lines) {
             std::string line_name = "Line" + std::to_string(n++);
             K::label(scene, o, line_name.c_str(), line, kCenter, {0, y}, {580, 34}, 22);
-            y += 44.0f;
+            y += 56.0f;
         }
         auto& close =
             K::button(scene, o, "CloseButton", "GOT IT", kCenter, {0, 160}, {200, 64}, kConfirm);

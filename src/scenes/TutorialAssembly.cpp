@@ -46,9 +46,10 @@ void TutorialAssembly::build() {
     canvas.add_component<engine::Canvas>().sort_order =
         Kit::kFadeCanvasOrder - 5;  // under the fades
     GameObject& heading = K::child(scene, canvas, "TutorialHeading", false);
-    K::panel(scene, heading, "Back", K::kTop, {0, 96}, {640, 86}, K::kPanel);
+    // Below the status bars, which it would cover at the top.
+    K::panel(scene, heading, "Back", K::kTop, {0, 144}, {640, 86}, K::kPanel);
     t.tutorialTextField = K::label(scene, heading, "TutorialText", mission->texts[0], K::kTop,
-                                   {0, 104}, {600, 70}, 22, true);
+                                   {0, 152}, {600, 70}, 22, true);
     t.tutorialHeading = heading;
     GameObject& look = K::child(scene, canvas, "TouchPadHint", false);
     K::panel(scene, look, "Area", K::kRight, {-60, -40}, {420, 300}, {1.0f, 1.0f, 1.0f, 0.12f});

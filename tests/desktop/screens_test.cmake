@@ -75,11 +75,13 @@ play(screens_time_up)
 play(screens_rescue)
 play(screens_incident)
 play(screens_wall)
+play(screens_tutorial)
 
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
 set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
-             complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk)
+             complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk
+             objective-keys controls-keys tutorial-flight)
 foreach(p IN LISTS pictures)
   set(png ${shots}/${p}.png)
   if(NOT EXISTS ${png})
@@ -182,7 +184,8 @@ endforeach()
 if(PUBLISH)
   file(MAKE_DIRECTORY ${PUBLISH})
   foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
-            fight jet pause complete revive failed rescue-spot rescue-carry incident conversion street-dusk)
+            fight jet pause complete revive failed rescue-spot rescue-carry incident conversion street-dusk
+            objective-keys controls-keys tutorial-flight)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     file(SIZE ${PUBLISH}/${p}.png bytes)

@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "2/2",
                  20.0f},
         KillCase{"TypeZeroCompletes", 5, {{Step::Target, 2}, {Step::Kills, 2}}, true, "2/2", 20.0f},
-        // Contract levels heal instead, start again from 0 and leave the HUD counter alone.
+        // Contract levels heal instead and start again from 0; only the arena shows its kills.
         KillCase{"ContractHealsByTwenty",
                  13,
                  {{Step::Target, 3}, {Step::Kills, 3}},
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  "0/3",
                  60.0f},
-        KillCase{"ArenaHealsByTen", 17, {{Step::Target, 3}, {Step::Kills, 3}}, false, "0/3", 30.0f},
+        KillCase{"ArenaHealsByTen", 17, {{Step::Target, 3}, {Step::Kills, 3}}, false, "3/3", 30.0f},
         KillCase{"ContractShortOfTheTargetDoesNotHeal",
                  14,
                  {{Step::Target, 3}, {Step::Kills, 2}},

@@ -47,6 +47,25 @@ protected:
         frames(1);
     }
 
+    // The arena's robots of the wave now out, waiting up to 10 s for them.
+    std::vector<engine::Ref<engine::GameObject>> arena_wave() {
+        std::vector<engine::Ref<engine::GameObject>> robots;
+        for (int i = 0; i < 600 && robots.empty(); ++i) {
+            frames(1);
+            for (CharacterDamage* d : scene().find_components<CharacterDamage>()) {
+                if (d->game_object().compare_tag("Enemy")) robots.emplace_back(d->game_object());
+            }
+        }
+        return robots;
+    }
+
+    // Shoots the robot with the minigun until it is dead.
+    static void destroy(const engine::Ref<engine::GameObject>& robot) {
+        for (int shot = 0; shot < 5000 && robot.alive() && robot->compare_tag("Enemy"); ++shot) {
+            MiniGun_FireScript_Handler::GunBulletsFired.raise(*robot.get());
+        }
+    }
+
     engine::GameObject& player_form() {
         for (engine::GameObject* o : {coordinator().myPlayer.get(), coordinator().jet.get(),
                                       coordinator().groundCar.get()}) {
@@ -287,29 +306,41 @@ TEST_P(GangLevels, HandTheFirstCivilianToTheAmbulanceAndTheSecondToTheHospital) 
 
 INSTANTIATE_TEST_SUITE_P(EveryGang, GangLevels, ::testing::Values(14, 15, 16));
 
+// TARGETS counts each wave's kills as they fall, the wave's last one too, and starts again
+// at 0 for the next wave.
+TEST_F(MissionLevels, TheArenaCounterCountsEachWavesKills) {
+    start_level(17);
+    read_objective();
+    const auto counter = [this] { return coordinator().gpUiManager->criminalCount->text; };
+    for (int wave = 0; wave < 5; ++wave) {
+        SCOPED_TRACE("wave " + std::to_string(wave + 1));
+        const auto robots = arena_wave();
+        ASSERT_FALSE(robots.empty());
+        frames(2);
+        const std::string of = "/" + std::to_string(robots.size());
+        EXPECT_EQ(counter(), "0" + of);
+        int killed = 0;
+        for (const auto& robot : robots) {
+            destroy(robot);
+            frames(1);
+            EXPECT_EQ(counter(), std::to_string(++killed) + of);
+        }
+        wait(1.0f);  // the cleared wave's count stays up through the break
+        EXPECT_EQ(counter(), std::to_string(killed) + of);
+    }
+}
+
 TEST_F(MissionLevels, TheArenaOpensItsExitAfterTheFifthWave) {
     start_level(17);
     read_objective();
     engine::GameObject& exit = in_level(17, "ExitPad");
     for (int wave = 0; wave < 5; ++wave) {
         SCOPED_TRACE("wave " + std::to_string(wave + 1));
-        std::vector<CharacterDamage*> robots;
-        for (int i = 0; i < 600 && robots.empty(); ++i) {
-            frames(1);
-            for (CharacterDamage* d : scene().find_components<CharacterDamage>()) {
-                if (d->game_object().compare_tag("Enemy")) robots.push_back(d);
-            }
-        }
+        const auto robots = arena_wave();
         ASSERT_GE(robots.size(), 2u);
         ASSERT_LE(robots.size(), 5u);
         EXPECT_FALSE(exit.active_in_hierarchy());
-        for (CharacterDamage* robot : robots) {
-            const engine::Ref<engine::GameObject> target(robot->game_object());
-            for (int shot = 0; shot < 5000 && target.alive() && target->compare_tag("Enemy");
-                 ++shot) {
-                MiniGun_FireScript_Handler::GunBulletsFired.raise(*target.get());
-            }
-        }
+        for (const auto& robot : robots) destroy(robot);
         frames(2);
     }
     wait(3.5f);

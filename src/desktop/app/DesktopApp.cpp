@@ -43,6 +43,8 @@
 #include "engine/core/ScopeGuard.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/core/Time.hpp"
+#include "gameplay/GamePlayManager.hpp"
+#include "gameplay/HeroCtrl.hpp"
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
@@ -84,6 +86,13 @@ public:
     ImGuiSession(const ImGuiSession&) = delete;
     ImGuiSession& operator=(const ImGuiSession&) = delete;
 };
+
+// The robot is in the air: the climb keys tilt its view.
+bool robot_flying() {
+    const GamePlayManager* coordinator = GamePlayManager::instance.get();
+    const HeroCtrl* robot = coordinator ? coordinator->playerController.get() : nullptr;
+    return robot != nullptr && robot->is_active_and_enabled() && robot->PlayerState();
+}
 
 }  // namespace
 
@@ -377,7 +386,8 @@ int DesktopApp::run() {
                 engine::Input::set_axis(name, modal ? 0.0f : value);
             }
             engine::Input::set_axis(PointerInput::kTouchX, modal ? 0.0f : axes.touch.x);
-            engine::Input::set_axis(PointerInput::kTouchY, modal ? 0.0f : axes.touch.y);
+            engine::Input::set_axis(PointerInput::kTouchY,
+                                    modal ? 0.0f : keys.touch_pitch(axes.touch.y, robot_flying()));
         }
 
         // Pictures take at most a quarter of a fast-forward, however slow the renderer.

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "desktop/hud/CardKeys.hpp"
+#include "desktop/hud/FlightGauge.hpp"
 #include "desktop/hud/HudVisibility.hpp"
 #include "desktop/hud/UiLayout.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Widget.hpp"
+#include "level/ObjectiveDialogueHandler.hpp"
+#include "state/GameConstants.hpp"
 
 namespace velmaro::desktop {
 
@@ -34,6 +38,14 @@ glm::vec4 label_color(glm::vec4 face) {
     return luma > 0.6f && face.w > 0.3f ? glm::vec4(0.1f, 0.1f, 0.12f, 1.0f) : glm::vec4(1.0f);
 }
 
+// The objective dialog's text, whose key line is the level's own.
+bool objective_text(const engine::Text& text) {
+    const engine::GameObject* dialog = text.game_object().parent();
+    const auto* handler =
+        dialog != nullptr ? dialog->get_component<velmaro::ObjectiveDialogueHandler>() : nullptr;
+    return handler != nullptr && handler->objectiveTextField.get() == &text;
+}
+
 }  // namespace
 
 bool UiDrawer::has_visible_widgets(const engine::Scene& scene) {
@@ -51,6 +63,7 @@ void UiDrawer::draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 wind
             text(list, *t, window);
         } else if (const auto* i = dynamic_cast<const engine::Image*>(w)) {
             if (showcase_ == nullptr || !showcase_->replace(list, *i, window)) image(list, *i, window);
+            FlightGauge(painter_).draw_on(list, *i, window);
         } else if (const auto* s = dynamic_cast<const engine::Slider*>(w)) {
             slider(list, *s, window);
         }
@@ -190,6 +203,31 @@ void UiDrawer::text(ImDrawList* list, const engine::Text& t, glm::vec2 window) c
     if (plain.empty()) return;
     painter_.text(list, plain, UiLayout::font_pixels(t, window), t.color, UiLayout::rect(t, window),
                   t.alignment, t.bold);
+    key_line(list, t, plain, window);
+}
+
+void UiDrawer::key_line(ImDrawList* list, const engine::Text& t, std::string_view plain,
+                        glm::vec2 window) const {
+    if (t.color.w <= 0.0f) return;
+    const CardKeys cards(keys_);
+    std::string keys = objective_text(t) ? cards.objective_line(GameConstants::currentLevel) : "";
+    if (keys.empty()) keys = cards.line(plain);
+    if (keys.empty()) return;
+    const engine::ScreenRect r = UiLayout::rect(t, window);
+    const float text_px = UiLayout::font_pixels(t, window);
+    const glm::vec2 text_size = painter_.measure(plain, text_px, t.bold, r.size.x);
+    const engine::ScreenRect block{UiLayout::align(r, text_size, t.alignment), text_size};
+    // As wide as the card at most, so it stays on the card's panel.
+    float px = std::max(UiLayout::kMinFontPixels, text_px * 0.7f);
+    const float wide = painter_.measure(keys, px, true).x * 1.1f;
+    if (wide > r.size.x && wide > 0.0f)
+        px = std::max(UiLayout::kMinFontPixels, px * r.size.x / wide);
+    const glm::vec2 pad{px * 0.5f, px * 0.15f};
+    const glm::vec2 size = painter_.measure(keys, px, true) + pad * 2.0f;
+    const engine::ScreenRect at = CardKeys::place(block, size, window, px * 0.2f);
+    painter_.rect(list, at, {0.05f, 0.05f, 0.08f, 0.75f * t.color.w}, px * 0.4f);
+    painter_.text(list, keys, px, {1.0f, 0.9f, 0.4f, t.color.w}, at,
+                  engine::TextAlignment::middle_center, true, false);
 }
 
 }  // namespace velmaro::desktop

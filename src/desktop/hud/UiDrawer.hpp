@@ -2,8 +2,9 @@
 // The engine's widgets drawn from their state, back to front in the engine's draw order:
 // images (colour and alpha, filled bars and sweeps, icons by sprite name), buttons (greyed
 // when not interactable, lit under the pointer, pressed while held, the key that presses
-// them in a corner), sliders and texts. Nothing here changes the game; pointers and keys
-// act through PointerInput and InputMapper.
+// them in a corner), sliders and texts, a card's text with the keys it names beneath it (see
+// CardKeys) and the robot's energy bar with its seconds of flight (FlightGauge). Nothing here
+// changes the game; pointers and keys act through PointerInput and InputMapper.
 
 #include <glm/vec2.hpp>
 
@@ -44,6 +45,8 @@ private:
                 glm::vec2 window, glm::vec2 pointer, bool show_keys) const;
     void slider(ImDrawList* list, const engine::Slider& slider, glm::vec2 window) const;
     void text(ImDrawList* list, const engine::Text& text, glm::vec2 window) const;
+    void key_line(ImDrawList* list, const engine::Text& text, std::string_view plain,
+                  glm::vec2 window) const;
 
     // Draws a sprite that is one of our textures, the part a fill shows; false when it is not.
     bool textured(ImDrawList* list, const engine::Image& image, const engine::ScreenRect& r) const;

@@ -19,6 +19,9 @@ bool has_press_binding(const engine::Button& b, const std::vector<std::string>& 
     return false;
 }
 
+// What the key cap says.
+std::string cap(const std::string& key) { return key == "Return" ? "Enter" : key; }
+
 }  // namespace
 
 InputMapper::InputMapper() {
@@ -38,6 +41,9 @@ InputMapper::InputMapper() {
                     {"Space", engine::Key::Space},
                     {"Return", engine::Key::Enter},
                     {"Tab", engine::Key::Tab}};
+    // Space jumps on foot; in flight nothing else needs it, so it climbs there, C beside it
+    // descends.
+    climb_keys_ = {{"Space", 1.0f}, {"C", -1.0f}};
 
     const UiAction fire{
         "fire (hold)", {"fireButtonPressed", "OnFirePressed", "OnFireDown"}, {"OnFireUp"}, true};
@@ -198,17 +204,50 @@ std::string InputMapper::key_label(const engine::Button& button) const {
             }
         }
     }
-    // What the key cap says.
-    if (best == "Return") return "Enter";
-    return best;
+    return cap(best);
+}
+
+std::string InputMapper::keys_for(std::string_view operation) const {
+    std::vector<std::string> found;
+    for (const auto& [key, action] : actions_) {
+        for (const std::string& op : action.operations) {
+            if (op == operation) found.push_back(cap(key));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        return a.size() < b.size();
+    });
+    std::string out;
+    for (const std::string& key : found) out += (out.empty() ? "" : " / ") + key;
+    return out;
+}
+
+float InputMapper::touch_pitch(float dragged, bool flying) const {
+    float tilt = dragged;
+    if (flying) {
+        for (const auto& [key, direction] : climb_keys_) {
+            if (held_.contains(key)) tilt += direction;
+        }
+    }
+    return std::clamp(tilt, -1.0f, 1.0f);
+}
+
+std::string InputMapper::climb_keys() const {
+    std::vector<std::pair<float, std::string>> ordered;
+    for (const auto& [key, direction] : climb_keys_) ordered.emplace_back(-direction, key);
+    std::sort(ordered.begin(), ordered.end());
+    std::string out;
+    for (const auto& [direction, key] : ordered) out += (out.empty() ? "" : " / ") + key;
+    return out;
 }
 
 std::vector<InputMapper::KeyHelp> InputMapper::help() const {
     std::vector<KeyHelp> out{
-        {"W A S D / arrows", "move (robot, car), steer the jet"},
+        {kMoveKeys, "move (robot, car), steer the jet"},
         {"I J K L", "jet pitch and roll"},
-        {"drag / right mouse button", "turn the camera (touch pad)"},
+        {kLookMouse, "turn the camera (touch pad)"},
         {"Space", "jump"},
+        {climb_keys(), "climb / descend while flying"},
         {"Left Shift", "hold the camera still while moving"},
     };
     std::map<std::string, std::string> by_action;

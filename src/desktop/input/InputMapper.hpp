@@ -5,6 +5,8 @@
 // the action keys press whichever pressable button bound to the action's handler the
 // pointer could reach (not hidden, not under a dialog), so they follow the scene's bindings
 // as the HUD changes. Hold actions (fire, boost) press on key down and release on key up.
+// While the robot flies, the climb keys tilt the view as a drag on the touch pad would: its
+// flight follows the view, so looking up climbs and looking down descends.
 
 #include <glm/vec2.hpp>
 #include <map>
@@ -43,6 +45,9 @@ public:
     };
 
     static constexpr std::string_view kJumpButton = "Jump";
+    // What the movement sticks and the touch pad are on a desktop.
+    static constexpr const char* kMoveKeys = "W A S D / arrows";
+    static constexpr const char* kLookMouse = "drag / right mouse button";
 
     InputMapper();
 
@@ -57,11 +62,19 @@ public:
     float axis(std::string_view name) const;
     bool axis_held(std::string_view name) const;
     static const std::vector<std::string>& axis_names();
+    // The touch pad's vertical axis this frame: the pointer's drag and, while the robot flies,
+    // the climb keys' tilt (up positive), together at most a full deflection.
+    float touch_pitch(float dragged, bool flying) const;
+    // The climb keys, up before down ("Space / C").
+    std::string climb_keys() const;
 
     const UiAction* action_for_key(std::string_view key) const;
     std::optional<engine::Key> engine_key_for(std::string_view key) const;
     // The key label to show on a button its bindings tie to an action ("F"); empty if none.
     std::string key_label(const engine::Button& button) const;
+    // Every key bound to an action that presses the handler's operation, shortest first, as the
+    // key caps read ("F / Left Ctrl"); empty when no key does.
+    std::string keys_for(std::string_view operation) const;
     std::vector<KeyHelp> help() const;
 
     static bool matches(const engine::Binding& binding, std::string_view operation);
@@ -77,6 +90,7 @@ private:
     std::map<std::string, UiAction, std::less<>> actions_;           // by key
     std::map<std::string, std::vector<AxisKey>, std::less<>> axes_;  // by key
     std::map<std::string, engine::Key, std::less<>> engine_keys_;    // by key
+    std::map<std::string, float, std::less<>> climb_keys_;           // tilt by key, up +1
     std::set<std::string, std::less<>> held_;
     std::map<std::string, engine::Ref<engine::Button>, std::less<>> held_buttons_;  // by key
 };

@@ -88,6 +88,50 @@ TEST_F(DesktopInputTest, EngineKeysAndJumpFollowTheKeyboard) {
     EXPECT_FALSE(engine::Input::key(engine::Key::LeftShift));
 }
 
+// In flight the climb keys tilt the view as a drag up or down would, the drag adding to them;
+// on foot they leave the view to the drag, and Space still jumps.
+TEST_F(DesktopInputTest, ClimbKeysTiltTheViewWhileFlying) {
+    InputMapper keys;
+    struct Case {
+        std::vector<const char*> held;
+        float dragged;
+        bool flying;
+        float pitch;
+    };
+    const Case cases[] = {
+        {{"Space"}, 0.0f, true, 1.0f},      {{"C"}, 0.0f, true, -1.0f},
+        {{"Space", "C"}, 0.0f, true, 0.0f}, {{"Space"}, 0.5f, true, 1.0f},
+        {{"C"}, 0.25f, true, -0.75f},       {{"Space"}, 0.0f, false, 0.0f},
+        {{"C"}, -0.25f, false, -0.25f},     {{"W"}, 0.0f, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        for (const char* k : c.held) keys.key_down(k, &scene(), window);
+        EXPECT_FLOAT_EQ(keys.touch_pitch(c.dragged, c.flying), c.pitch)
+            << c.held.front() << (c.flying ? " flying" : " on foot") << " drag " << c.dragged;
+        for (const char* k : c.held) keys.key_up(k, &scene(), window);
+        EXPECT_FLOAT_EQ(keys.touch_pitch(0.0f, true), 0.0f);
+    }
+    keys.key_down("Space", &scene(), window);
+    EXPECT_TRUE(engine::Input::button(InputMapper::kJumpButton));
+    keys.release_all();
+    EXPECT_FLOAT_EQ(keys.touch_pitch(0.0f, true), 0.0f);
+    EXPECT_EQ(keys.climb_keys(), "Space / C");
+}
+
+// The keys named for a handler are the ones that press it, as the key caps read.
+TEST_F(DesktopInputTest, KeysForAnOperationAreThoseThatPressIt) {
+    InputMapper keys;
+    EXPECT_EQ(keys.keys_for("fireButtonPressed"), "F / Left Ctrl");
+    EXPECT_EQ(keys.keys_for("flyButtonPressed"), "G");
+    EXPECT_EQ(keys.keys_for("OkButtonClicked"), "Enter");
+    EXPECT_EQ(keys.keys_for("FlyingCarPressed"), "3");
+    EXPECT_EQ(keys.keys_for("myflyButtonPressed"), "");
+    // The key help names the climb keys beside the others.
+    bool climb_listed = false;
+    for (const InputMapper::KeyHelp& row : keys.help()) climb_listed |= row.keys == "Space / C";
+    EXPECT_TRUE(climb_listed);
+}
+
 TEST_F(DesktopInputTest, ActionKeysPressTheVisibleButtonBoundToTheirHandler) {
     InputMapper keys;
     auto& hidden = button("HiddenRocket", {0, 0});
