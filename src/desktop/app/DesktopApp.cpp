@@ -23,7 +23,9 @@
 #include "desktop/app/Window.hpp"
 #include "desktop/audio/AudioBackend.hpp"
 #include "desktop/hud/CombatHud.hpp"
+#include "desktop/hud/HudControls.hpp"
 #include "desktop/hud/HudVisibility.hpp"
+#include "desktop/hud/LowHealthWarning.hpp"
 #include "desktop/hud/MiniMapPanel.hpp"
 #include "desktop/hud/MissionPointer.hpp"
 #include "desktop/hud/MissionTargets.hpp"
@@ -156,6 +158,7 @@ int DesktopApp::run() {
     ui.set_showcase(&showcase);
     OverlayDrawer overlays(painter, keys);
     MissionPointer pointer(painter);
+    const LowHealthWarning warning;
     MiniMapPanel minimap(painter, &game.content().city);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
@@ -185,17 +188,22 @@ int DesktopApp::run() {
         picture_seconds = 0.0f;
         // Under the widgets, so the HUD's dialogs cover the sights and the guides; a cutscene
         // shows none of them.
+        bool heartbeat = false;
         if (HudVisibility(scene).hud_shown()) {
+            const std::vector<engine::ScreenRect> controls =
+                HudControls::rects(HudControls::of(scene, window_size));
             if (scene.name() == std::string(GamePlayScene::kName)) {
-                CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size,
-                                renderer.combat().aim(), renderer.view_matrix(),
-                                renderer.projection_matrix());
+                const CombatEffects::Aim& aim = renderer.combat().aim();
+                CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size, aim,
+                                renderer.view_matrix(), renderer.projection_matrix(), controls);
+                heartbeat = LowHealthWarning::warns(aim.health);
             }
             const MissionTargets targets = MissionTargets::of(scene);
             if (MiniMapPanel::shown(scene))
                 minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
-            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size, controls);
         }
+        audio.set_cue(warning.heartbeat(), heartbeat);
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.

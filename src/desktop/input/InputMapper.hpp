@@ -62,6 +62,10 @@ public:
     std::optional<engine::Key> engine_key_for(std::string_view key) const;
     // The key label to show on a button its bindings tie to an action ("F"); empty if none.
     std::string key_label(const engine::Button& button) const;
+    // The label the button shows now: of the keys tied to it, those that would press this very
+    // button (two buttons on one action show the key once, on the one it presses).
+    std::string shown_key_label(const engine::Scene& scene, const engine::Button& button,
+                                glm::vec2 window) const;
     std::vector<KeyHelp> help() const;
 
     static bool matches(const engine::Binding& binding, std::string_view operation);

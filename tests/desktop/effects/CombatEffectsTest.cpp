@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "combat/CharacterDamage.hpp"
 #include "combat/DamageManager.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/NPCAttack.hpp"
@@ -99,6 +100,57 @@ TEST_F(CombatEffectsTest, AnEnemyHitGlowsForAMomentAndTheHudMarksTheHitAndTheHur
     velmaro::NPCAttack::ConsumePlayerHealth.raise(3.0f);
     effects.update(scene(), kFrame, true);
     EXPECT_EQ(effects.aim().since_hurt, 0.0f);
+}
+
+// The enemies as the HUD marks them: their health against the most they had, struck once it
+// falls (whatever weapon took it, so the hit marker shows for rockets and the jet's guns
+// too), and shooting while a gun with the player in reach has just fired.
+TEST_F(CombatEffectsTest, EnemiesCarryTheirHealthTheirHitsAndWhetherTheyShoot) {
+    auto& damage = enemy_->add_component<velmaro::CharacterDamage>();
+    damage.hitPoints = 80.0f;
+    auto& gun = scene().create_object("Gun", enemy_).add_component<velmaro::NPCAttack>();
+    gun.range = 45.0f;
+    gun.fireRate = 0.8f;
+    // A child tagged as the enemy too is a part of it, not a second enemy.
+    scene().create_object("Head", enemy_).set_tag("Enemy");
+    CombatEffects effects;
+    effects.update(scene(), kFrame, true);
+    ASSERT_EQ(effects.aim().foes.size(), 1u);
+    CombatEffects::Foe foe = effects.aim().foes[0];
+    EXPECT_FLOAT_EQ(foe.health, 1.0f);
+    EXPECT_FALSE(foe.hit);
+    EXPECT_FALSE(foe.shooting);
+    EXPECT_GT(foe.position.y, enemy_->transform().position().y);  // over its head
+
+    damage.hitPoints = 20.0f;  // a rocket's blast: no bullet event
+    effects.update(scene(), kFrame, true);
+    foe = effects.aim().foes[0];
+    EXPECT_FLOAT_EQ(foe.health, 0.25f);
+    EXPECT_TRUE(foe.hit);
+    EXPECT_EQ(effects.aim().since_hit, 0.0f);
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().foes[0].hit);  // struck stays struck
+    EXPECT_GT(effects.aim().since_hit, 0.0f);
+
+    // The gun fires: the player at the origin is 20 m away, in its reach.
+    gun.Fire(glm::vec3(0.0f));
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().foes[0].shooting);
+    // Quiet again once its rate and the hold have run out.
+    frames(static_cast<int>((gun.fireRate + 0.1f) / kFrame));
+    effects.update(scene(), CombatEffects::kShootingHold, true);
+    EXPECT_FALSE(effects.aim().foes[0].shooting);
+    // Out of reach, a shot is not at the player.
+    enemy_->transform().set_local_position(glm::vec3{0, 0, 60});
+    gun.Fire(glm::vec3(0.0f, 0.0f, 100.0f));
+    effects.update(scene(), kFrame, true);
+    EXPECT_FALSE(effects.aim().foes[0].shooting);
+
+    // A dead enemy drops its tag (its parts may keep theirs) and leaves the list.
+    damage.hitPoints = 0.0f;
+    enemy_->set_tag("Untagged");
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().foes.empty());
 }
 
 // The jet's sights: where its guns point while it flies, and the aircraft in their cone.
