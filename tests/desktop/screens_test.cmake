@@ -78,7 +78,9 @@ play(screens_incident)
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
 set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
-             complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk)
+             complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk
+             fight-no-sights fight-plain-no-sights fight-plain-no-bars fight-turned
+             fight-turned-no-markers)
 foreach(p IN LISTS pictures)
   set(png ${shots}/${p}.png)
   if(NOT EXISTS ${png})
@@ -154,6 +156,62 @@ if(centre GREATER most_robot)
 endif()
 message(STATUS "the robot covers ${centre} of the middle of the fight, ${whole} of it all")
 
+# pixel_changes(A B OUT [cut]): how many pixels of A differ from B by over 10%, only counting
+# those outside the rectangle `cut` ("x0,y0 x1,y1") when it is given.
+function(pixel_changes a b out)
+  set(diff ${shots}/diff-${out}.png)
+  execute_process(COMMAND ${COMPARE} -fuzz 10% ${shots}/${a}.png ${shots}/${b}.png
+                          -compose src -highlight-color white -lowlight-color black ${diff}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(rc GREATER 1)
+    message(FATAL_ERROR "compare ${a} ${b} failed (${rc}): ${err}")
+  endif()
+  set(cut)
+  if(ARGN)
+    set(cut -fill black -draw "rectangle ${ARGN}")
+  endif()
+  measure(${diff} share ${cut})
+  math(EXPR pixels "${WIDTH} * ${HEIGHT}")
+  execute_process(COMMAND ${CONVERT} xc: -format "%[fx:round(${share} * ${pixels})]" info:
+                  OUTPUT_VARIABLE count)
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+# The crosshair at the aim point, with the effects on and off: leaving the sights out changes
+# the middle of the picture (where the robot's guns point, clear of the robot) and little else.
+math(EXPR mid_x0 "${WIDTH} * 2 / 5")
+math(EXPR mid_y0 "${HEIGHT} * 2 / 5")
+math(EXPR mid_x1 "${WIDTH} * 3 / 5")
+math(EXPR mid_y1 "${HEIGHT} * 3 / 5")
+foreach(pair fight:fight-no-sights fight-plain:fight-plain-no-sights)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 with)
+  list(GET pair 1 without)
+  pixel_changes(${with} ${without} all)
+  pixel_changes(${with} ${without} outside "${mid_x0},${mid_y0} ${mid_x1},${mid_y1}")
+  math(EXPR inside "${all} - ${outside}")
+  if(NOT inside GREATER 150 OR outside GREATER inside)
+    message(FATAL_ERROR "${with}.png: the sights change ${inside} pixels in the middle and ${outside} "
+                        "elsewhere (want more than 150 in the middle, most of them there)")
+  endif()
+  message(STATUS "${with}.png: the crosshair takes ${inside} pixels in the middle")
+endforeach()
+
+# The enemies' marks: health bars over the gang ahead, and with the view turned off them,
+# markers on the edge toward them.
+foreach(mark fight-plain:fight-plain-no-bars:bars:100 fight-turned:fight-turned-no-markers:markers:200)
+  string(REPLACE ":" ";" mark "${mark}")
+  list(GET mark 0 with)
+  list(GET mark 1 without)
+  list(GET mark 2 what)
+  list(GET mark 3 least)
+  pixel_changes(${with} ${without} changed)
+  if(NOT changed GREATER least)
+    message(FATAL_ERROR "${with}.png shows no enemy ${what}: ${changed} pixels (want more than ${least})")
+  endif()
+  message(STATUS "${with}.png: the enemies' ${what} take ${changed} pixels")
+endforeach()
+
 # Streets that read: mean grey level at noon and at dusk above these floors.
 foreach(floor robot-level:0.25 street-dusk:0.2)
   string(REPLACE ":" ";" floor "${floor}")
@@ -169,7 +227,8 @@ endforeach()
 if(PUBLISH)
   file(MAKE_DIRECTORY ${PUBLISH})
   foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
-            fight jet pause complete revive failed rescue-spot rescue-carry incident conversion street-dusk)
+            fight fight-turned jet pause complete revive failed rescue-spot rescue-carry incident
+            conversion street-dusk)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     file(SIZE ${PUBLISH}/${p}.png bytes)

@@ -159,6 +159,7 @@ int DesktopApp::run() {
     OverlayDrawer overlays(painter, keys);
     MissionPointer pointer(painter);
     const LowHealthWarning warning;
+    CombatHud::Shown marks_shown;
     MiniMapPanel minimap(painter, &game.content().city);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
@@ -195,7 +196,8 @@ int DesktopApp::run() {
             if (scene.name() == std::string(GamePlayScene::kName)) {
                 const CombatEffects::Aim& aim = renderer.combat().aim();
                 CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size, aim,
-                                renderer.view_matrix(), renderer.projection_matrix(), controls);
+                                renderer.view_matrix(), renderer.projection_matrix(), controls,
+                                marks_shown);
                 heartbeat = LowHealthWarning::warns(aim.health);
             }
             const MissionTargets targets = MissionTargets::of(scene);
@@ -459,9 +461,16 @@ int DesktopApp::run() {
                 renderer.set_effects(on);
             } else if (name == "player-mask") {
                 renderer.set_player_mask(on);
+            } else if (name == "sights") {
+                marks_shown.sights = on;
+            } else if (name == "enemy-bars") {
+                marks_shown.enemy_bars = on;
+            } else if (name == "edge-markers") {
+                marks_shown.edge_markers = on;
             } else {
-                throw std::invalid_argument("no view switch '" + name +
-                                            "' (effects, player-mask)");
+                throw std::invalid_argument(
+                    "no view switch '" + name +
+                    "' (effects, player-mask, sights, enemy-bars, edge-markers)");
             }
             picture_pending = false;  // the next screenshot draws afresh
         });

@@ -22,17 +22,26 @@ namespace velmaro::desktop {
 
 class CombatHud {
 public:
+    // What a run shows of the marks (a script may leave some out to check they are drawn).
+    struct Shown {
+        bool sights = true;       // the crosshair, the gunsight and their hit markers
+        bool enemy_bars = true;    // the enemies' health bars
+        bool edge_markers = true;  // the markers toward enemies out of view
+    };
+
     // `view` and `projection` are the picture's camera; `window` the window's size.
     // The enemies' edge markers keep clear of the `controls`' rectangles.
     static void draw(ImDrawList* list, glm::vec2 window, const CombatEffects::Aim& aim,
                      const glm::mat4& view, const glm::mat4& projection,
-                     const std::vector<engine::ScreenRect>& controls);
+                     const std::vector<engine::ScreenRect>& controls, Shown shown);
 
     // Where a world point lands in the window, or nothing behind the camera.
     static bool project(const glm::mat4& view_projection, const glm::vec3& point,
                         glm::vec2 window, glm::vec2& at);
 
 private:
+    static void sights(ImDrawList* list, glm::vec2 window, const CombatEffects::Aim& aim,
+                       const glm::mat4& view_projection, float scale);
     static void crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_enemy,
                           float since_hit);
     static void gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked,

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "desktop/hud/CombatHud.hpp"
+#include "desktop/hud/HudControls.hpp"
 #include "desktop/hud/MissionPointer.hpp"
 
 namespace velmaro::desktop {
@@ -40,7 +41,11 @@ std::vector<EnemyMarkers::Mark> EnemyMarkers::place(const std::vector<CombatEffe
         const bool in_view = CombatHud::project(view_projection, foe.position, window, at) &&
                              inside(at, window);
         if (in_view) {
-            if (foe.health >= 0.0f && (foe.hit || distance <= kBarReach))
+            // A bar under a control would only show through it.
+            const bool covered = std::any_of(controls.begin(), controls.end(), [&](const auto& r) {
+                return HudControls::touches(r, at, kBarHalfWidth * scale);
+            });
+            if (foe.health >= 0.0f && (foe.hit || distance <= kBarReach) && !covered)
                 out.push_back({false, at, 0.0f, foe.health, foe.shooting});
             continue;
         }
@@ -66,7 +71,7 @@ void EnemyMarkers::draw(ImDrawList* list, const std::vector<Mark>& marks, float 
 
 // A short bar over the enemy's head, green to red as its health goes.
 void EnemyMarkers::bar(ImDrawList* list, const Mark& m, float scale) {
-    const glm::vec2 half = glm::vec2(24.0f, 3.5f) * scale;
+    const glm::vec2 half = glm::vec2(kBarHalfWidth, 3.5f) * scale;
     const glm::vec2 lo = m.at - half, hi = m.at + half;
     const float border = 1.5f * scale;
     list->AddRectFilled(im(lo - border), im(hi + border), rgba(0.0f, 0.0f, 0.0f, 0.75f));

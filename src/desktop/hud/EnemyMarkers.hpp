@@ -25,6 +25,7 @@ public:
     // 720 px high screen.
     static constexpr glm::vec2 kEdgeMargin{48.0f, 40.0f};
     static constexpr float kMarkerRadius = 15.0f;
+    static constexpr float kBarHalfWidth = 24.0f;
 
     struct Mark {
         bool edge = false;   // a marker on the edge band, else a bar over the enemy

@@ -10,6 +10,7 @@
 
 #include "desktop/hud/EnemyMarkers.hpp"
 #include "desktop/hud/HudControls.hpp"
+#include "desktop/hud/LowHealthWarning.hpp"
 #include "desktop/hud/MissionPointer.hpp"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using velmaro::desktop::CombatEffects;
 using velmaro::desktop::EnemyMarkers;
 using velmaro::desktop::HudControls;
+using velmaro::desktop::LowHealthWarning;
 using velmaro::desktop::MissionPointer;
 
 const glm::vec2 kWindow{1280.0f, 720.0f};
@@ -141,6 +143,27 @@ TEST(HudControlsTest, KeepClearSlidesTowardTheCentreOnlyAsFarAsNeeded) {
     EXPECT_TRUE(HudControls::overlap({{0, 0}, {10, 10}}, {{5, 5}, {10, 10}}));
     EXPECT_FALSE(HudControls::overlap({{0, 0}, {10, 10}}, {{10, 0}, {10, 10}}));  // an edge
     EXPECT_FALSE(HudControls::overlap({{0, 0}, {10, 10}}, {{0, 20}, {10, 10}}));
+}
+
+// Below a quarter of the health, alive: the warning's vignette and heartbeat, beating twice
+// a beat and looping exactly one beat of sound.
+TEST(LowHealthWarningTest, WarnsALivingPlayerBelowAQuarterInTheHeartsRhythm) {
+    EXPECT_FALSE(LowHealthWarning::warns(std::nullopt));  // no level, no health bar
+    EXPECT_FALSE(LowHealthWarning::warns(1.0f));
+    EXPECT_FALSE(LowHealthWarning::warns(0.25f));
+    EXPECT_TRUE(LowHealthWarning::warns(0.24f));
+    EXPECT_TRUE(LowHealthWarning::warns(0.01f));
+    EXPECT_FALSE(LowHealthWarning::warns(0.0f));  // destroyed: the level's end takes over
+
+    const float beat = LowHealthWarning::kBeat;
+    EXPECT_GT(LowHealthWarning::pulse(0.0f), 0.9f);
+    EXPECT_LT(LowHealthWarning::pulse(beat * 0.15f), LowHealthWarning::pulse(beat * 0.25f));
+    EXPECT_LT(LowHealthWarning::pulse(beat * 0.9f), 0.1f);  // quiet before the next beat
+    EXPECT_NEAR(LowHealthWarning::pulse(beat * 3.0f), LowHealthWarning::pulse(0.0f), 1e-3f);
+
+    const LowHealthWarning warning;
+    ASSERT_TRUE(warning.heartbeat());
+    EXPECT_NEAR(warning.heartbeat()->length(), beat, 1e-3f);
 }
 
 }  // namespace
