@@ -159,7 +159,7 @@ TEST(LowHealthWarningTest, WarnsALivingPlayerBelowAQuarterInTheHeartsRhythm) {
     EXPECT_GT(LowHealthWarning::pulse(0.0f), 0.9f);
     EXPECT_LT(LowHealthWarning::pulse(beat * 0.15f), LowHealthWarning::pulse(beat * 0.25f));
     EXPECT_LT(LowHealthWarning::pulse(beat * 0.9f), 0.1f);  // quiet before the next beat
-    EXPECT_NEAR(LowHealthWarning::pulse(beat * 3.0f), LowHealthWarning::pulse(0.0f), 1e-3f);
+    EXPECT_NEAR(LowHealthWarning::pulse(beat * 3.0f + 0.05f), LowHealthWarning::pulse(0.05f), 1e-3f);
 
     const LowHealthWarning warning;
     ASSERT_TRUE(warning.heartbeat());
