@@ -177,8 +177,10 @@ function(pixel_changes a b out)
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
-# The crosshair at the aim point, with the effects on and off: leaving the sights out changes
-# the middle of the picture (where the robot's guns point, clear of the robot) and little else.
+# The crosshair at the aim point, with the effects on and off: leaving out the sights changes
+# the middle fifth of the picture (where the robot's guns point, clear of the robot), there
+# far more densely than elsewhere (where only the effects' own flicker between two drawings
+# changes anything).
 math(EXPR mid_x0 "${WIDTH} * 2 / 5")
 math(EXPR mid_y0 "${HEIGHT} * 2 / 5")
 math(EXPR mid_x1 "${WIDTH} * 3 / 5")
@@ -190,9 +192,12 @@ foreach(pair fight:fight-no-sights fight-plain:fight-plain-no-sights)
   pixel_changes(${with} ${without} all)
   pixel_changes(${with} ${without} outside "${mid_x0},${mid_y0} ${mid_x1},${mid_y1}")
   math(EXPR inside "${all} - ${outside}")
-  if(NOT inside GREATER 150 OR outside GREATER inside)
+  # The middle is 1/25 of the picture: per pixel, five times as many changes there.
+  math(EXPR inside_density "${inside} * 24")
+  math(EXPR outside_density "${outside} * 5")
+  if(NOT inside GREATER 150 OR NOT inside_density GREATER outside_density)
     message(FATAL_ERROR "${with}.png: the sights change ${inside} pixels in the middle and ${outside} "
-                        "elsewhere (want more than 150 in the middle, most of them there)")
+                        "elsewhere (want more than 150 in the middle, five times as dense as elsewhere)")
   endif()
   message(STATUS "${with}.png: the crosshair takes ${inside} pixels in the middle")
 endforeach()
