@@ -124,7 +124,7 @@ struct Builder {
         K::label(scene, counter, "Label", "TARGETS", kTopRight, {-104, 20}, {200, 22}, 16, true);
         const int target = level ? level->criminalCount : 0;
         hud.criminalCount = K::label(scene, counter, "CriminalCount", "0/" + std::to_string(target),
-                                  kTopRight, {-104, 42}, {200, 38}, 30, true);
+                                     kTopRight, {-104, 42}, {200, 38}, 30, true);
         hud.commonControls.emplace_back(counter);
     }
 

@@ -12,8 +12,8 @@
 #include "combat/NPCAttack.hpp"
 #include "combat/PlayerAircraftController.hpp"
 #include "combat/WeaponController.hpp"
-#include "gameplay/GamePlayManager.hpp"
 #include "engine/ui/Button.hpp"
+#include "gameplay/GamePlayManager.hpp"
 #include "gameplay/MiniMap.hpp"
 #include "level/GpUiManager.hpp"
 
@@ -26,9 +26,9 @@ constexpr glm::vec3 kTracerGlow{2.6f, 1.9f, 0.8f};
 constexpr glm::vec3 kMuzzleGlow{3.0f, 2.0f, 0.7f};
 constexpr glm::vec3 kSmokeGrey{0.78f, 0.78f, 0.8f};
 constexpr const char* kEnemyTag = "Enemy";
-constexpr float kOverHead = 0.7f;         // metres above a fighter's eyes for its marks
-constexpr float kOverAircraft = 3.0f;     // and above an aircraft's centre
-constexpr float kRangeSlack = 2.0f;       // metres past a gun's range that still count
+constexpr float kOverHead = 0.7f;      // metres above a fighter's eyes for its marks
+constexpr float kOverAircraft = 3.0f;  // and above an aircraft's centre
+constexpr float kRangeSlack = 2.0f;    // metres past a gun's range that still count
 
 // The enemy an object belongs to: its top-most ancestor still tagged as one.
 const engine::GameObject& enemy_root(const engine::GameObject& o) {
@@ -361,8 +361,9 @@ void CombatEffects::enemies(engine::Scene& scene, float seconds) {
 
         Foe foe;
         const auto* walker = enemy.get_component<EnemyController>();
-        foe.position = enemy.transform().position() +
-                       glm::vec3(0.0f, walker ? walker->eyeHeight + kOverHead : kOverAircraft, 0.0f);
+        foe.position =
+            enemy.transform().position() +
+            glm::vec3(0.0f, walker ? walker->eyeHeight + kOverHead : kOverAircraft, 0.0f);
         if (points && w.most > 0.0f) foe.health = std::clamp(w.last / w.most, 0.0f, 1.0f);
         foe.hit = w.hit;
         foe.shooting = w.since_shot < kShootingHold;

@@ -56,8 +56,8 @@ public:
         float since_hit = 1e9f;   // seconds since the player's bullets last struck an enemy
         float since_hurt = 1e9f;  // seconds since the player last took damage
         std::optional<glm::vec3> hurt_from;  // where the last shot at the player came from
-        glm::vec3 player{0.0f};  // the robot
-        glm::vec3 driven{0.0f};  // the form the player drives now (robot, car or jet)
+        glm::vec3 player{0.0f};              // the robot
+        glm::vec3 driven{0.0f};              // the form the player drives now (robot, car or jet)
         bool robot = false;  // the robot is the player's form: the minigun is in hand
         bool armed = false;  // the HUD offers the minigun or the rocket: the robot can fire
         std::optional<glm::vec3> jet_sight;   // where the jet's guns point, at their range

@@ -9,7 +9,6 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
-
 #include <vector>
 
 #include "desktop/effects/CombatEffects.hpp"
@@ -24,7 +23,7 @@ class CombatHud {
 public:
     // What a run shows of the marks (a script may leave some out to check they are drawn).
     struct Shown {
-        bool sights = true;       // the crosshair, the gunsight and their hit markers
+        bool sights = true;        // the crosshair, the gunsight and their hit markers
         bool enemy_bars = true;    // the enemies' health bars
         bool edge_markers = true;  // the markers toward enemies out of view
     };
@@ -44,8 +43,7 @@ private:
                        const glm::mat4& view_projection, float scale);
     static void crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_enemy,
                           float since_hit);
-    static void gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked,
-                         float since_hit);
+    static void gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked, float since_hit);
     static void hit_marker(ImDrawList* list, glm::vec2 at, float scale, float since_hit,
                            float inner);
     static void brackets(ImDrawList* list, glm::vec2 at, float radius, float arm, ImU32 colour,

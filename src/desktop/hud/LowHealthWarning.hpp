@@ -2,10 +2,9 @@
 // Tells a player the next hits may be the last: below a quarter of the health the screen's
 // edges pulse red and a heartbeat sounds, in the same rhythm.
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
-
-#include <glm/vec2.hpp>
 
 #include "engine/audio/AudioClip.hpp"
 

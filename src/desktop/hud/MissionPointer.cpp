@@ -68,8 +68,8 @@ glm::vec2 MissionPointer::keep_clear(glm::vec2 at, glm::vec2 centre, float radiu
     return centre;
 }
 
-MissionPointer::Placement MissionPointer::clear_arrow(Placement p, glm::vec2 window,
-                                                      const std::vector<engine::ScreenRect>& controls) {
+MissionPointer::Placement MissionPointer::clear_arrow(
+    Placement p, glm::vec2 window, const std::vector<engine::ScreenRect>& controls) {
     const float scale = window.y / 720.0f;
     const glm::vec2 dir{std::cos(p.angle), std::sin(p.angle)};
     const glm::vec2 badge = p.at - dir * (kArrowRadius * 0.6f * scale);
@@ -99,9 +99,9 @@ void MissionPointer::draw(ImDrawList* list, const engine::Scene& scene,
 
     const float scale = window.y / 720.0f;
     const glm::vec3 lifted = goal->position + glm::vec3(0.0f, kMarkerLift, 0.0f);
-    const Placement p = place(lifted, camera->view_matrix(),
-                        camera->projection_matrix(window.x / window.y), window,
-                        kEdgeMargin * scale);
+    const Placement p =
+        place(lifted, camera->view_matrix(), camera->projection_matrix(window.x / window.y), window,
+              kEdgeMargin * scale);
     const std::string label = distance_label(glm::distance(from, goal->position));
     if (p.on_screen) {
         marker(list, p.at, goal->color, scale, label);

@@ -93,7 +93,10 @@ TEST(EnemyMarkersTest, BarsSitOverTheirEnemyAndMarkersOnTheEdgeTowardIt) {
         {"left", {40, 2, 5}, band.x, NAN, pi},
         {"right", {-40, 2, 5}, kWindow.x - band.x, NAN, 0.0f},
         {"above", {0, 120, 20}, NAN, band.y, -pi / 2},
-        {"straight behind: turn, the arrow at the bottom", {0, 2, -60}, NAN, kWindow.y - band.y,
+        {"straight behind: turn, the arrow at the bottom",
+         {0, 2, -60},
+         NAN,
+         kWindow.y - band.y,
          pi / 2},
     };
     for (const Case& c : cases) {
@@ -134,8 +137,8 @@ TEST(HudControlsTest, KeepClearSlidesTowardTheCentreOnlyAsFarAsNeeded) {
     // On the bars: out along the line to the centre, just clear of them.
     const glm::vec2 moved = MissionPointer::keep_clear({200, 110}, centre, 20.0f, {bars});
     EXPECT_FALSE(HudControls::touches(bars, moved, 20.0f));
-    EXPECT_TRUE(HudControls::touches(bars, moved + glm::normalize(glm::vec2(200, 110) - centre) *
-                                               4.0f, 20.0f));
+    EXPECT_TRUE(HudControls::touches(
+        bars, moved + glm::normalize(glm::vec2(200, 110) - centre) * 4.0f, 20.0f));
     // Nowhere clear: the centre.
     const engine::ScreenRect all{{0, 0}, {1280, 720}};
     EXPECT_EQ(MissionPointer::keep_clear({100, 100}, centre, 20.0f, {all}), centre);
@@ -159,7 +162,8 @@ TEST(LowHealthWarningTest, WarnsALivingPlayerBelowAQuarterInTheHeartsRhythm) {
     EXPECT_GT(LowHealthWarning::pulse(0.0f), 0.9f);
     EXPECT_LT(LowHealthWarning::pulse(beat * 0.15f), LowHealthWarning::pulse(beat * 0.25f));
     EXPECT_LT(LowHealthWarning::pulse(beat * 0.9f), 0.1f);  // quiet before the next beat
-    EXPECT_NEAR(LowHealthWarning::pulse(beat * 3.0f + 0.05f), LowHealthWarning::pulse(0.05f), 1e-3f);
+    EXPECT_NEAR(LowHealthWarning::pulse(beat * 3.0f + 0.05f), LowHealthWarning::pulse(0.05f),
+                1e-3f);
 
     const LowHealthWarning warning;
     ASSERT_TRUE(warning.heartbeat());

@@ -16,11 +16,11 @@
 #include "engine/EngineTestKit.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/render/Camera.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/GamePlayManager.hpp"
 #include "level/GpUiManager.hpp"
@@ -214,7 +214,8 @@ protected:
     void expect_apart(const std::string& state) {
         const glm::vec2 windows[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2400, 1080}};
         for (glm::vec2 w : windows) {
-            SCOPED_TRACE(state + " at " + std::to_string(int(w.x)) + "x" + std::to_string(int(w.y)));
+            SCOPED_TRACE(state + " at " + std::to_string(int(w.x)) + "x" +
+                         std::to_string(int(w.y)));
             const auto controls = velmaro::desktop::HudControls::of(scene(), w);
             ASSERT_GE(controls.size(), 3u);  // the bars, the pause button, the form's own
             for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -233,8 +234,8 @@ protected:
                 const std::string key = keys_.shown_key_label(scene(), *b, w);
                 if (key.empty()) continue;
                 const auto [it, added] = keys.emplace(key, b->game_object().name());
-                EXPECT_TRUE(added) << "\"" << key << "\" on " << it->second << " and "
-                                   << b->game_object().name();
+                EXPECT_TRUE(added)
+                    << "\"" << key << "\" on " << it->second << " and " << b->game_object().name();
             }
         }
     }
@@ -304,10 +305,11 @@ TEST_F(HudLayoutTest, TheMissionArrowKeepsOffTheControls) {
         for (int step = 0; step < 72; ++step) {
             // Round the camera and above it: the arrows that ride the top band.
             const float a = glm::radians(5.0f * static_cast<float>(step));
-            const glm::vec3 spot = eye + glm::vec3(std::sin(a) * 300.0f, 250.0f, std::cos(a) * 300.0f);
-            const MissionPointer::Placement p =
-                MissionPointer::place(spot, camera->view_matrix(), camera->projection_matrix(w.x / w.y),
-                                      w, MissionPointer::kEdgeMargin * scale);
+            const glm::vec3 spot =
+                eye + glm::vec3(std::sin(a) * 300.0f, 250.0f, std::cos(a) * 300.0f);
+            const MissionPointer::Placement p = MissionPointer::place(
+                spot, camera->view_matrix(), camera->projection_matrix(w.x / w.y), w,
+                MissionPointer::kEdgeMargin * scale);
             if (p.on_screen) continue;
             const MissionPointer::Placement q = MissionPointer::clear_arrow(p, w, controls);
             const glm::vec2 dir{std::cos(q.angle), std::sin(q.angle)};
@@ -328,9 +330,8 @@ TEST_F(HudLayoutTest, TheTutorialsHintsKeepOffTheControls) {
     ASSERT_NE(tutorial, nullptr);
     tutorial->game_object().set_active(true);
     wait(1.0f);
-    std::vector<engine::GameObject*> hints{tutorial->tutorialHeading.get(),
-                                           tutorial->joyStickButton.get(),
-                                           tutorial->FlyButton.get()};
+    std::vector<engine::GameObject*> hints{
+        tutorial->tutorialHeading.get(), tutorial->joyStickButton.get(), tutorial->FlyButton.get()};
     for (const auto& hint : tutorial->touchDetails) hints.push_back(hint.get());
     for (engine::GameObject* hint : hints) {
         ASSERT_NE(hint, nullptr);
