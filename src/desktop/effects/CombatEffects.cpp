@@ -118,8 +118,8 @@ void CombatEffects::update(engine::Scene& scene, float seconds, bool effects) {
     }
     hits_->hurt = false;
     barrels(scene, effects);
-    jet_sights(scene);
     enemies(scene, seconds);
+    jet_sights(scene);
     if (effects) {
         rockets(scene, seconds);
         flashes(seconds);
@@ -139,14 +139,41 @@ float CombatEffects::flash(const engine::MeshRenderer& renderer) const {
 // The jet fires by itself at what sits in its guns' cone: the HUD shows where that cone points
 // and marks the aircraft in it.
 void CombatEffects::jet_sights(engine::Scene& scene) {
-    for (const PlayerAircraftController* jet : scene.find_components<PlayerAircraftController>()) {
-        const engine::GameObject& o = jet->game_object();
+    for (PlayerAircraftController* jet : scene.find_components<PlayerAircraftController>()) {
+        engine::GameObject& o = jet->game_object();
         if (!o.active_in_hierarchy()) continue;
         aim_.jet_sight = o.transform().position() + o.transform().forward() * jet->gunRange;
         if (const engine::GameObject* target = jet->in_sights()) {
             aim_.jet_target = target->transform().position();
         }
+        jet_hurt(o);
         return;
+    }
+}
+
+// The raiders' hits on the jet reach its hit points, not the robot's health: a fall there is a
+// hurt too, from the nearest raider shooting at it (or the nearest of all).
+void CombatEffects::jet_hurt(engine::GameObject& jet) {
+    const DamageManager* damage = DamageManager::of(jet);
+    if (damage == nullptr) return;
+    const bool same = jet_.get() == &jet;
+    const float before = jet_points_;
+    jet_ = jet;
+    jet_points_ = damage->HP;
+    if (!same || damage->HP >= before - 1e-4f) return;
+    aim_.since_hurt = 0.0f;
+    aim_.hurt_from.reset();
+    const glm::vec3 at = jet.transform().position();
+    float best = 1e30f;
+    for (int pass = 0; pass < 2 && !aim_.hurt_from; ++pass) {
+        for (const Foe& f : aim_.foes) {
+            if (pass == 0 && !f.shooting) continue;
+            const float d = glm::distance(f.position, at);
+            if (d < best) {
+                best = d;
+                aim_.hurt_from = f.position;
+            }
+        }
     }
 }
 

@@ -4,8 +4,8 @@
 // impact; a smoke trail behind every rocket in flight; a short bright flash on an enemy the
 // player's bullets hit. It also keeps what the combat HUD shows: the aim point and whether an
 // enemy is under it, when the last hit landed (any weapon's: an enemy's health fell), when and
-// from where the player was hurt, and the enemies standing with their health and whether they
-// are shooting at the player.
+// from where the player was hurt (on foot, or in the jet by the raiders), and the enemies
+// standing with their health and whether they are shooting at the player.
 // Pieces come out as glow pieces for the renderer's see-through pass.
 
 #include <glm/mat4x4.hpp>
@@ -105,6 +105,7 @@ private:
     void flashes(float seconds);
     void hurt_direction(engine::Scene& scene);
     void enemies(engine::Scene& scene, float seconds);
+    void jet_hurt(engine::GameObject& jet);
     bool fired_at_player(const engine::GameObject& enemy) const;
     void beam(const glm::vec3& from, const glm::vec3& to, float width, glm::vec4 color,
               glm::vec3 emission);
@@ -117,6 +118,8 @@ private:
     std::unordered_map<const engine::GameObject*, Watched> watched_;
     Aim aim_;
     float clock_ = 0.0f;
+    engine::Ref<engine::GameObject> jet_;  // the player's aircraft whose hit points are watched
+    float jet_points_ = 0.0f;
 };
 
 }  // namespace velmaro::desktop

@@ -16,6 +16,7 @@
 #include "desktop/hud/CombatHud.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "game/PlayedLevelKit.hpp"
 
 namespace {
 
@@ -185,10 +186,56 @@ TEST_F(CombatEffectsTest, TheJetsSightsFollowItsNoseAndMarkTheAircraftInItsGunCo
     EXPECT_TRUE(effects.aim().jet_sight.has_value());
     EXPECT_FALSE(effects.aim().jet_target.has_value());
 
+    // A raider's hits on the jet: a hurt, from the raider shooting at it rather than from a
+    // nearer one that is not.
+    auto& armour = jet->add_component<velmaro::DamageManager>();
+    armour.HP = 100.0f;
+    auto& raider = scene().create_object("Raider");
+    raider.set_tag("Enemy");
+    raider.transform().set_local_position(glm::vec3{0, 30, -150});
+    auto& guns = raider.add_component<velmaro::WeaponController>();
+    guns.weapons.push_back(
+        {"Guns", velmaro::AircraftWeapon::Kind::Bullets, 0.0f, 0.5f, 300.0f, 0.0f, 0.0f, {}});
+    effects.update(scene(), kFrame, true);
+    EXPECT_GT(effects.aim().since_hurt, 1.0f);
+    ASSERT_TRUE(guns.LaunchWeapon(glm::vec3(0.0f)));
+    armour.HP = 90.0f;
+    effects.update(scene(), kFrame, true);
+    EXPECT_EQ(effects.aim().since_hurt, 0.0f);
+    ASSERT_TRUE(effects.aim().hurt_from.has_value());
+    EXPECT_NEAR(effects.aim().hurt_from->z, -150.0f, 1e-3f);
+
     // On foot or in the car the jet is away: no sights.
     jet->set_active(false);
     effects.update(scene(), kFrame, true);
     EXPECT_FALSE(effects.aim().jet_sight.has_value());
+}
+
+// The crosshair shows while the robot's guns are offered: on foot in a level with weapons, not
+// in one without them nor once the robot has become the car.
+class CombatAimLevelTest : public velmaro::played_level::PlayedLevel {
+protected:
+    CombatAimLevelTest() { frame_ = 1.0f / 30.0f; }
+    bool armed_after(float seconds) {
+        wait(seconds);
+        effects_.update(scene(), frame_, false);
+        return effects_.aim().armed && effects_.aim().point.has_value();
+    }
+    CombatEffects effects_;
+};
+
+TEST_F(CombatAimLevelTest, TheCrosshairShowsWhereverTheRobotsGunsAreOffered) {
+    start_level(5);  // the gang's street: minigun and rocket
+    wait(10.2f);
+    click("ObjectiveDialogueHandler.OkButtonClicked");
+    EXPECT_TRUE(armed_after(velmaro::played_level::kButtonsShown));
+    click("GpUiManager.SwitchJetModePressed");
+    EXPECT_FALSE(armed_after(content().tuning.timeToTransform + 1.0f));
+
+    start_level(1);  // a rescue: no weapons on the HUD
+    wait(10.2f);
+    click("ObjectiveDialogueHandler.OkButtonClicked");
+    EXPECT_FALSE(armed_after(velmaro::played_level::kButtonsShown));
 }
 
 TEST(CombatHudTest, ProjectsPointsInFrontAndRefusesThoseBehind) {
