@@ -117,12 +117,14 @@ struct Builder {
 
     void enemy_counter(const LevelRecord* level) {
         if (!keeps_kill_count(level)) return;
+        // Top right beside the pause button: the top middle is where the jet's gunsight and
+        // the mission's arrow show.
         GameObject& counter = K::child(scene, root, "EnemyCounter", false);
-        K::panel(scene, counter, "Back", kTop, {0, 16}, {220, 70}, kShade);
-        K::label(scene, counter, "Label", "TARGETS", kTop, {0, 20}, {220, 22}, 16, true);
+        K::panel(scene, counter, "Back", kTopRight, {-104, 16}, {200, 70}, kShade);
+        K::label(scene, counter, "Label", "TARGETS", kTopRight, {-104, 20}, {200, 22}, 16, true);
         const int target = level ? level->criminalCount : 0;
         hud.criminalCount = K::label(scene, counter, "CriminalCount", "0/" + std::to_string(target),
-                                  kTop, {0, 42}, {220, 38}, 30, true);
+                                     kTopRight, {-104, 42}, {200, 38}, 30, true);
         hud.commonControls.emplace_back(counter);
     }
 

@@ -45,18 +45,21 @@ void TutorialAssembly::build() {
     GameObject& canvas = Kit::object(scene, o, "TutorialCanvas", vec3(0.0f));
     canvas.add_component<engine::Canvas>().sort_order =
         Kit::kFadeCanvasOrder - 5;  // under the fades
+    // Under the status bars and clear of the minimap, the look pad beneath it.
     GameObject& heading = K::child(scene, canvas, "TutorialHeading", false);
-    // Below the status bars, which it would cover at the top.
-    K::panel(scene, heading, "Back", K::kTop, {0, 144}, {640, 86}, K::kPanel);
+    // Below the status bars, which it would cover at the top, and clear of the look pad.
+    K::panel(scene, heading, "Back", K::kTop, {0, 146}, {560, 86}, K::kPanel);
     t.tutorialTextField = K::label(scene, heading, "TutorialText", mission->texts[0], K::kTop,
-                                   {0, 152}, {600, 70}, 22, true);
+                                   {0, 154}, {530, 70}, 22, true);
     t.tutorialHeading = heading;
     GameObject& look = K::child(scene, canvas, "TouchPadHint", false);
-    K::panel(scene, look, "Area", K::kRight, {-60, -40}, {420, 300}, {1.0f, 1.0f, 1.0f, 0.12f});
-    K::label(scene, look, "Text", "DRAG HERE TO LOOK AROUND", K::kRight, {-90, -40}, {360, 40}, 20,
+    // Left of the buttons on the right (the pick-up's column included) and under the
+    // heading on every screen's shape: a drag starting on a button would press it instead.
+    K::panel(scene, look, "Area", K::kRight, {-310, 30}, {400, 200}, {1.0f, 1.0f, 1.0f, 0.12f});
+    K::label(scene, look, "Text", "DRAG HERE TO LOOK AROUND", K::kRight, {-330, 0}, {360, 40}, 20,
              true);
     GameObject& swipe = K::child(scene, canvas, "SwipeHint", false);
-    K::label(scene, swipe, "Text", "<  SWIPE  >", K::kRight, {-150, 40}, {240, 40}, 24, true);
+    K::label(scene, swipe, "Text", "<  SWIPE  >", K::kRight, {-390, 60}, {240, 40}, 24, true);
     t.touchDetails = {look, swipe};
     auto& fly = K::button(scene, canvas, "TutorialFlyButton", "FLY", K::kBottomRight, {-40, -40},
                           {120, 120}, K::kConfirm, false);

@@ -81,7 +81,9 @@ play(screens_tutorial)
 set(min_colours 200)
 set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
              complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk
-             objective-keys controls-keys tutorial-flight)
+             objective-keys controls-keys tutorial-flight
+             fight-no-sights fight-plain-no-sights fight-plain-no-bars fight-turned
+             fight-turned-no-markers)
 foreach(p IN LISTS pictures)
   set(png ${shots}/${p}.png)
   if(NOT EXISTS ${png})
@@ -169,6 +171,67 @@ foreach(step RANGE 7)
   message(STATUS "against the wall at heading ${step} x 45 degrees the robot covers ${covered}")
 endforeach()
 
+# pixel_changes(A B OUT [cut]): how many pixels of A differ from B by over 10%, only counting
+# those outside the rectangle `cut` ("x0,y0 x1,y1") when it is given.
+function(pixel_changes a b out)
+  set(diff ${shots}/diff-${out}.png)
+  execute_process(COMMAND ${COMPARE} -fuzz 10% ${shots}/${a}.png ${shots}/${b}.png
+                          -compose src -highlight-color white -lowlight-color black ${diff}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(rc GREATER 1)
+    message(FATAL_ERROR "compare ${a} ${b} failed (${rc}): ${err}")
+  endif()
+  set(cut)
+  if(ARGN)
+    set(cut -fill black -draw "rectangle ${ARGN}")
+  endif()
+  measure(${diff} share ${cut})
+  math(EXPR pixels "${WIDTH} * ${HEIGHT}")
+  execute_process(COMMAND ${CONVERT} xc: -format "%[fx:round(${share} * ${pixels})]" info:
+                  OUTPUT_VARIABLE count)
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+# The crosshair at the aim point, with the effects on and off: leaving out the sights changes
+# the middle fifth of the picture (where the robot's guns point, clear of the robot), there
+# far more densely than elsewhere (where only the effects' own flicker between two drawings
+# changes anything).
+math(EXPR mid_x0 "${WIDTH} * 2 / 5")
+math(EXPR mid_y0 "${HEIGHT} * 2 / 5")
+math(EXPR mid_x1 "${WIDTH} * 3 / 5")
+math(EXPR mid_y1 "${HEIGHT} * 3 / 5")
+foreach(pair fight:fight-no-sights fight-plain:fight-plain-no-sights)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 with)
+  list(GET pair 1 without)
+  pixel_changes(${with} ${without} all)
+  pixel_changes(${with} ${without} outside "${mid_x0},${mid_y0} ${mid_x1},${mid_y1}")
+  math(EXPR inside "${all} - ${outside}")
+  # The middle is 1/25 of the picture: per pixel, five times as many changes there.
+  math(EXPR inside_density "${inside} * 24")
+  math(EXPR outside_density "${outside} * 5")
+  if(NOT inside GREATER 150 OR NOT inside_density GREATER outside_density)
+    message(FATAL_ERROR "${with}.png: the sights change ${inside} pixels in the middle and ${outside} "
+                        "elsewhere (want more than 150 in the middle, five times as dense as elsewhere)")
+  endif()
+  message(STATUS "${with}.png: the crosshair takes ${inside} pixels in the middle")
+endforeach()
+
+# The enemies' marks: health bars over the gang ahead, and with the view turned off them,
+# markers on the edge toward them.
+foreach(mark fight-plain:fight-plain-no-bars:bars:100 fight-turned:fight-turned-no-markers:markers:200)
+  string(REPLACE ":" ";" mark "${mark}")
+  list(GET mark 0 with)
+  list(GET mark 1 without)
+  list(GET mark 2 what)
+  list(GET mark 3 least)
+  pixel_changes(${with} ${without} changed)
+  if(NOT changed GREATER least)
+    message(FATAL_ERROR "${with}.png shows no enemy ${what}: ${changed} pixels (want more than ${least})")
+  endif()
+  message(STATUS "${with}.png: the enemies' ${what} take ${changed} pixels")
+endforeach()
+
 # Streets that read: mean grey level at noon and at dusk above these floors.
 foreach(floor robot-level:0.25 street-dusk:0.2)
   string(REPLACE ":" ";" floor "${floor}")
@@ -184,8 +247,8 @@ endforeach()
 if(PUBLISH)
   file(MAKE_DIRECTORY ${PUBLISH})
   foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
-            fight jet pause complete revive failed rescue-spot rescue-carry incident conversion street-dusk
-            objective-keys controls-keys tutorial-flight)
+            fight fight-turned jet pause complete revive failed rescue-spot rescue-carry incident
+            conversion street-dusk objective-keys controls-keys tutorial-flight)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     file(SIZE ${PUBLISH}/${p}.png bytes)

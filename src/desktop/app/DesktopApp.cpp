@@ -23,7 +23,9 @@
 #include "desktop/app/Window.hpp"
 #include "desktop/audio/AudioBackend.hpp"
 #include "desktop/hud/CombatHud.hpp"
+#include "desktop/hud/HudControls.hpp"
 #include "desktop/hud/HudVisibility.hpp"
+#include "desktop/hud/LowHealthWarning.hpp"
 #include "desktop/hud/MiniMapPanel.hpp"
 #include "desktop/hud/MissionPointer.hpp"
 #include "desktop/hud/MissionTargets.hpp"
@@ -170,6 +172,8 @@ int DesktopApp::run() {
     ui.set_showcase(&showcase);
     OverlayDrawer overlays(painter, keys);
     MissionPointer pointer(painter);
+    const LowHealthWarning warning;
+    CombatHud::Shown marks_shown;
     MiniMapPanel minimap(painter, &game.content().city);
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
@@ -199,17 +203,23 @@ int DesktopApp::run() {
         picture_seconds = 0.0f;
         // Under the widgets, so the HUD's dialogs cover the sights and the guides; a cutscene
         // shows none of them.
+        bool heartbeat = false;
         if (HudVisibility(scene).hud_shown()) {
+            const std::vector<engine::ScreenRect> controls =
+                HudControls::rects(HudControls::of(scene, window_size));
             if (scene.name() == std::string(GamePlayScene::kName)) {
-                CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size,
-                                renderer.combat().aim(), renderer.view_matrix(),
-                                renderer.projection_matrix());
+                const CombatEffects::Aim& aim = renderer.combat().aim();
+                CombatHud::draw(ImGui::GetBackgroundDrawList(), window_size, aim,
+                                renderer.view_matrix(), renderer.projection_matrix(), controls,
+                                marks_shown);
+                heartbeat = LowHealthWarning::warns(aim.health);
             }
             const MissionTargets targets = MissionTargets::of(scene);
             if (MiniMapPanel::shown(scene))
                 minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
-            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
+            pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size, controls);
         }
+        audio.set_cue(warning.heartbeat(), heartbeat);
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
         // The game's own loading overlays are widgets; ours covers a background build only
         // when the scene shows nothing else.
@@ -466,9 +476,16 @@ int DesktopApp::run() {
                 renderer.set_effects(on);
             } else if (name == "player-mask") {
                 renderer.set_player_mask(on);
+            } else if (name == "sights") {
+                marks_shown.sights = on;
+            } else if (name == "enemy-bars") {
+                marks_shown.enemy_bars = on;
+            } else if (name == "edge-markers") {
+                marks_shown.edge_markers = on;
             } else {
-                throw std::invalid_argument("no view switch '" + name +
-                                            "' (effects, player-mask)");
+                throw std::invalid_argument(
+                    "no view switch '" + name +
+                    "' (effects, player-mask, sights, enemy-bars, edge-markers)");
             }
             picture_pending = false;  // the next screenshot draws afresh
         });

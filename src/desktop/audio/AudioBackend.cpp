@@ -43,7 +43,23 @@ AudioBackend::AudioBackend(std::optional<std::filesystem::path> wav_out) {
         alGenSources(1, &s.source);
         alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
     }
+    alGenSources(1, &cue_source_);
+    alSourcei(cue_source_, AL_SOURCE_RELATIVE, AL_TRUE);
     if (wav_out) engine::Log::write("Sound: writing the mix to " + wav_out->string());
+}
+
+void AudioBackend::set_cue(const std::shared_ptr<const engine::AudioClip>& clip, bool on) {
+    if (context_ == nullptr || !clip || clip->frame_count() == 0) return;
+    if (on == cue_on_ && clip.get() == cue_clip_) return;
+    alSourceStop(cue_source_);
+    cue_on_ = on;
+    if (!on) return;
+    if (cue_clip_ != clip.get()) {
+        alSourcei(cue_source_, AL_BUFFER, static_cast<ALint>(buffer_for(clip)));
+        cue_clip_ = clip.get();
+    }
+    alSourcei(cue_source_, AL_LOOPING, AL_TRUE);
+    alSourcePlay(cue_source_);
 }
 
 bool AudioBackend::open_device() {
@@ -123,6 +139,8 @@ AudioBackend::~AudioBackend() {
             alSourceStop(s.source);
             alDeleteSources(1, &s.source);
         }
+        alSourceStop(cue_source_);
+        alDeleteSources(1, &cue_source_);
         for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.second);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(as_context(context_));

@@ -40,6 +40,10 @@ public:
     // on its own clock).
     void mix(float seconds);
 
+    // The desktop's own sound beside the scene's (the low-health heartbeat): `clip` looped
+    // while `on`, silent otherwise.
+    void set_cue(const std::shared_ptr<const engine::AudioClip>& clip, bool on);
+
     // Float samples to signed 16-bit, clamped to -1..1.
     static std::vector<std::int16_t> to_pcm16(const std::vector<float>& samples);
 
@@ -81,6 +85,9 @@ private:
              std::pair<std::shared_ptr<const engine::AudioClip>, unsigned>>
         buffers_;
     std::uint64_t frame_ = 1;
+    unsigned cue_source_ = 0;
+    const engine::AudioClip* cue_clip_ = nullptr;
+    bool cue_on_ = false;
 };
 
 }  // namespace velmaro::desktop

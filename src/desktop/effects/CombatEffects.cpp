@@ -5,10 +5,17 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "combat/CharacterDamage.hpp"
+#include "combat/DamageManager.hpp"
+#include "combat/EnemyController.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/NPCAttack.hpp"
 #include "combat/PlayerAircraftController.hpp"
+#include "combat/WeaponController.hpp"
+#include "engine/ui/Button.hpp"
 #include "gameplay/GamePlayManager.hpp"
+#include "gameplay/MiniMap.hpp"
+#include "level/GpUiManager.hpp"
 
 namespace velmaro::desktop {
 
@@ -18,6 +25,24 @@ constexpr glm::vec4 kTracerColor{1.0f, 0.85f, 0.45f, 0.85f};
 constexpr glm::vec3 kTracerGlow{2.6f, 1.9f, 0.8f};
 constexpr glm::vec3 kMuzzleGlow{3.0f, 2.0f, 0.7f};
 constexpr glm::vec3 kSmokeGrey{0.78f, 0.78f, 0.8f};
+constexpr const char* kEnemyTag = "Enemy";
+constexpr float kOverHead = 0.7f;      // metres above a fighter's eyes for its marks
+constexpr float kOverAircraft = 3.0f;  // and above an aircraft's centre
+constexpr float kRangeSlack = 2.0f;    // metres past a gun's range that still count
+
+// The enemy an object belongs to: its top-most ancestor still tagged as one.
+const engine::GameObject& enemy_root(const engine::GameObject& o) {
+    const engine::GameObject* e = &o;
+    while (e->parent() != nullptr && e->parent()->compare_tag(kEnemyTag)) e = e->parent();
+    return *e;
+}
+
+// Hit points the game keeps for the enemy, or nothing for one that cannot be hurt.
+std::optional<float> hit_points(engine::GameObject& enemy) {
+    if (const CharacterDamage* c = CharacterDamage::of(enemy)) return c->hitPoints;
+    if (const DamageManager* d = DamageManager::of(enemy)) return d->HP;
+    return std::nullopt;
+}
 
 // A frame-to-frame flicker from a position on the clock, 0..1. The clock is taken round a
 // short dial first, where a float still tells one frame from the next.
@@ -78,12 +103,24 @@ void CombatEffects::update(engine::Scene& scene, float seconds, bool effects) {
             aim_.player = player->transform().position();
         }
     }
+    aim_.armed = aim_.robot && weapons_offered(scene);
+    aim_.clock = clock_;
+    aim_.health.reset();
+    if (const GpUiManager* hud = GpUiManager::instance.get()) {
+        if (const engine::Image* bar = hud->healthBarFiller.get()) aim_.health = bar->fill_amount();
+    }
+    aim_.driven = aim_.player;
+    if (const MiniMap* map = scene.find_component<MiniMap>()) {
+        if (const engine::GameObject* form = map->target(); form && form->active_in_hierarchy())
+            aim_.driven = form->transform().position();
+    }
     if (hits_->hurt) {
         aim_.since_hurt = 0.0f;
         hurt_direction(scene);
     }
     hits_->hurt = false;
     barrels(scene, effects);
+    enemies(scene, seconds);
     jet_sights(scene);
     if (effects) {
         rockets(scene, seconds);
@@ -104,14 +141,41 @@ float CombatEffects::flash(const engine::MeshRenderer& renderer) const {
 // The jet fires by itself at what sits in its guns' cone: the HUD shows where that cone points
 // and marks the aircraft in it.
 void CombatEffects::jet_sights(engine::Scene& scene) {
-    for (const PlayerAircraftController* jet : scene.find_components<PlayerAircraftController>()) {
-        const engine::GameObject& o = jet->game_object();
+    for (PlayerAircraftController* jet : scene.find_components<PlayerAircraftController>()) {
+        engine::GameObject& o = jet->game_object();
         if (!o.active_in_hierarchy()) continue;
         aim_.jet_sight = o.transform().position() + o.transform().forward() * jet->gunRange;
         if (const engine::GameObject* target = jet->in_sights()) {
             aim_.jet_target = target->transform().position();
         }
+        jet_hurt(o);
         return;
+    }
+}
+
+// The raiders' hits on the jet reach its hit points, not the robot's health: a fall there is a
+// hurt too, from the nearest raider shooting at it (or the nearest of all).
+void CombatEffects::jet_hurt(engine::GameObject& jet) {
+    const DamageManager* damage = DamageManager::of(jet);
+    if (damage == nullptr) return;
+    const bool same = jet_.get() == &jet;
+    const float before = jet_points_;
+    jet_ = jet;
+    jet_points_ = damage->HP;
+    if (!same || damage->HP >= before - 1e-4f) return;
+    aim_.since_hurt = 0.0f;
+    aim_.hurt_from.reset();
+    const glm::vec3 at = jet.transform().position();
+    float best = 1e30f;
+    for (int pass = 0; pass < 2 && !aim_.hurt_from; ++pass) {
+        for (const Foe& f : aim_.foes) {
+            if (pass == 0 && !f.shooting) continue;
+            const float d = glm::distance(f.position, at);
+            if (d < best) {
+                best = d;
+                aim_.hurt_from = f.position;
+            }
+        }
     }
 }
 
@@ -132,10 +196,8 @@ void CombatEffects::barrels(engine::Scene& scene, bool effects) {
             const engine::GameObject* struck = hit->game_object();
             enemy = struck != nullptr && struck->compare_tag("Enemy");
         }
-        if (!aim_.point) {
-            aim_.point = to;
-            aim_.on_enemy = enemy;
-        }
+        if (!aim_.point) aim_.point = to;
+        aim_.on_enemy = aim_.on_enemy || enemy;
         if (!effects || !gun->firing || glm::distance(from, to) < 0.5f) continue;
         muzzle(from, to - from, seed);
         tracer(from, to, seed * 0.37f);
@@ -147,6 +209,16 @@ void CombatEffects::barrels(engine::Scene& scene, bool effects) {
                                {2.5f, 1.6f, 0.6f}});
         }
     }
+}
+
+// The HUD shows a fire or rocket button the player can reach: the robot's guns are in play.
+bool CombatEffects::weapons_offered(engine::Scene& scene) {
+    for (const engine::Button* b : scene.find_components<engine::Button>()) {
+        if (b->has_binding("GpUiManager.fireButtonPressed", "true") ||
+            b->has_binding("GpUiManager.rocketFireButtonPressed"))
+            return true;
+    }
+    return false;
 }
 
 // A star of two crossed blades and a bright core, turned and sized afresh every frame.
@@ -276,6 +348,80 @@ void CombatEffects::hurt_direction(engine::Scene& scene) {
             aim_.hurt_from = from->transform().position();
         }
     }
+}
+
+}  // namespace velmaro::desktop
+
+namespace velmaro::desktop {
+
+// The enemies standing, with what the HUD tells of each. A fall in an enemy's hit points is a
+// hit whatever struck it (bullets, a rocket's blast, the jet's guns), so every hit shows.
+void CombatEffects::enemies(engine::Scene& scene, float seconds) {
+    aim_.foes.clear();
+    for (auto& [_, w] : watched_) w.seen = false;
+    for (const engine::Ref<engine::GameObject>& ref : hits_->struck) {
+        if (const engine::GameObject* struck = ref.get()) {
+            if (auto it = watched_.find(&enemy_root(*struck)); it != watched_.end())
+                it->second.hit = true;
+        }
+    }
+    for (engine::GameObject* tagged : scene.find_with_tag(kEnemyTag)) {
+        if (&enemy_root(*tagged) != tagged || !tagged->active_in_hierarchy()) continue;
+        engine::GameObject& enemy = *tagged;
+        const std::optional<float> points = hit_points(enemy);
+        if (points && *points <= 0.0f) continue;  // its parts may keep the tag a moment
+        auto [it, added] = watched_.try_emplace(&enemy);
+        Watched& w = it->second;
+        if (added || w.enemy.get() != &enemy) {
+            w = Watched{};
+            w.enemy = enemy;
+            w.most = w.last = points.value_or(0.0f);
+        }
+        w.seen = true;
+        if (points) {
+            if (*points < w.last - 1e-4f) {
+                w.hit = true;
+                aim_.since_hit = 0.0f;
+            }
+            w.last = *points;
+            w.most = std::max(w.most, *points);
+        }
+        w.since_shot = fired_at_player(enemy) ? 0.0f : w.since_shot + seconds;
+
+        Foe foe;
+        const auto* walker = enemy.get_component<EnemyController>();
+        foe.position =
+            enemy.transform().position() +
+            glm::vec3(0.0f, walker ? walker->eyeHeight + kOverHead : kOverAircraft, 0.0f);
+        if (points && w.most > 0.0f) foe.health = std::clamp(w.last / w.most, 0.0f, 1.0f);
+        foe.hit = w.hit;
+        foe.shooting = w.since_shot < kShootingHold;
+        aim_.foes.push_back(foe);
+    }
+    std::erase_if(watched_, [](const auto& entry) { return !entry.second.seen; });
+}
+
+// A gun that has just fired (it is waiting out its rate) with the player in its reach.
+bool CombatEffects::fired_at_player(const engine::GameObject& enemy) const {
+    std::vector<NPCAttack*> guns;
+    enemy.get_components_in_children<NPCAttack>(guns);
+    for (const NPCAttack* gun : guns) {
+        const engine::GameObject* from = gun->muzzle.get();
+        if (from == nullptr) from = &gun->game_object();
+        if (!gun->ready() &&
+            glm::distance(from->transform().position(), aim_.driven) <= gun->range + kRangeSlack)
+            return true;
+    }
+    std::vector<WeaponController*> launchers;
+    enemy.get_components_in_children<WeaponController>(launchers);
+    for (const WeaponController* w : launchers) {
+        for (std::size_t i = 0; i < w->weapons.size(); ++i) {
+            if (w->ready(static_cast<int>(i))) continue;
+            const float reach = w->weapons[i].range + kRangeSlack;
+            if (glm::distance(enemy.transform().position(), aim_.driven) <= reach) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace velmaro::desktop

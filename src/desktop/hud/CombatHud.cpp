@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
+
+#include "desktop/hud/EnemyMarkers.hpp"
+#include "desktop/hud/LowHealthWarning.hpp"
 
 namespace velmaro::desktop {
 
@@ -28,28 +32,17 @@ bool CombatHud::project(const glm::mat4& view_projection, const glm::vec3& point
 }
 
 void CombatHud::draw(ImDrawList* list, glm::vec2 window, const CombatEffects::Aim& aim,
-                     const glm::mat4& view, const glm::mat4& projection) {
+                     const glm::mat4& view, const glm::mat4& projection,
+                     const std::vector<engine::ScreenRect>& controls, Shown shown) {
     const float scale = std::max(window.y / 720.0f, 0.5f);
-    if (aim.robot && aim.point) {
-        glm::vec2 at;
-        if (project(projection * view, *aim.point, window, at)) {
-            at = glm::clamp(at, glm::vec2(0.0f), window);
-            crosshair(list, at, scale, aim.on_enemy, aim.since_hit);
-        }
-    }
-    if (aim.jet_sight) {
-        const glm::mat4 view_projection = projection * view;
-        glm::vec2 sight, target;
-        const bool locked =
-            aim.jet_target && project(view_projection, *aim.jet_target, window, target);
-        if (locked) {
-            brackets(list, target, 22.0f * scale, 8.0f * scale, rgba(1.0f, 0.25f, 0.2f, 1.0f),
-                     2.0f * scale);
-        }
-        if (project(view_projection, *aim.jet_sight, window, sight)) {
-            gunsight(list, glm::clamp(sight, glm::vec2(0.0f), window), scale, locked);
-        }
-    }
+    std::vector<EnemyMarkers::Mark> marks =
+        EnemyMarkers::place(aim.foes, aim.driven, view, projection, window, controls);
+    std::erase_if(marks, [&](const EnemyMarkers::Mark& m) {
+        return m.edge ? !shown.edge_markers : !shown.enemy_bars;
+    });
+    EnemyMarkers::draw(list, marks, window.y / 720.0f);
+    if (shown.sights) sights(list, window, aim, projection * view, scale);
+    if (LowHealthWarning::warns(aim.health)) LowHealthWarning::draw(list, window, aim.clock);
     if (aim.since_hurt < CombatEffects::kHurt) {
         const float strength = 1.0f - aim.since_hurt / CombatEffects::kHurt;
         vignette(list, window, strength);
@@ -61,36 +54,73 @@ void CombatHud::draw(ImDrawList* list, glm::vec2 window, const CombatEffects::Ai
     }
 }
 
+void CombatHud::sights(ImDrawList* list, glm::vec2 window, const CombatEffects::Aim& aim,
+                       const glm::mat4& view_projection, float scale) {
+    if (aim.armed && aim.point) {
+        glm::vec2 at;
+        if (project(view_projection, *aim.point, window, at)) {
+            at = glm::clamp(at, glm::vec2(0.0f), window);
+            crosshair(list, at, scale, aim.on_enemy, aim.since_hit);
+        }
+    }
+    if (aim.jet_sight) {
+        glm::vec2 sight, target;
+        const bool locked =
+            aim.jet_target && project(view_projection, *aim.jet_target, window, target);
+        if (locked) {
+            brackets(list, target, 22.0f * scale, 8.0f * scale, rgba(1.0f, 0.25f, 0.2f, 1.0f),
+                     2.0f * scale);
+        }
+        if (project(view_projection, *aim.jet_sight, window, sight)) {
+            gunsight(list, glm::clamp(sight, glm::vec2(0.0f), window), scale, locked,
+                     aim.since_hit);
+        }
+    }
+}
+
 void CombatHud::crosshair(ImDrawList* list, glm::vec2 at, float scale, bool on_enemy,
                           float since_hit) {
-    const ImU32 shadow = rgba(0.0f, 0.0f, 0.0f, 0.55f);
+    const ImU32 shadow = rgba(0.0f, 0.0f, 0.0f, 0.7f);
     const ImU32 colour = on_enemy ? rgba(1.0f, 0.25f, 0.2f, 1.0f) : rgba(1.0f, 1.0f, 1.0f, 0.95f);
-    const float gap = 6.0f * scale, tick = 9.0f * scale, width = 2.0f * scale;
+    // Big and outlined, so it reads on a bright street as well as on a dark wall.
+    const float gap = 7.0f * scale, tick = 12.0f * scale, width = 2.5f * scale;
     const glm::vec2 dirs[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    // Ticks as filled bars: thick lines thin out on some drivers' line drawing.
     for (int pass = 0; pass < 2; ++pass) {
         const ImU32 c = pass == 0 ? shadow : colour;
-        const float w = pass == 0 ? width + 2.0f * scale : width;
+        const float grow = pass == 0 ? 1.5f * scale : 0.0f;
         for (const glm::vec2& d : dirs) {
-            list->AddLine(im(at + d * gap), im(at + d * (gap + tick)), c, w);
+            const glm::vec2 a = at + d * gap, b = at + d * (gap + tick);
+            const glm::vec2 half = glm::abs(glm::vec2(d.y, d.x)) * (width * 0.5f) + grow;
+            list->AddRectFilled(im(glm::min(a, b) - half), im(glm::max(a, b) + half), c);
         }
-        list->AddCircleFilled(im(at), (pass == 0 ? 2.5f : 1.5f) * scale, c);
+        list->AddCircleFilled(im(at), (pass == 0 ? 3.0f : 1.8f) * scale, c);
     }
-    if (on_enemy) brackets(list, at, 17.0f * scale, 6.0f * scale, colour, width);
-    if (since_hit < CombatEffects::kHitMarker) {
-        const float a = 1.0f - since_hit / CombatEffects::kHitMarker;
-        const ImU32 mark = rgba(1.0f, 1.0f, 1.0f, a);
-        const float inner = 8.0f * scale, outer = 15.0f * scale;
+    if (on_enemy) brackets(list, at, 20.0f * scale, 7.0f * scale, colour, width);
+    hit_marker(list, at, scale, since_hit, 8.0f * scale);
+}
+
+// Four diagonal strokes round the sight for a moment after each hit.
+void CombatHud::hit_marker(ImDrawList* list, glm::vec2 at, float scale, float since_hit,
+                           float inner) {
+    if (since_hit >= CombatEffects::kHitMarker) return;
+    const float a = 1.0f - since_hit / CombatEffects::kHitMarker;
+    const float outer = inner + 8.0f * scale;
+    for (int pass = 0; pass < 2; ++pass) {
+        const ImU32 mark = pass == 0 ? rgba(0.0f, 0.0f, 0.0f, 0.6f * a) : rgba(1.0f, 1.0f, 1.0f, a);
+        const float w = (pass == 0 ? 4.5f : 2.5f) * scale;
         for (float sx : {-1.0f, 1.0f}) {
             for (float sy : {-1.0f, 1.0f}) {
                 const glm::vec2 d = glm::normalize(glm::vec2(sx, sy));
-                list->AddLine(im(at + d * inner), im(at + d * outer), mark, 2.5f * scale);
+                list->AddLine(im(at + d * inner), im(at + d * outer), mark, w);
             }
         }
     }
 }
 
 // A ring with a centre dot, red while an aircraft sits in the guns' cone.
-void CombatHud::gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked) {
+void CombatHud::gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locked,
+                         float since_hit) {
     const ImU32 shadow = rgba(0.0f, 0.0f, 0.0f, 0.55f);
     const ImU32 colour = locked ? rgba(1.0f, 0.25f, 0.2f, 1.0f) : rgba(0.6f, 1.0f, 0.7f, 0.95f);
     const float radius = 14.0f * scale, width = 2.0f * scale;
@@ -98,6 +128,7 @@ void CombatHud::gunsight(ImDrawList* list, glm::vec2 at, float scale, bool locke
     list->AddCircle(im(at), radius, colour, 32, width);
     list->AddCircleFilled(im(at), 2.5f * scale, shadow);
     list->AddCircleFilled(im(at), 1.5f * scale, colour);
+    hit_marker(list, at, scale, since_hit, radius + 3.0f * scale);
 }
 
 // Four corners round a marked target.

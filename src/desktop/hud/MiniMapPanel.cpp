@@ -62,12 +62,18 @@ bool MiniMapPanel::shown(const engine::Scene& scene) {
            map->target()->active_in_hierarchy();
 }
 
+engine::ScreenRect MiniMapPanel::rect(glm::vec2 window) {
+    const float scale = window.y / 720.0f;
+    return {glm::vec2(kInset, kTop) * scale, glm::vec2(kSide * scale)};
+}
+
 void MiniMapPanel::draw(ImDrawList* list, const engine::Scene& scene,
                         const MissionTargets& targets, glm::vec2 window) const {
     if (!targets.player) return;
     const float scale = window.y / 720.0f;
-    const float half = kSide * 0.5f * scale;
-    const glm::vec2 middle{kInset * scale + half, kTop * scale + half};
+    const engine::ScreenRect panel = rect(window);
+    const float half = panel.size.x * 0.5f;
+    const glm::vec2 middle = panel.center();
     const glm::vec3 centre = targets.player->position;
     const glm::vec2 heading = heading_of(scene, targets);
     const float rounding = 14.0f * scale;

@@ -12,6 +12,7 @@
 #include "desktop/hud/MissionTargets.hpp"
 #include "desktop/hud/UiPainter.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/ui/Widget.hpp"
 #include "scenes/Content.hpp"
 
 struct ImDrawList;
@@ -40,6 +41,8 @@ public:
 
     void draw(ImDrawList* list, const engine::Scene& scene, const MissionTargets& targets,
               glm::vec2 window) const;
+    // The panel's place on a window of that size.
+    static engine::ScreenRect rect(glm::vec2 window);
     // Whether the game shows its map now: the minimap's rig is out with a form to follow.
     static bool shown(const engine::Scene& scene);
 

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "desktop/hud/HudControls.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/Camera.hpp"
@@ -50,6 +51,32 @@ MissionPointer::Placement MissionPointer::place(glm::vec3 target, const glm::mat
     return {false, centre + way * reach, std::atan2(way.y, way.x)};
 }
 
+glm::vec2 MissionPointer::keep_clear(glm::vec2 at, glm::vec2 centre, float radius,
+                                     const std::vector<engine::ScreenRect>& keep_out) {
+    const auto clear = [&](glm::vec2 p) {
+        return std::none_of(keep_out.begin(), keep_out.end(), [&](const engine::ScreenRect& r) {
+            return HudControls::touches(r, p, radius);
+        });
+    };
+    const float length = glm::distance(at, centre);
+    if (length < 1.0f) return at;
+    const glm::vec2 in = (centre - at) / length;
+    constexpr float kStep = 2.0f;
+    for (float moved = 0.0f; moved < length; moved += kStep) {
+        if (clear(at + in * moved)) return at + in * moved;
+    }
+    return centre;
+}
+
+MissionPointer::Placement MissionPointer::clear_arrow(
+    Placement p, glm::vec2 window, const std::vector<engine::ScreenRect>& controls) {
+    const float scale = window.y / 720.0f;
+    const glm::vec2 dir{std::cos(p.angle), std::sin(p.angle)};
+    const glm::vec2 badge = p.at - dir * (kArrowRadius * 0.6f * scale);
+    p.at += keep_clear(badge, window * 0.5f, kArrowReach * scale, controls) - badge;
+    return p;
+}
+
 std::string MissionPointer::distance_label(float metres) {
     char text[32];
     if (metres < 999.5f) {
@@ -61,7 +88,8 @@ std::string MissionPointer::distance_label(float metres) {
 }
 
 void MissionPointer::draw(ImDrawList* list, const engine::Scene& scene,
-                          const MissionTargets& targets, glm::vec2 window) const {
+                          const MissionTargets& targets, glm::vec2 window,
+                          const std::vector<engine::ScreenRect>& controls) const {
     const engine::Camera* camera = engine::Camera::current(scene);
     if (camera == nullptr || window.x <= 0.0f || window.y <= 0.0f) return;
     const glm::vec3 eye = camera->transform().position();
@@ -71,14 +99,14 @@ void MissionPointer::draw(ImDrawList* list, const engine::Scene& scene,
 
     const float scale = window.y / 720.0f;
     const glm::vec3 lifted = goal->position + glm::vec3(0.0f, kMarkerLift, 0.0f);
-    const Placement p = place(lifted, camera->view_matrix(),
-                              camera->projection_matrix(window.x / window.y), window,
-                              kEdgeMargin * scale);
+    const Placement p =
+        place(lifted, camera->view_matrix(), camera->projection_matrix(window.x / window.y), window,
+              kEdgeMargin * scale);
     const std::string label = distance_label(glm::distance(from, goal->position));
     if (p.on_screen) {
         marker(list, p.at, goal->color, scale, label);
     } else {
-        arrow(list, p, goal->color, scale, label);
+        arrow(list, clear_arrow(p, window, controls), goal->color, scale, label);
     }
 }
 
@@ -104,7 +132,7 @@ void MissionPointer::arrow(ImDrawList* list, const Placement& p, glm::vec4 color
                            const std::string& label) const {
     const glm::vec2 dir{std::cos(p.angle), std::sin(p.angle)};
     const glm::vec2 side{-dir.y, dir.x};
-    const float radius = 27.0f * scale;
+    const float radius = kArrowRadius * scale;
     // The badge sits inside the band, its arrowhead reaching out to the rim's point.
     const glm::vec2 centre = p.at - dir * (radius * 0.6f);
     const glm::vec2 tip = centre + dir * (radius + 16.0f * scale);

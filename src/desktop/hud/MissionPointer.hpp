@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 #include "desktop/hud/MissionTargets.hpp"
 #include "desktop/hud/UiPainter.hpp"
@@ -30,6 +31,10 @@ public:
     // the status bars, the minimap and the column of controls on the right.
     static constexpr glm::vec2 kEdgeMargin{200.0f, 110.0f};
 
+    // The arrow's badge radius, and how far its shape reaches from the badge's centre.
+    static constexpr float kArrowRadius = 27.0f;
+    static constexpr float kArrowReach = 44.0f;
+
     explicit MissionPointer(const UiPainter& painter) : painter_(painter) {}
 
     // Where the guide for `target` goes on a `screen`-sized view: on screen when it projects
@@ -37,11 +42,21 @@ public:
     // bottom), else on that band's rim.
     static Placement place(glm::vec3 target, const glm::mat4& view, const glm::mat4& projection,
                            glm::vec2 screen, glm::vec2 margin);
+    // `at` slid toward `centre` until a circle of `radius` round it is clear of every rectangle
+    // (or it has reached the centre). Along its own bearing, so a guide still points the same
+    // way once it has moved off the HUD's controls.
+    static glm::vec2 keep_clear(glm::vec2 at, glm::vec2 centre, float radius,
+                                const std::vector<engine::ScreenRect>& keep_out);
+    // An edge arrow moved in off the controls: its badge and head, which lie within
+    // kArrowReach of the badge's centre, clear of every rectangle.
+    static Placement clear_arrow(Placement p, glm::vec2 window,
+                                 const std::vector<engine::ScreenRect>& controls);
     // "85 m", "1.2 km".
     static std::string distance_label(float metres);
 
+    // The arrow keeps clear of the `controls`' rectangles.
     void draw(ImDrawList* list, const engine::Scene& scene, const MissionTargets& targets,
-              glm::vec2 window) const;
+              glm::vec2 window, const std::vector<engine::ScreenRect>& controls) const;
 
 private:
     void marker(ImDrawList* list, glm::vec2 at, glm::vec4 color, float scale,

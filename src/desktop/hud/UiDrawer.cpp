@@ -167,7 +167,7 @@ void UiDrawer::button(ImDrawList* list, const engine::Scene& scene, const engine
                       engine::TextAlignment::middle_center, true, false);
     }
     if (show_keys && InputMapper::reachable(scene, b, window)) {
-        const std::string key = keys_.key_label(b);
+        const std::string key = keys_.shown_key_label(scene, b, window);
         if (!key.empty()) {
             const float px = std::clamp(side * 0.2f, 11.0f, 18.0f * UiLayout::scale(b, window));
             const glm::vec2 size =

@@ -193,16 +193,27 @@ std::optional<engine::Key> InputMapper::engine_key_for(std::string_view key) con
     return it->second;
 }
 
+namespace {
+
+bool tied(const InputMapper::UiAction& action, const engine::Button& button) {
+    for (const engine::Binding& binding : button.bindings()) {
+        for (const std::string& op : action.operations) {
+            if (InputMapper::matches(binding, op)) return true;
+        }
+    }
+    return false;
+}
+
+// What the key cap says.
+std::string cap(std::string key) { return key == "Return" ? "Enter" : key; }
+
+}  // namespace
+
 std::string InputMapper::key_label(const engine::Button& button) const {
     // The shortest key name wins, so fire shows "F" rather than "Left Ctrl".
     std::string best;
     for (const auto& [key, action] : actions_) {
-        for (const engine::Binding& binding : button.bindings()) {
-            for (const std::string& op : action.operations) {
-                if (!matches(binding, op)) continue;
-                if (best.empty() || (key.size() < best.size())) best = key;
-            }
-        }
+        if (tied(action, button) && (best.empty() || key.size() < best.size())) best = key;
     }
     return cap(best);
 }
@@ -239,6 +250,16 @@ std::string InputMapper::climb_keys() const {
     std::string out;
     for (const auto& [direction, key] : ordered) out += (out.empty() ? "" : " / ") + key;
     return out;
+}
+
+std::string InputMapper::shown_key_label(const engine::Scene& scene, const engine::Button& button,
+                                         glm::vec2 window) const {
+    std::string best;
+    for (const auto& [key, action] : actions_) {
+        if (!tied(action, button) || (!best.empty() && key.size() >= best.size())) continue;
+        if (find_button(scene, action.operations, window) == &button) best = key;
+    }
+    return cap(best);
 }
 
 std::vector<InputMapper::KeyHelp> InputMapper::help() const {

@@ -75,6 +75,10 @@ public:
     // Every key bound to an action that presses the handler's operation, shortest first, as the
     // key caps read ("F / Left Ctrl"); empty when no key does.
     std::string keys_for(std::string_view operation) const;
+    // The label the button shows now: of the keys tied to it, those that would press this very
+    // button (two buttons on one action show the key once, on the one it presses).
+    std::string shown_key_label(const engine::Scene& scene, const engine::Button& button,
+                                glm::vec2 window) const;
     std::vector<KeyHelp> help() const;
 
     static bool matches(const engine::Binding& binding, std::string_view operation);

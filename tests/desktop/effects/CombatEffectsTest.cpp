@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "combat/CharacterDamage.hpp"
 #include "combat/DamageManager.hpp"
 #include "combat/MiniGun_FireScript_Handler.hpp"
 #include "combat/NPCAttack.hpp"
@@ -15,6 +16,7 @@
 #include "desktop/hud/CombatHud.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "game/PlayedLevelKit.hpp"
 
 namespace {
 
@@ -101,6 +103,57 @@ TEST_F(CombatEffectsTest, AnEnemyHitGlowsForAMomentAndTheHudMarksTheHitAndTheHur
     EXPECT_EQ(effects.aim().since_hurt, 0.0f);
 }
 
+// The enemies as the HUD marks them: their health against the most they had, struck once it
+// falls (whatever weapon took it, so the hit marker shows for rockets and the jet's guns
+// too), and shooting while a gun with the player in reach has just fired.
+TEST_F(CombatEffectsTest, EnemiesCarryTheirHealthTheirHitsAndWhetherTheyShoot) {
+    auto& damage = enemy_->add_component<velmaro::CharacterDamage>();
+    damage.hitPoints = 80.0f;
+    auto& gun = scene().create_object("Gun", enemy_).add_component<velmaro::NPCAttack>();
+    gun.range = 45.0f;
+    gun.fireRate = 0.8f;
+    // A child tagged as the enemy too is a part of it, not a second enemy.
+    scene().create_object("Head", enemy_).set_tag("Enemy");
+    CombatEffects effects;
+    effects.update(scene(), kFrame, true);
+    ASSERT_EQ(effects.aim().foes.size(), 1u);
+    CombatEffects::Foe foe = effects.aim().foes[0];
+    EXPECT_FLOAT_EQ(foe.health, 1.0f);
+    EXPECT_FALSE(foe.hit);
+    EXPECT_FALSE(foe.shooting);
+    EXPECT_GT(foe.position.y, enemy_->transform().position().y);  // over its head
+
+    damage.hitPoints = 20.0f;  // a rocket's blast: no bullet event
+    effects.update(scene(), kFrame, true);
+    foe = effects.aim().foes[0];
+    EXPECT_FLOAT_EQ(foe.health, 0.25f);
+    EXPECT_TRUE(foe.hit);
+    EXPECT_EQ(effects.aim().since_hit, 0.0f);
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().foes[0].hit);  // struck stays struck
+    EXPECT_GT(effects.aim().since_hit, 0.0f);
+
+    // The gun fires: the player at the origin is 20 m away, in its reach.
+    gun.Fire(glm::vec3(0.0f));
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().foes[0].shooting);
+    // Quiet again once its rate and the hold have run out.
+    frames(static_cast<int>((gun.fireRate + 0.1f) / kFrame));
+    effects.update(scene(), CombatEffects::kShootingHold, true);
+    EXPECT_FALSE(effects.aim().foes[0].shooting);
+    // Out of reach, a shot is not at the player.
+    enemy_->transform().set_local_position(glm::vec3{0, 0, 60});
+    gun.Fire(glm::vec3(0.0f, 0.0f, 100.0f));
+    effects.update(scene(), kFrame, true);
+    EXPECT_FALSE(effects.aim().foes[0].shooting);
+
+    // A dead enemy drops its tag (its parts may keep theirs) and leaves the list.
+    damage.hitPoints = 0.0f;
+    enemy_->set_tag("Untagged");
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(effects.aim().foes.empty());
+}
+
 // The jet's sights: where its guns point while it flies, and the aircraft in their cone.
 TEST_F(CombatEffectsTest, TheJetsSightsFollowItsNoseAndMarkTheAircraftInItsGunCone) {
     engine::GameObject* jet = nullptr;
@@ -133,10 +186,56 @@ TEST_F(CombatEffectsTest, TheJetsSightsFollowItsNoseAndMarkTheAircraftInItsGunCo
     EXPECT_TRUE(effects.aim().jet_sight.has_value());
     EXPECT_FALSE(effects.aim().jet_target.has_value());
 
+    // A raider's hits on the jet: a hurt, from the raider shooting at it rather than from a
+    // nearer one that is not.
+    auto& armour = jet->add_component<velmaro::DamageManager>();
+    armour.HP = 100.0f;
+    auto& raider = scene().create_object("Raider");
+    raider.set_tag("Enemy");
+    raider.transform().set_local_position(glm::vec3{0, 30, -150});
+    auto& guns = raider.add_component<velmaro::WeaponController>();
+    guns.weapons.push_back(
+        {"Guns", velmaro::AircraftWeapon::Kind::Bullets, 0.0f, 0.5f, 300.0f, 0.0f, 0.0f, {}});
+    effects.update(scene(), kFrame, true);
+    EXPECT_GT(effects.aim().since_hurt, 1.0f);
+    ASSERT_TRUE(guns.LaunchWeapon(glm::vec3(0.0f)));
+    armour.HP = 90.0f;
+    effects.update(scene(), kFrame, true);
+    EXPECT_EQ(effects.aim().since_hurt, 0.0f);
+    ASSERT_TRUE(effects.aim().hurt_from.has_value());
+    EXPECT_NEAR(effects.aim().hurt_from->z, -150.0f, 1e-3f);
+
     // On foot or in the car the jet is away: no sights.
     jet->set_active(false);
     effects.update(scene(), kFrame, true);
     EXPECT_FALSE(effects.aim().jet_sight.has_value());
+}
+
+// The crosshair shows while the robot's guns are offered: on foot in a level with weapons, not
+// in one without them nor once the robot has become the car.
+class CombatAimLevelTest : public velmaro::played_level::PlayedLevel {
+protected:
+    CombatAimLevelTest() { frame_ = 1.0f / 30.0f; }
+    bool armed_after(float seconds) {
+        wait(seconds);
+        effects_.update(scene(), frame_, false);
+        return effects_.aim().armed && effects_.aim().point.has_value();
+    }
+    CombatEffects effects_;
+};
+
+TEST_F(CombatAimLevelTest, TheCrosshairShowsWhereverTheRobotsGunsAreOffered) {
+    start_level(5);  // the gang's street: minigun and rocket
+    wait(10.2f);
+    click("ObjectiveDialogueHandler.OkButtonClicked");
+    EXPECT_TRUE(armed_after(velmaro::played_level::kButtonsShown));
+    click("GpUiManager.SwitchJetModePressed");
+    EXPECT_FALSE(armed_after(content().tuning.timeToTransform + 1.0f));
+
+    start_level(1);  // a rescue: no weapons on the HUD
+    wait(10.2f);
+    click("ObjectiveDialogueHandler.OkButtonClicked");
+    EXPECT_FALSE(armed_after(velmaro::played_level::kButtonsShown));
 }
 
 TEST(CombatHudTest, ProjectsPointsInFrontAndRefusesThoseBehind) {

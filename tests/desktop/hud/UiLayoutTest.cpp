@@ -4,19 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
+#include "desktop/effects/CombatEffects.hpp"
+#include "desktop/hud/CombatHud.hpp"
+#include "desktop/hud/HudControls.hpp"
+#include "desktop/hud/MissionPointer.hpp"
 #include "desktop/hud/UiLayout.hpp"
+#include "desktop/input/InputMapper.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/PlayedLevelKit.hpp"
+#include "gameplay/GamePlayManager.hpp"
+#include "level/GpUiManager.hpp"
+#include "missions/TutorialHandler.hpp"
 
 namespace {
 
+using velmaro::desktop::MissionPointer;
 using velmaro::desktop::UiLayout;
 
 class UiLayoutTest : public engine_test::EngineTest {
@@ -177,6 +189,155 @@ TEST(UiLayoutTextTest, RichTextTagsAreDroppedAndOtherAngleBracketsKept) {
         {"unclosed <b", "unclosed <b"},
     };
     for (const Case& c : cases) EXPECT_EQ(UiLayout::plain_text(c.in), c.out) << c.in;
+}
+
+// The gameplay HUD as the game builds it, in each form the player can take and with every
+// piece that form can show at once, on the window sizes the game must fit (a phone's
+// included): no control lies over another, each lies inside the window, and no two show the
+// same key.
+class HudLayoutTest : public velmaro::played_level::PlayedLevel {
+protected:
+    HudLayoutTest() { frame_ = 1.0f / 30.0f; }
+
+    // Into the level, past its objective and to the moment its conversion buttons show.
+    void begin(int level) {
+        start_level(level);
+        wait(10.2f);
+        click("ObjectiveDialogueHandler.OkButtonClicked");
+        wait(velmaro::played_level::kButtonsShown);
+        // The controls card some levels open first, read and closed.
+        if (pressable("TutorialOverlay.Close")) click("TutorialOverlay.Close");
+        wait(0.5f);
+    }
+    void show(const std::string& path) { object(path).set_active(true); }
+
+    void expect_apart(const std::string& state) {
+        const glm::vec2 windows[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2400, 1080}};
+        for (glm::vec2 w : windows) {
+            SCOPED_TRACE(state + " at " + std::to_string(int(w.x)) + "x" +
+                         std::to_string(int(w.y)));
+            const auto controls = velmaro::desktop::HudControls::of(scene(), w);
+            ASSERT_GE(controls.size(), 3u);  // the bars, the pause button, the form's own
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                const engine::ScreenRect& r = controls[i].rect;
+                EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max().x <= w.x + 0.5f &&
+                            r.max().y <= w.y + 0.5f)
+                    << controls[i].name << " leaves the window";
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    EXPECT_FALSE(velmaro::desktop::HudControls::overlap(r, controls[j].rect))
+                        << controls[i].name << " overlaps " << controls[j].name;
+                }
+            }
+            std::map<std::string, std::string> keys;  // key label -> the button showing it
+            for (const engine::Button* b : scene().find_components<engine::Button>()) {
+                if (!velmaro::desktop::InputMapper::reachable(scene(), *b, w)) continue;
+                const std::string key = keys_.shown_key_label(scene(), *b, w);
+                if (key.empty()) continue;
+                const auto [it, added] = keys.emplace(key, b->game_object().name());
+                EXPECT_TRUE(added)
+                    << "\"" << key << "\" on " << it->second << " and " << b->game_object().name();
+            }
+        }
+    }
+
+    velmaro::desktop::InputMapper keys_;
+};
+
+TEST_F(HudLayoutTest, TheRobotsControlsKeepApart) {
+    begin(7);  // both weapons and the rescue's pick-up
+    show("GpUiManager/RobotControls/RescueControls/PickUpButton");
+    expect_apart("the robot on foot");
+    click("GpUiManager.SwitchJetModePressed");
+    wait(content().tuning.timeToTransform + velmaro::GamePlayManager::kCarButtonDelay + 0.1f);
+    expect_apart("the robot's car");
+}
+
+TEST_F(HudLayoutTest, TheCarsAndTheJetsControlsKeepApartAndTheGunsightClearOfTheCounter) {
+    begin(0);
+    expect_apart("the car");
+    click("GpUiManager.FlyingCarPressed");
+    wait(content().tuning.timeToTransform + 2.0f * velmaro::GamePlayManager::kJetControlsDelay +
+         0.1f);
+    show("GpUiManager/FlyingConversionButtons/GroundCarButton");  // over a landing zone
+    expect_apart("the jet");
+
+    // Level, climbing and diving: the sight is never under the targets counter.
+    velmaro::desktop::CombatEffects effects;
+    engine::GameObject& jet = *coordinator().jet.get();
+    const engine::Image* counter = nullptr;
+    for (const engine::Image* i : scene().find_components<engine::Image>()) {
+        if (i->game_object().name() == "Back" &&
+            i->game_object().parent()->name() == "EnemyCounter")
+            counter = i;
+    }
+    ASSERT_NE(counter, nullptr);
+    for (float pitch : {0.0f, -15.0f, -30.0f, 15.0f}) {
+        SCOPED_TRACE("pitch " + std::to_string(pitch));
+        const glm::vec3 euler = jet.transform().euler_angles();
+        jet.transform().set_euler_angles({pitch, euler.y, 0.0f});
+        wait(0.3f);
+        effects.update(scene(), frame_, false);
+        ASSERT_TRUE(effects.aim().jet_sight.has_value());
+        const engine::Camera* camera = engine::Camera::current(scene());
+        ASSERT_NE(camera, nullptr);
+        for (glm::vec2 w : {glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(2400, 1080)}) {
+            glm::vec2 at;
+            if (!velmaro::desktop::CombatHud::project(
+                    camera->projection_matrix(w.x / w.y) * camera->view_matrix(),
+                    *effects.aim().jet_sight, w, at))
+                continue;
+            EXPECT_FALSE(counter->screen_rect(w).contains(at)) << at.x << "," << at.y;
+        }
+    }
+}
+
+// The mission's arrow, whichever way the spot lies, stays off the bars, the counter, the
+// minimap and the buttons of a robot in a fight.
+TEST_F(HudLayoutTest, TheMissionArrowKeepsOffTheControls) {
+    begin(5);
+    const engine::Camera* camera = engine::Camera::current(scene());
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 eye = camera->transform().position();
+    for (glm::vec2 w : {glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(2400, 1080)}) {
+        const auto controls =
+            velmaro::desktop::HudControls::rects(velmaro::desktop::HudControls::of(scene(), w));
+        const float scale = w.y / 720.0f;
+        for (int step = 0; step < 72; ++step) {
+            // Round the camera and above it: the arrows that ride the top band.
+            const float a = glm::radians(5.0f * static_cast<float>(step));
+            const glm::vec3 spot =
+                eye + glm::vec3(std::sin(a) * 300.0f, 250.0f, std::cos(a) * 300.0f);
+            const MissionPointer::Placement p = MissionPointer::place(
+                spot, camera->view_matrix(), camera->projection_matrix(w.x / w.y), w,
+                MissionPointer::kEdgeMargin * scale);
+            if (p.on_screen) continue;
+            const MissionPointer::Placement q = MissionPointer::clear_arrow(p, w, controls);
+            const glm::vec2 dir{std::cos(q.angle), std::sin(q.angle)};
+            const glm::vec2 badge = q.at - dir * (MissionPointer::kArrowRadius * 0.6f * scale);
+            for (const engine::ScreenRect& r : controls) {
+                EXPECT_FALSE(velmaro::desktop::HudControls::touches(
+                    r, badge, MissionPointer::kArrowReach * scale))
+                    << "step " << step << " at " << w.x << "x" << w.y;
+            }
+        }
+    }
+}
+
+TEST_F(HudLayoutTest, TheTutorialsHintsKeepOffTheControls) {
+    begin(1);
+    // The flight card at its fullest: the heading, the look pad, the stick and its FLY.
+    auto* tutorial = scene().find_component<velmaro::TutorialHandler>(true);
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->game_object().set_active(true);
+    wait(1.0f);
+    std::vector<engine::GameObject*> hints{
+        tutorial->tutorialHeading.get(), tutorial->joyStickButton.get(), tutorial->FlyButton.get()};
+    for (const auto& hint : tutorial->touchDetails) hints.push_back(hint.get());
+    for (engine::GameObject* hint : hints) {
+        ASSERT_NE(hint, nullptr);
+        hint->set_active(true);
+    }
+    expect_apart("the tutorial's flight card");
 }
 
 }  // namespace
