@@ -204,9 +204,6 @@ bool tied(const InputMapper::UiAction& action, const engine::Button& button) {
     return false;
 }
 
-// What the key cap says.
-std::string cap(std::string key) { return key == "Return" ? "Enter" : key; }
-
 }  // namespace
 
 std::string InputMapper::key_label(const engine::Button& button) const {
