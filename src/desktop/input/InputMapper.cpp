@@ -71,7 +71,7 @@ InputMapper::InputMapper() {
     // The dialog's way forward, as a player hitting return expects.
     actions_["Return"] = {"confirm",
                           {"OkButtonClicked", "NextClicked", "ResumeClicked", "Onclaim",
-                           "ClaimAwardClicked", "PlayButtonClicked"},
+                           "ClaimAwardClicked", "PlayButtonClicked", "TutorialOverlay.Close"},
                           {},
                           false};
 }

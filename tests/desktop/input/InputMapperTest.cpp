@@ -124,6 +124,8 @@ TEST_F(DesktopInputTest, KeysForAnOperationAreThoseThatPressIt) {
     EXPECT_EQ(keys.keys_for("fireButtonPressed"), "F / Left Ctrl");
     EXPECT_EQ(keys.keys_for("flyButtonPressed"), "G");
     EXPECT_EQ(keys.keys_for("OkButtonClicked"), "Enter");
+    // The controls overlay's GOT IT follows the objective's LET'S GO, both by Enter.
+    EXPECT_EQ(keys.keys_for("TutorialOverlay.Close"), "Enter");
     EXPECT_EQ(keys.keys_for("FlyingCarPressed"), "3");
     EXPECT_EQ(keys.keys_for("myflyButtonPressed"), "");
     // The key help names the climb keys beside the others.
