@@ -503,6 +503,9 @@ glm::vec3 Bot::flight_waypoint(const glm::vec3& goal) const {
 
 void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt) {
     const Sight& s = eyes_.sight();
+    // The minigun fires level from the robot's hands and a flight holsters it: met in the
+    // air, a fight is fought from the ground.
+    if (s.flying) land(scene);
     // The gun up first: only drawn does the robot face the view it aims with, and a flight
     // puts it away. Pressed again only once the last press has had time to show.
     if (!s.weapon_drawn && now_ - equip_pressed_at_ > limits_.reactionTime && hands_.click(scene, kEquip)) {

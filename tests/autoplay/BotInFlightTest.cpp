@@ -1,5 +1,6 @@
 // The player bot in the robot's flight, played through the real main scene: its eyes tell a
-// flight from the energy bar, and it comes down to take a person it has flown onto.
+// flight from the energy bar, it comes down to take a person it has flown onto, and it
+// comes down to fight enemies it meets in the air, where the minigun cannot reach them.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,16 @@ TEST_F(BotInFlight, LandsToTakeThePersonItHasFlownOnto) {
     bot_plays(6.0f, [&] { return robot().isPersonInHand; });
     EXPECT_TRUE(robot().isPersonInHand);
     EXPECT_FALSE(robot().PlayerState());
+}
+
+// Flying up the street to the petrol station over the looters: the bot comes down and fights
+// them with the gun drawn rather than hovering over them.
+TEST_F(BotInFlight, ComesDownToFightTheEnemiesItMeetsInTheAir) {
+    ASSERT_NO_FATAL_FAILURE(open(7));
+    ASSERT_NO_FATAL_FAILURE(fly_to({185.0f, 8.0f, -70.0f}));
+    bot_plays(8.0f, [&] { return !robot().PlayerState() && robot().weapon_drawn(); });
+    EXPECT_FALSE(robot().PlayerState());
+    EXPECT_TRUE(robot().weapon_drawn());
 }
 
 }  // namespace
