@@ -305,6 +305,9 @@ void Bot::play(engine::Scene& scene, float dt) {
         hands_.let_go(&scene);
     }
     if (!s.has_player) return;
+    // Each landing is a fresh look at the energy bar.
+    if (!s.flying)
+        std::erase_if(noticed_, [](const auto& n) { return n.first == "land from flight"; });
     if (hands_.can_press(scene, kTutorialClose) && react("tutorial")) {
         hands_.click(scene, kTutorialClose);
         return;
@@ -500,6 +503,9 @@ glm::vec3 Bot::flight_waypoint(const glm::vec3& goal) const {
 
 void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt) {
     const Sight& s = eyes_.sight();
+    // The minigun fires level from the robot's hands and a flight holsters it: met in the
+    // air, a fight is fought from the ground.
+    if (s.flying) land(scene);
     // The gun up first: only drawn does the robot face the view it aims with, and a flight
     // puts it away. Pressed again only once the last press has had time to show.
     if (!s.weapon_drawn && now_ - equip_pressed_at_ > limits_.reactionTime && hands_.click(scene, kEquip)) {
@@ -598,7 +604,12 @@ void Bot::rescue(engine::Scene& scene, float dt) {
     const Sight& s = eyes_.sight();
     if (hands_.can_press(scene, kPickUp)) {
         hands_.stick(0.0f, 0.0f);
-        if (react("pick up")) hands_.click(scene, kPickUp);
+        // The person is taken on foot: a flight that ends over the spot comes down first.
+        if (s.flying) {
+            land(scene);
+        } else if (react("pick up")) {
+            hands_.click(scene, kPickUp);
+        }
         return;
     }
     std::erase_if(noticed_, [](const auto& n) { return n.first == "pick up"; });
@@ -661,6 +672,14 @@ void Bot::fly_robot_to(engine::Scene& scene, const glm::vec3& goal, float dt) {
     const float pitch = pitch_of(want) - pitch_of(s.view_forward);
     face_view(yaw, pitch, dt);
     hands_.stick(0.0f, std::abs(yaw) < 30.0f ? 1.0f : 0.3f);
+}
+
+// The fly control pressed in flight ends it; pressed again only once the last press has had
+// time to show.
+void Bot::land(engine::Scene& scene) {
+    if (fly_cooldown_ <= 0.0f && react("land from flight") && hands_.click(scene, kFly)) {
+        fly_cooldown_ = 2.0f;
+    }
 }
 
 void Bot::drive_car(engine::Scene& scene, const glm::vec3& goal) {

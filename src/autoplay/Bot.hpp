@@ -71,6 +71,7 @@ private:
     void explore(engine::Scene& scene, float dt);
     bool closing_in(const glm::vec3& goal);
     void fly_robot_to(engine::Scene& scene, const glm::vec3& goal, float dt);
+    void land(engine::Scene& scene);
     void walk_to(const glm::vec3& goal);
     void drive_car(engine::Scene& scene, const glm::vec3& goal);
     void fly_car(engine::Scene& scene, const KnownEnemy* target, const std::optional<glm::vec3>& goal, float dt);

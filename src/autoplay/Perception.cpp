@@ -105,6 +105,7 @@ void Perception::read_hud(engine::Scene& scene) {
         const std::string& name = bar->game_object().name();
         if (name == "HealthFiller") sight_.health = bar->fill_amount();
         if (name == "TimerFiller") sight_.timer = bar->fill_amount();
+        if (name == "StaminaFiller") sight_.energy = bar->fill_amount();
         if (name == "RechargeOverlay") sight_.rocket_recharge = bar->fill_amount();
     }
     for (engine::Text* t : scene.find_components<engine::Text>()) {
@@ -115,6 +116,27 @@ void Perception::read_hud(engine::Scene& scene) {
         sight_.kills = std::atoi(s.substr(0, slash).c_str());
         sight_.kill_target = std::atoi(s.substr(slash + 1).c_str());
     }
+    read_flight(sight_.energy);
+}
+
+// The bar drains only in flight and fills again on foot; held still it is full or empty on
+// foot, or the game stood still since the last look and nothing changed.
+void Perception::read_flight(float energy) {
+    if (last_energy_ >= 0.0f && energy < last_energy_) {
+        flying_ = true;
+    } else if (last_energy_ >= 0.0f && energy > last_energy_) {
+        flying_ = false;
+    } else if (energy <= 0.0f || energy >= 1.0f) {
+        flying_ = false;
+    }
+    last_energy_ = energy;
+    sight_.flying = flying_;
+}
+
+void Perception::forget_all() {
+    known_.clear();
+    last_energy_ = -1.0f;
+    flying_ = false;
 }
 
 void Perception::read_player(engine::Scene& scene) {

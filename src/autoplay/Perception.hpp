@@ -1,10 +1,10 @@
 #pragma once
 // What the player bot knows of the game: only what a person at the screen could. The view's
 // place and direction, the form the player drives (from the controls on show), the robot or
-// vehicle itself, the HUD's bars, counter and open dialogs, the mission spots drawn in the
-// city, and the enemies that have been on screen, in range and in clear view. Enemies are
-// noticed a reaction time after they come into view and remembered for a while after they
-// leave it; nothing is known of the others.
+// vehicle itself, the HUD's bars (the robot is in flight while its energy drains), counter
+// and open dialogs, the mission spots drawn in the city, and the enemies that have been on
+// screen, in range and in clear view. Enemies are noticed a reaction time after they come
+// into view and remembered for a while after they leave it; nothing is known of the others.
 
 #include <deque>
 #include <glm/vec3.hpp>
@@ -49,6 +49,8 @@ struct Sight {
     glm::vec3 view_forward{0.0f, 0.0f, 1.0f};
     float health = 1.0f;
     float timer = 1.0f;
+    float energy = 1.0f;           // the flight-energy bar
+    bool flying = false;           // the energy bar drains: the robot is in flight
     float rocket_recharge = 0.0f;  // share of the overlay still dark
     int kills = 0;
     int kill_target = 0;
@@ -67,10 +69,12 @@ public:
     const Sight& sight() const { return sight_; }
     // Enemies noticed at least a reaction time ago and not yet forgotten, nearest first.
     std::vector<const KnownEnemy*> enemies() const;
-    void forget_all() { known_.clear(); }
+    // A new level: its enemies unknown, its energy bar not yet watched.
+    void forget_all();
 
 private:
     void read_hud(engine::Scene& scene);
+    void read_flight(float energy);
     void read_player(engine::Scene& scene);
     void read_spots(engine::Scene& scene);
     void read_zones(engine::Scene& scene);
@@ -85,6 +89,8 @@ private:
     std::vector<SlowZone> learned_zones_;  // the squares met so far, without knowing the city
     double now_ = 0.0;
     double next_sight_check_ = 0.0;
+    float last_energy_ = -1.0f;  // none seen yet
+    bool flying_ = false;
 };
 
 }  // namespace velmaro
