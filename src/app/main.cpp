@@ -53,7 +53,7 @@ bool plays_in_data_directory(const velmaro::CommandLine& cl) {
     return !cl.run.autoplay.enabled || cl.run.autoplay.data_dir.has_value();
 }
 
-bool opens_window(const velmaro::CommandLine& cl) {
+[[maybe_unused]] bool opens_window(const velmaro::CommandLine& cl) {
 #ifdef VELMARO_HAS_DESKTOP
     // Win rates over seeds are measured headless only.
     return !cl.headless && !cl.run.autoplay.seeds;

@@ -30,9 +30,8 @@ using engine::GameObject;
 using glm::vec2;
 using glm::vec4;
 using K = UiKit;
-constexpr vec2 kTopLeft = K::kTopLeft, kTop = K::kTop, kTopRight = K::kTopRight,
-               kRight = K::kRight, kBottomRight = K::kBottomRight, kBottom = K::kBottom,
-               kCenter = K::kCenter;
+constexpr vec2 kTopLeft = K::kTopLeft, kTopRight = K::kTopRight, kRight = K::kRight,
+               kBottomRight = K::kBottomRight, kBottom = K::kBottom, kCenter = K::kCenter;
 constexpr vec4 kPanel = K::kPanel, kShade = K::kShade, kConfirm = K::kConfirm,
                kNeutral = K::kNeutral, kGold = K::kGold, kBarBack = K::kTrack;
 
