@@ -147,8 +147,8 @@ void MiniMapPanel::draw(ImDrawList* list, const engine::Scene& scene,
 void MiniMapPanel::shade_zones(ImDrawList* list, glm::vec3 centre, glm::vec2 heading,
                                glm::vec2 middle, float half_side, float scale) const {
     if (city_ == nullptr) return;
-    for (const Quad& quad : zones(*city_, GameConstants::currentLevel, centre, heading, kReach,
-                                  middle, half_side)) {
+    for (const Quad& quad :
+         zones(*city_, GameConstants::currentLevel, centre, heading, kReach, middle, half_side)) {
         const ImVec2 corners[4] = {im(quad[0]), im(quad[1]), im(quad[2]), im(quad[3])};
         list->AddConvexPolyFilled(corners, 4, im_color(kZone));
         list->AddPolyline(corners, 4, im_color(kZoneEdge), ImDrawFlags_Closed, 1.5f * scale);

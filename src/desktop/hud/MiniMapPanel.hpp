@@ -42,9 +42,8 @@ public:
     using Quad = std::array<glm::vec2, 4>;  // corners, clockwise on the screen
     // The conversion zones of `level` as the map lays them out (unclamped: the map's edge cuts
     // them); none in a level without the flying car.
-    static std::vector<Quad> zones(const City& city, int level, glm::vec3 centre,
-                                   glm::vec2 heading, float reach, glm::vec2 middle,
-                                   float half_side);
+    static std::vector<Quad> zones(const City& city, int level, glm::vec3 centre, glm::vec2 heading,
+                                   float reach, glm::vec2 middle, float half_side);
 
     // `city` draws the streets; without one the map shows the spots alone.
     MiniMapPanel(const UiPainter& painter, const City* city) : painter_(painter), city_(city) {}
