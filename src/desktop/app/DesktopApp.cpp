@@ -220,7 +220,7 @@ int DesktopApp::run() {
             if (MiniMapPanel::shown(scene))
                 minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
             pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size, controls);
-            zone_hint.draw(ImGui::GetBackgroundDrawList(), painter, keys, window_size);
+            zone_hint.draw(ImGui::GetBackgroundDrawList(), painter, keys, window_size, controls);
         }
         audio.set_cue(warning.heartbeat(), heartbeat);
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);

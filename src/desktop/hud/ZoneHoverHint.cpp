@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/hud/HudControls.hpp"
+#include "desktop/hud/UiLayout.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "gameplay/JetController.hpp"
@@ -45,24 +47,41 @@ void ZoneHoverHint::update(bool held_back, bool stick, float seconds) {
     shown_ = held_back && (stick || hovered_ >= kHover);
 }
 
+engine::ScreenRect ZoneHoverHint::place(glm::vec2 size, glm::vec2 window,
+                                        const std::vector<engine::ScreenRect>& controls) {
+    // The flying car fills the middle of the view; the hint's centre goes on one of these.
+    const float heights[] = {0.3f, 0.64f, 0.78f, 0.12f};
+    const float x = std::max(0.0f, (window.x - size.x) * 0.5f);
+    auto at = [&](float height) {
+        return engine::ScreenRect{{x, window.y * height - size.y * 0.5f}, size};
+    };
+    for (const float height : heights) {
+        const engine::ScreenRect r = at(height);
+        const bool clear = std::none_of(controls.begin(), controls.end(),
+                                        [&](const auto& c) { return HudControls::overlap(r, c); });
+        if (clear) return r;
+    }
+    return at(heights[0]);
+}
+
 void ZoneHoverHint::draw(ImDrawList* list, const UiPainter& painter, const InputMapper& keys,
-                         glm::vec2 window) const {
+                         glm::vec2 window, const std::vector<engine::ScreenRect>& controls) const {
     if (!shown_) return;
     const std::string line = text(keys);
     const float scale = window.y / 720.0f;
-    float px = 22.0f * scale;
-    // One line, kept inside the window on a narrow screen.
-    const float widest = window.x * 0.9f;
-    if (const float wide = painter.measure(line, px, true).x; wide > widest && wide > 0.0f)
-        px *= widest / wide;
+    const float px = std::max(UiLayout::kMinFontPixels, 22.0f * scale);
+    // Two lines at most, narrow enough to sit between the minimap and the buttons.
+    const float wrap = std::min(window.x * 0.6f, 640.0f * scale);
     const glm::vec2 pad{px * 0.8f, px * 0.45f};
-    const glm::vec2 size = painter.measure(line, px, true) + pad * 2.0f;
-    // Above the flying car, under the top of the HUD.
-    const engine::ScreenRect at{{(window.x - size.x) * 0.5f, window.y * 0.27f}, size};
+    const glm::vec2 text_size = painter.measure(line, px, true, wrap);
+    const engine::ScreenRect at = place(text_size + pad * 2.0f, window, controls);
     painter.rect(list, at, {0.05f, 0.05f, 0.08f, 0.82f}, px * 0.45f);
     painter.frame(list, at, {1.0f, 0.75f, 0.2f, 0.9f}, px * 0.45f, std::max(1.0f, 1.5f * scale));
-    painter.text(list, line, px, {1.0f, 0.9f, 0.4f, 1.0f}, at, engine::TextAlignment::middle_center,
-                 true, false);
+    // A pixel to spare each side, so the lines break where they were measured.
+    const engine::ScreenRect inner{at.min + pad - glm::vec2(1.0f, 0.0f),
+                                   text_size + glm::vec2(2.0f, 0.0f)};
+    painter.text(list, line, px, {1.0f, 0.9f, 0.4f, 1.0f}, inner,
+                 engine::TextAlignment::middle_center, true, false);
 }
 
 }  // namespace velmaro::desktop

@@ -7,10 +7,12 @@
 
 #include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 #include "desktop/hud/UiPainter.hpp"
 #include "desktop/input/InputMapper.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/ui/Widget.hpp"
 
 struct ImDrawList;
 
@@ -32,8 +34,13 @@ public:
     void update(bool held_back, bool stick, float seconds);
     bool shown() const { return shown_; }
 
-    void draw(ImDrawList* list, const UiPainter& painter, const InputMapper& keys,
-              glm::vec2 window) const;
+    // Where a hint of `size` goes: centred, above the flying car, else under it, on the first
+    // height that keeps off the HUD's `controls`.
+    static engine::ScreenRect place(glm::vec2 size, glm::vec2 window,
+                                    const std::vector<engine::ScreenRect>& controls);
+
+    void draw(ImDrawList* list, const UiPainter& painter, const InputMapper& keys, glm::vec2 window,
+              const std::vector<engine::ScreenRect>& controls) const;
 
 private:
     float hovered_ = 0.0f;  // seconds held back in a zone, so far

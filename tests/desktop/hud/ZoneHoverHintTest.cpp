@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "desktop/hud/HudControls.hpp"
 #include "desktop/hud/MiniMapPanel.hpp"
 #include "desktop/hud/ZoneHoverHint.hpp"
 #include "desktop/input/InputMapper.hpp"
@@ -16,6 +18,7 @@
 
 namespace {
 
+using velmaro::desktop::HudControls;
 using velmaro::desktop::InputMapper;
 using velmaro::desktop::MiniMapPanel;
 using velmaro::desktop::ZoneHoverHint;
@@ -107,6 +110,19 @@ TEST_F(ZoneHoverHintInTheGame, TakingOffInTheHighwaysGateIsHeldBackUntilTheCarLa
          0.1f);
     ASSERT_TRUE(coordinator().jet.get()->active_in_hierarchy());
     EXPECT_TRUE(ZoneHoverHint::held_back(scene())) << "the flying car over the gate";
+
+    // Its two lines keep off the HUD of the flying car held there, on every window size.
+    for (glm::vec2 w : {glm::vec2(1280, 720), glm::vec2(1920, 1080), glm::vec2(1024, 768),
+                        glm::vec2(2400, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(w.x)) + "x" + std::to_string(int(w.y)));
+        const float scale = w.y / 720.0f;
+        const glm::vec2 hint{std::min(w.x * 0.6f, 640.0f * scale) + 36.0f * scale, 80.0f * scale};
+        const auto controls = HudControls::rects(HudControls::of(scene(), w));
+        ASSERT_GE(controls.size(), 4u);
+        const engine::ScreenRect at = ZoneHoverHint::place(hint, w, controls);
+        EXPECT_TRUE(at.min.x >= 0.0f && at.min.y >= 0.0f && at.max().x <= w.x && at.max().y <= w.y);
+        for (const engine::ScreenRect& c : controls) EXPECT_FALSE(HudControls::overlap(at, c));
+    }
 
     click("GpUiManager.GroundCarActivePressed");
     wait(content().tuning.timeToTransform + 1.0f);
