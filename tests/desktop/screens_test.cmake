@@ -76,6 +76,7 @@ play(screens_rescue)
 play(screens_incident)
 play(screens_wall)
 play(screens_tutorial)
+play(screens_zone)
 
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
@@ -83,7 +84,7 @@ set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot
              complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk
              objective-keys controls-keys tutorial-flight
              fight-no-sights fight-plain-no-sights fight-plain-no-bars fight-turned
-             fight-turned-no-markers)
+             fight-turned-no-markers zone-still zone-hint)
 foreach(p IN LISTS pictures)
   set(png ${shots}/${p}.png)
   if(NOT EXISTS ${png})
@@ -93,12 +94,13 @@ foreach(p IN LISTS pictures)
 endforeach()
 
 # Pairs that must differ in more than 3% of their pixels, beyond a 5% colour tolerance:
-# the second robot's colours, a dialog opened or closed, a menu against a level.
+# the second robot's colours, a dialog opened or closed, a menu against a level, the line
+# over a flying car held in a city zone.
 math(EXPR least_changed "${WIDTH} * ${HEIGHT} * 3 / 100")
 set(pairs robot-0:robot-1 menu:robot-level robot-level:street-dusk fight:conversion menu:jet menu-consent:menu-welcome
           menu-welcome:menu splash:menu level-selection:robot-0 jet:pause
           robot-level:jet complete:failed revive:failed robot-level:failed
-          rescue-spot:rescue-carry)
+          rescue-spot:rescue-carry zone-still:zone-hint)
 foreach(pair IN LISTS pairs)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 a)

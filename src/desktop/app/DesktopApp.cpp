@@ -34,6 +34,7 @@
 #include "desktop/hud/UiLayout.hpp"
 #include "desktop/hud/UiPainter.hpp"
 #include "desktop/hud/UiTextures.hpp"
+#include "desktop/hud/ZoneHoverHint.hpp"
 #include "desktop/input/InputMapper.hpp"
 #include "desktop/input/PointerInput.hpp"
 #include "desktop/render/Renderer.hpp"
@@ -175,6 +176,7 @@ int DesktopApp::run() {
     const LowHealthWarning warning;
     CombatHud::Shown marks_shown;
     MiniMapPanel minimap(painter, &game.content().city);
+    ZoneHoverHint zone_hint;
     std::optional<StatsRecorder> stats;
     if (options_.stats) {
         stats.emplace(*options_.stats, fps);
@@ -218,6 +220,7 @@ int DesktopApp::run() {
             if (MiniMapPanel::shown(scene))
                 minimap.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size);
             pointer.draw(ImGui::GetBackgroundDrawList(), scene, targets, window_size, controls);
+            zone_hint.draw(ImGui::GetBackgroundDrawList(), painter, keys, window_size, controls);
         }
         audio.set_cue(warning.heartbeat(), heartbeat);
         ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
@@ -228,6 +231,8 @@ int DesktopApp::run() {
     game.engine().set_render([&](engine::Scene& scene) {
         rendered = true;
         picture_seconds += engine::Time::delta_time();
+        zone_hint.update(ZoneHoverHint::held_back(scene), ZoneHoverHint::stick_pushed(),
+                         engine::Time::delta_time());
         if (draw_now) paint(scene);
         // Before the frame's deferred destroys, so a sound on a dying object is still heard.
         audio.update(&scene);

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/render/Camera.hpp"
 #include "gameplay/MiniMap.hpp"
+#include "state/GameConstants.hpp"
 
 namespace velmaro::desktop {
 
@@ -25,6 +26,8 @@ constexpr glm::vec4 kFrame{1.0f, 1.0f, 1.0f, 0.55f};
 constexpr glm::vec4 kOutline{0.02f, 0.03f, 0.05f, 0.9f};
 constexpr glm::vec4 kPad{0.85f, 0.15f, 0.15f, 0.9f};
 constexpr glm::vec4 kEnemy{1.0f, 0.25f, 0.2f, 0.95f};
+constexpr glm::vec4 kZone{1.0f, 0.7f, 0.15f, 0.28f};
+constexpr glm::vec4 kZoneEdge{1.0f, 0.75f, 0.2f, 0.8f};
 
 // The way ahead on the ground: the view's, else the player's, else north.
 glm::vec2 heading_of(const engine::Scene& scene, const MissionTargets& targets) {
@@ -56,6 +59,24 @@ MiniMapPanel::Spot MiniMapPanel::to_panel(glm::vec3 world, glm::vec3 centre, glm
     return {middle + offset * (half_side / extent), true};
 }
 
+std::vector<MiniMapPanel::Quad> MiniMapPanel::zones(const City& city, int level, glm::vec3 centre,
+                                                    glm::vec2 heading, float reach,
+                                                    glm::vec2 middle, float half_side) {
+    std::vector<Quad> out;
+    if (!GameConstants::is_vehicle_level(level)) return out;
+    const float k = half_side / reach;
+    auto at = [&](float x, float z) {
+        return middle + on_panel({x - centre.x, z - centre.z}, heading) * k;
+    };
+    for (const ConversionZone& zone : city.conversion_zones) {
+        const GroundRect& a = zone.area;
+        // Clockwise on the screen, whose y runs down where the ground's z runs up.
+        out.push_back({at(a.min_x, a.min_z), at(a.min_x, a.max_z), at(a.max_x, a.max_z),
+                       at(a.max_x, a.min_z)});
+    }
+    return out;
+}
+
 bool MiniMapPanel::shown(const engine::Scene& scene) {
     const MiniMap* map = scene.find_component<MiniMap>();
     return map != nullptr && map->is_active_and_enabled() && map->target() != nullptr &&
@@ -81,6 +102,7 @@ void MiniMapPanel::draw(ImDrawList* list, const engine::Scene& scene,
     painter_.rect(list, {middle - half, glm::vec2(half * 2.0f)}, kGround, rounding);
     list->PushClipRect(im(middle - half), im(middle + half), true);
     streets(list, centre, heading, middle, half);
+    shade_zones(list, centre, heading, middle, half, scale);
     if (city_ != nullptr) {
         const Spot pad = to_panel(city_->hospital_pad.position, centre, heading, kReach, middle, half);
         if (!pad.clamped) {
@@ -119,6 +141,18 @@ void MiniMapPanel::draw(ImDrawList* list, const engine::Scene& scene,
     list->AddConvexPolyFilled(arrow, 4, IM_COL32_WHITE);
     list->AddPolyline(arrow, 4, im_color(kOutline), ImDrawFlags_Closed, 1.5f * scale);
     painter_.frame(list, {middle - half, glm::vec2(half * 2.0f)}, kFrame, rounding, 2.0f * scale);
+}
+
+// Where the flying car only hovers: over the streets, under the pad and the spots.
+void MiniMapPanel::shade_zones(ImDrawList* list, glm::vec3 centre, glm::vec2 heading,
+                               glm::vec2 middle, float half_side, float scale) const {
+    if (city_ == nullptr) return;
+    for (const Quad& quad :
+         zones(*city_, GameConstants::currentLevel, centre, heading, kReach, middle, half_side)) {
+        const ImVec2 corners[4] = {im(quad[0]), im(quad[1]), im(quad[2]), im(quad[3])};
+        list->AddConvexPolyFilled(corners, 4, im_color(kZone));
+        list->AddPolyline(corners, 4, im_color(kZoneEdge), ImDrawFlags_Closed, 1.5f * scale);
+    }
 }
 
 // The street grid: a line down every street, as wide as the street at the map's scale.

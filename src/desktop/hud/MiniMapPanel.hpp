@@ -3,11 +3,14 @@
 // and the tutorial's stick hint in the lower left corner): the city's streets and the hospital pad seen
 // from above around the form the player drives, turned with the view so that ahead is up,
 // the player's arrow in the middle, the enemies as small red dots and the live spots as dots
-// in their markers' colours.
+// in their markers' colours. In the levels of the car and the flying car the city's
+// conversion zones are shaded, so the player sees where the flying car cannot fly.
 // A spot beyond the map's reach sits on its rim, in the direction to go.
 
+#include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "desktop/hud/MissionTargets.hpp"
 #include "desktop/hud/UiPainter.hpp"
@@ -36,6 +39,12 @@ public:
     static Spot to_panel(glm::vec3 world, glm::vec3 centre, glm::vec2 heading, float reach,
                          glm::vec2 middle, float half_side);
 
+    using Quad = std::array<glm::vec2, 4>;  // corners, clockwise on the screen
+    // The conversion zones of `level` as the map lays them out (unclamped: the map's edge cuts
+    // them); none in a level without the flying car.
+    static std::vector<Quad> zones(const City& city, int level, glm::vec3 centre, glm::vec2 heading,
+                                   float reach, glm::vec2 middle, float half_side);
+
     // `city` draws the streets; without one the map shows the spots alone.
     MiniMapPanel(const UiPainter& painter, const City* city) : painter_(painter), city_(city) {}
 
@@ -49,6 +58,8 @@ public:
 private:
     void streets(ImDrawList* list, glm::vec3 centre, glm::vec2 heading, glm::vec2 middle,
                  float half_side) const;
+    void shade_zones(ImDrawList* list, glm::vec3 centre, glm::vec2 heading, glm::vec2 middle,
+                     float half_side, float scale) const;
 
     const UiPainter& painter_;
     const City* city_;
