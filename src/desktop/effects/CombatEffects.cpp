@@ -16,6 +16,7 @@
 #include "gameplay/GamePlayManager.hpp"
 #include "gameplay/MiniMap.hpp"
 #include "level/GpUiManager.hpp"
+#include "state/GameConstants.hpp"
 
 namespace velmaro::desktop {
 
@@ -106,7 +107,9 @@ void CombatEffects::update(engine::Scene& scene, float seconds, bool effects) {
     aim_.armed = aim_.robot && weapons_offered(scene);
     aim_.clock = clock_;
     aim_.health.reset();
-    if (const GpUiManager* hud = GpUiManager::instance.get()) {
+    // Once the level is won or lost its health warns of nothing: no heartbeat over the dialog.
+    const bool ended = GameConstants::levelComplete || GameConstants::levelFailed;
+    if (const GpUiManager* hud = GpUiManager::instance.get(); hud != nullptr && !ended) {
         if (const engine::Image* bar = hud->healthBarFiller.get()) aim_.health = bar->fill_amount();
     }
     aim_.driven = aim_.player;

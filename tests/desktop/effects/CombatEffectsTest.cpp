@@ -14,15 +14,19 @@
 #include "combat/WeaponController.hpp"
 #include "desktop/effects/CombatEffects.hpp"
 #include "desktop/hud/CombatHud.hpp"
+#include "desktop/hud/LowHealthWarning.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/PlayedLevelKit.hpp"
+#include "level/GpUiManager.hpp"
+#include "state/GameConstants.hpp"
 
 namespace {
 
 using velmaro::MiniGun_FireScript_Handler;
 using velmaro::desktop::CombatEffects;
 using velmaro::desktop::CombatHud;
+using velmaro::desktop::LowHealthWarning;
 
 // One barrel at the origin firing along +z, its line test reaching 40 m; an enemy with a
 // body part to flash.
@@ -101,6 +105,29 @@ TEST_F(CombatEffectsTest, AnEnemyHitGlowsForAMomentAndTheHudMarksTheHitAndTheHur
     velmaro::NPCAttack::ConsumePlayerHealth.raise(3.0f);
     effects.update(scene(), kFrame, true);
     EXPECT_EQ(effects.aim().since_hurt, 0.0f);
+}
+
+// The health bar's warning belongs to the running level: once it is won or lost the heartbeat
+// and the red edges stop, over the dialog that ends it.
+TEST_F(CombatEffectsTest, TheHealthWarnsOnlyWhileTheLevelRuns) {
+    auto& hud_object = scene().create_object("Hud");
+    auto& hud = hud_object.add_component<velmaro::GpUiManager>();
+    auto& bar = scene().create_object("HealthFiller", &hud_object).add_component<engine::Image>();
+    bar.set_fill_amount(0.1f);
+    hud.healthBarFiller = bar;
+    velmaro::GpUiManager::instance = hud;
+    CombatEffects effects;
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(LowHealthWarning::warns(effects.aim().health));
+    for (bool* ended :
+         {&velmaro::GameConstants::levelComplete, &velmaro::GameConstants::levelFailed}) {
+        *ended = true;
+        effects.update(scene(), kFrame, true);
+        EXPECT_FALSE(LowHealthWarning::warns(effects.aim().health));
+        *ended = false;
+    }
+    effects.update(scene(), kFrame, true);
+    EXPECT_TRUE(LowHealthWarning::warns(effects.aim().health));
 }
 
 // The enemies as the HUD marks them: their health against the most they had, struck once it
