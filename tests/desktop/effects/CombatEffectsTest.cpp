@@ -122,8 +122,11 @@ TEST_F(CombatEffectsTest, TheHealthWarnsOnlyWhileTheLevelRuns) {
     for (bool* ended :
          {&velmaro::GameConstants::levelComplete, &velmaro::GameConstants::levelFailed}) {
         *ended = true;
+        effects.update(scene(), CombatEffects::kHurt, true);
+        velmaro::NPCAttack::ConsumePlayerHealth.raise(3.0f);
         effects.update(scene(), kFrame, true);
         EXPECT_FALSE(LowHealthWarning::warns(effects.aim().health));
+        EXPECT_GT(effects.aim().since_hurt, 0.0f);  // no hurt wedge over the dialog either
         *ended = false;
     }
     effects.update(scene(), kFrame, true);
