@@ -345,14 +345,19 @@ void Bot::play(engine::Scene& scene, float dt) {
             }
             break;
         }
-        case PlayerForm::Car:
+        case PlayerForm::Car: {
             // The robot levels are fought on foot; the vehicle levels are flown, bar the last
             // few metres to a spot on the ground.
             if (hands_.click(scene, kToRobot)) break;
-            if (!s.spots.empty() && flat_distance(s.me, s.spots.front()) < 30.0f &&
-                std::abs(s.spots.front().y - s.me.y) < 2.0f) {
+            const SlowZone* z = zone_at(s.me, 8.0f);
+            const bool spot_on_ground =
+                !s.spots.empty() && std::abs(s.spots.front().y - s.me.y) < 2.0f;
+            // A spot on the ground of the square the car came down by is driven to: a flight
+            // there would only be brought down at the same square again.
+            if (spot_on_ground && (flat_distance(s.me, s.spots.front()) < 30.0f ||
+                                   (z != nullptr && z->contains(s.spots.front())))) {
                 drive_car(scene, s.spots.front());
-            } else if (const SlowZone* z = zone_at(s.me, 8.0f)) {
+            } else if (z != nullptr) {
                 // Out of the square on the wheels, on the side the spot lies.
                 const glm::vec3 goal = s.spots.empty() ? s.me : s.spots.front();
                 drive_car(scene, edge_near(*z, goal.y > 2.0f || !z->contains(goal) ? goal : s.me, 10.0f));
@@ -360,6 +365,7 @@ void Bot::play(engine::Scene& scene, float dt) {
                 hands_.click(scene, kToFlyingCar);
             }
             break;
+        }
         case PlayerForm::FlyingCar: {
             const KnownEnemy* plane = nullptr;
             for (const KnownEnemy* e : enemies) {
