@@ -123,7 +123,7 @@ void GpUiManager::HasPickedUp() {
 void GpUiManager::ManagePickUp() {}
 
 void GpUiManager::ShowPickUpControl() {
-    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (GameConstants::level_ended()) return;
     if (!rescueControls.empty()) hud::set_active(rescueControls[0], true);
 }
 
@@ -249,7 +249,7 @@ void GpUiManager::SetGamePaused(bool check) { isGamePaused = check; }
 void GpUiManager::ShowControls(engine::GameObject& dialogueReference) {
     dialogueReference.set_active(false);
     // A dialog closed behind a level-end dialog must not start the ended level again.
-    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (GameConstants::level_ended()) return;
     if (SoundManager* s = sound()) s->SetGp(true);
     isGamePaused = false;
 }
@@ -300,7 +300,7 @@ void GpUiManager::ShowPauseDialogue() {
     if (dialog == nullptr) return;
     // Once a level has ended, or while already paused, a pause would only disturb the dialog
     // in front: a second hide would find nothing to store, and resume would then lose the world.
-    if (dialog->active_self() || GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (dialog->active_self() || GameConstants::level_ended()) return;
     hide_world_behind_dialog();
     stop_warning();
     hud::set_active(jetmap, false);
@@ -344,7 +344,7 @@ void GpUiManager::silence_level() {
 
 void GpUiManager::ShowLevelCompleteDialogue() {
     hide_world_behind_dialog();
-    if (GameConstants::levelFailed || GameConstants::levelComplete) return;
+    if (GameConstants::level_ended()) return;
     stop_warning();
     GameConstants::levelComplete = true;
     OnLevelEnded.raise();
@@ -365,7 +365,7 @@ void GpUiManager::ShowLevelCompleteDialogue() {
 
 void GpUiManager::ShowLevelFailDialogue() {
     hide_world_behind_dialog();
-    if (GameConstants::levelFailed || GameConstants::levelComplete) return;
+    if (GameConstants::level_ended()) return;
     stop_warning();
     GameConstants::levelFailed = true;
     OnLevelEnded.raise();

@@ -71,7 +71,7 @@ void LevelEndHandler::WatchVideoClicked() {
 void LevelEndHandler::RewardedVideoComplete() {
     // The level ended while the video played: the end dialog in front is the way out, and
     // resuming the finished level behind it would leave the player no button at all.
-    if (GameConstants::levelComplete || GameConstants::levelFailed) {
+    if (GameConstants::level_ended()) {
         engine::Log::write(
             "LevelEndHandler: the revive reward came after the level ended; ignored");
         return;

@@ -15,7 +15,7 @@ void TutorialOverlay::Close() {
     if (SoundManager* s = SoundManager::instance.get()) s->PlayButtonClickSound();
     game_object().set_active(false);
     // A level that ended behind the overlay stays ended.
-    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
+    if (GameConstants::level_ended()) return;
     if (GpUiManager* hud = GpUiManager::instance.get()) hud->SetGamePaused(false);
 }
 

@@ -12,7 +12,7 @@ namespace velmaro {
 using hud::set_active;
 
 void TutorialHandler::start() {
-    if (level_over()) return stand_down();
+    if (GameConstants::level_ended()) return stand_down();
     if (SoundManager* sound = SoundManager::instance.get()) sound->SetGp(true);
     start_fade(FollowUp::heading);
 }
@@ -22,10 +22,6 @@ void TutorialHandler::on_enable() {
 }
 
 void TutorialHandler::on_disable() { levelEnded_ = {}; }
-
-bool TutorialHandler::level_over() {
-    return GameConstants::levelComplete || GameConstants::levelFailed;
-}
 
 // The rescue can be won (or the level lost) before the tutorial is through: it stops there,
 // and none of its cards or its fade stays over the level-end dialog.

@@ -60,7 +60,6 @@ public:
 private:
     enum class FollowUp { heading, touch_pad };
 
-    static bool level_over();
     void stand_down();
     void show_text(std::size_t index);
     void release_joystick();

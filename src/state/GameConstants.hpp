@@ -32,6 +32,8 @@ public:
         return level == 0 || level == 4 || level == 6 || level == 9;
     }
     static bool is_contract_level(int level) { return level > TotalLevels; }
+    // The running level is over: won or lost, its end dialog open.
+    static bool level_ended() { return levelComplete || levelFailed; }
     // Back to the values of a fresh start of the application (tests only).
     static void reset();
 };

@@ -109,7 +109,7 @@ void CombatEffects::update(engine::Scene& scene, float seconds, bool effects) {
     aim_.health.reset();
     // Once the level is won or lost its health warns of nothing: no heartbeat, red edges or
     // hurt wedge over the dialog that ends it.
-    const bool ended = level_ended();
+    const bool ended = GameConstants::level_ended();
     if (const GpUiManager* hud = GpUiManager::instance.get(); hud != nullptr && !ended) {
         if (const engine::Image* bar = hud->healthBarFiller.get()) aim_.health = bar->fill_amount();
     }
@@ -159,10 +159,6 @@ void CombatEffects::jet_sights(engine::Scene& scene) {
 
 // The raiders' hits on the jet reach its hit points, not the robot's health: a fall there is a
 // hurt too, from the nearest raider shooting at it (or the nearest of all).
-bool CombatEffects::level_ended() {
-    return GameConstants::levelComplete || GameConstants::levelFailed;
-}
-
 void CombatEffects::jet_hurt(engine::GameObject& jet) {
     const DamageManager* damage = DamageManager::of(jet);
     if (damage == nullptr) return;
@@ -170,7 +166,7 @@ void CombatEffects::jet_hurt(engine::GameObject& jet) {
     const float before = jet_points_;
     jet_ = jet;
     jet_points_ = damage->HP;
-    if (!same || damage->HP >= before - 1e-4f || level_ended()) return;
+    if (!same || damage->HP >= before - 1e-4f || GameConstants::level_ended()) return;
     aim_.since_hurt = 0.0f;
     aim_.hurt_from.reset();
     const glm::vec3 at = jet.transform().position();

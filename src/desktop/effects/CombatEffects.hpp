@@ -105,7 +105,6 @@ private:
     void flashes(float seconds);
     void hurt_direction(engine::Scene& scene);
     void enemies(engine::Scene& scene, float seconds);
-    static bool level_ended();
     void jet_hurt(engine::GameObject& jet);
     bool fired_at_player(const engine::GameObject& enemy) const;
     void beam(const glm::vec3& from, const glm::vec3& to, float width, glm::vec4 color,
