@@ -18,6 +18,7 @@
 #include "state/CoinBalance.hpp"
 #include "state/GameConstants.hpp"
 #include "state/MyPlayerPrefs.hpp"
+#include "state/UnlockedLevels.hpp"
 
 namespace velmaro {
 
@@ -86,10 +87,7 @@ std::unique_ptr<Game> AutoplaySession::fresh_game(std::optional<int> level, std:
     return game;
 }
 
-int AutoplaySession::first_level_of_journey() {
-    return engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0,
-                                     GameConstants::TotalLevels);
-}
+int AutoplaySession::first_level_of_journey() { return UnlockedLevels::get(); }
 
 void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
     bot.let_go(game->engine().scene());
@@ -101,8 +99,7 @@ void AutoplaySession::end_game(std::unique_ptr<Game>& game, Bot& bot) {
 // Printed once the frame that made the change has ended, and with it that frame's save.
 void AutoplaySession::report_progress() {
     if (!own_data_) return;
-    const int unlocked =
-        engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0, GameConstants::TotalLevels);
+    const int unlocked = UnlockedLevels::get();
     const std::pair<int, int> now{CoinBalance::get(), unlocked + 1};
     if (progress_shown_ == now) return;
     progress_shown_ = now;

@@ -16,6 +16,7 @@
 #include "state/CoinBalance.hpp"
 #include "state/GameConstants.hpp"
 #include "state/MyPlayerPrefs.hpp"
+#include "state/UnlockedLevels.hpp"
 
 namespace velmaro {
 
@@ -324,8 +325,7 @@ void GpUiManager::active() {
 }
 
 void GpUiManager::unlock_and_pay() {
-    const int unlocked =
-        engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0, GameConstants::TotalLevels);
+    const int unlocked = UnlockedLevels::get();
     if (unlocked == levelNumber && unlocked < GameConstants::TotalLevels) {
         engine::Prefs::set_int(MyPlayerPrefs::LevelsUnlocked, levelNumber + 1);
     }
@@ -421,7 +421,7 @@ engine::Sequence GpUiManager::reason_stamp() {
 void GpUiManager::revive_countdown_step() {
     engine::Image* filler = revive_filler.get();
     if (filler == nullptr) return;
-    if (engine::Prefs::get_int_in(kReviveKey, 0, 0, 1) == 0) {
+    if (!engine::Prefs::get_flag(kReviveKey)) {
         hud::set_active(revive_dilog, true);
         filler->set_fill_amount(filler->fill_amount() +
                                 kReviveFillPerSecond * engine::Time::delta_time());

@@ -12,7 +12,7 @@ namespace {
 // Shows a level's controls tutorial the first time its objective is confirmed on this install.
 void show_tutorial_once(int level, const ObjectiveDialogueHandler::Group& overlay,
                         const char* key) {
-    const bool shown_before = engine::Prefs::get_int_in(key, 0, 0, 1) != 0;
+    const bool shown_before = engine::Prefs::get_flag(key);
     if (GameConstants::currentLevel != level || shown_before) return;
     hud::set_active(overlay, true);
     engine::Prefs::set_int(key, 1);

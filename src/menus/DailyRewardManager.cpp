@@ -68,9 +68,7 @@ engine::Sequence DailyRewardManager::ShowDailyAward() {
 
 void DailyRewardManager::AwardClaimed() { engine::Prefs::set_int(kAwardPendingKey, 0); }
 
-bool DailyRewardManager::AwardPending() {
-    return engine::Prefs::get_int_in(kAwardPendingKey, 0, 0, 1) == 1;
-}
+bool DailyRewardManager::AwardPending() { return engine::Prefs::get_flag(kAwardPendingKey); }
 
 std::optional<DailyRewardManager::Ticks> DailyRewardManager::StoredQuitMoment() {
     if (!engine::Prefs::has_key(kSysStringKey)) return std::nullopt;

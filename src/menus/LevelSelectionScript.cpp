@@ -7,15 +7,11 @@
 #include "services/AdsUtility.hpp"
 #include "services/CustomAnalytics.hpp"
 #include "state/GameConstants.hpp"
+#include "state/UnlockedLevels.hpp"
 
 namespace velmaro {
 
 namespace {
-int levels_unlocked() {
-    return engine::Prefs::get_int_in(MyPlayerPrefs::LevelsUnlocked, 0, 0,
-                                     GameConstants::TotalLevels);
-}
-
 void show_locked(engine::GameObject& card, bool locked) {
     for (std::size_t element = 0; element < 2; ++element) {
         if (engine::GameObject* o = card.child(element)) o->set_active(locked);
@@ -29,7 +25,7 @@ void LevelSelectionScript::unlockLevels() {
     engine::GameObject* cards = levelCards.get();
     if (cards == nullptr) return;
     for (std::size_t i = 0; i < cards->child_count(); ++i) {
-        const bool locked = static_cast<int>(i) > levels_unlocked();
+        const bool locked = static_cast<int>(i) > UnlockedLevels::get();
         show_locked(*cards->child(i), locked);
     }
 }
@@ -39,7 +35,7 @@ void LevelSelectionScript::unlockLevels() {
 void LevelSelectionScript::LevelCardClicked(int levelNumber) {
     levelNo = levelNumber;
     menu::click_sound();
-    if (levels_unlocked() >= levelNo || levelNumber > GameConstants::TotalLevels) {
+    if (UnlockedLevels::get() >= levelNo || levelNumber > GameConstants::TotalLevels) {
         GameConstants::isWatchVideoLevel = false;
         GameConstants::currentLevel = levelNo;
         menu::set_active(robotSelection, true);
@@ -61,7 +57,7 @@ void LevelSelectionScript::RewardedVideoComplete() {
     GameConstants::isWatchVideoLevel = true;
     GameConstants::currentLevel = levelNo;
     // Only ever raised, and never past the last story level.
-    if (levelNo > levels_unlocked() && levelNo <= GameConstants::TotalLevels) {
+    if (levelNo > UnlockedLevels::get() && levelNo <= GameConstants::TotalLevels) {
         engine::Prefs::set_int(MyPlayerPrefs::LevelsUnlocked, levelNo);
     }
     unlockLevels();

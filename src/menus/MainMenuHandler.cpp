@@ -20,7 +20,7 @@ void MainMenuHandler::start() {
 
 // Counted on every start, offered or not, so that the offer keeps its rhythm after "not now".
 void MainMenuHandler::ShowRateUsDialogue() {
-    const bool never = engine::Prefs::get_int_in(kRateUsKey, 0, 0, 1) != 0;
+    const bool never = engine::Prefs::get_flag(kRateUsKey);
     const int starts = engine::Prefs::get_int_in(kRateItKey, 1, 0, std::numeric_limits<int>::max());
     if (!never && starts % kRateUsEvery == 0) menu::set_active(rateUsDialogue, true);
     // At the top of the range the count stays there.

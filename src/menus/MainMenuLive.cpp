@@ -10,7 +10,7 @@
 namespace velmaro {
 
 void MainMenuLive::start() {
-    const bool claimed = engine::Prefs::get_int_in(kWelcomeBonusKey, 0, 0, 1) != 0;
+    const bool claimed = engine::Prefs::get_flag(kWelcomeBonusKey);
     if (!claimed) menu::set_active(welcome_bonus, true);
     start_sequence(Backdrop(), "Backdrop");
     CustomAnalytics::logDesignEvent("MainMenu_Scene_Start");

@@ -30,7 +30,7 @@ const char* ownership_key(int robot) {
 
 bool owned(int robot) {
     const char* key = ownership_key(robot);
-    return robot == 0 || (key != nullptr && engine::Prefs::get_int_in(key, 0, 0, 1) == 1);
+    return robot == 0 || (key != nullptr && engine::Prefs::get_flag(key));
 }
 
 void show_button(const RobotSelectionHandler::ButtonRef& button, bool on) {
@@ -63,7 +63,7 @@ void RobotSelectionHandler::on_enable() {
     ShowDetailsofGun(0);
     SwitchButtons(0);
     ManageArrowButtons();
-    if (engine::Prefs::get_int_in(MyPlayerPrefs::RobotSelectionFirstTime, 0, 0, 1) != 0) return;
+    if (engine::Prefs::get_flag(MyPlayerPrefs::RobotSelectionFirstTime)) return;
     // Stored now, so that leaving during the hint does not bring it back.
     engine::Prefs::set_int(MyPlayerPrefs::RobotSelectionFirstTime, 1);
     isShowingTutorial = true;

@@ -9,7 +9,7 @@ namespace velmaro {
 
 void welcomebonus::Onclaim() {
     // Claiming is final: a claimed bonus never pays again, however the dialog was reached.
-    if (engine::Prefs::get_int_in(MainMenuLive::kWelcomeBonusKey, 0, 0, 1) != 0) return;
+    if (engine::Prefs::get_flag(MainMenuLive::kWelcomeBonusKey)) return;
     CoinBalance::add(kBonusCoins);
     game_object().set_active(false);
     engine::Prefs::set_int(MainMenuLive::kWelcomeBonusKey, 1);

@@ -32,7 +32,7 @@ void Tutorial_Show_Enabler::on_enable() {
 }
 
 void Tutorial_Show_Enabler::start() {
-    if (engine::Prefs::get_int_in(kDoneKey, 0, 0, 1) == 1) game_object().set_active(false);
+    if (engine::Prefs::get_flag(kDoneKey)) game_object().set_active(false);
 }
 
 void Tutorial_Show_Enabler::on_disable() { subs_.clear(); }

@@ -91,6 +91,8 @@ public:
     static float get_float_in(std::string_view key, float fallback, float lowest, float highest) {
         return store().get_float_in(key, fallback, lowest, highest);
     }
+    // A stored 0/1 flag, unset until stored; any other number counts as the nearest of the two.
+    static bool get_flag(std::string_view key) { return get_int_in(key, 0, 0, 1) != 0; }
     static std::string get_string(std::string_view key, std::string_view fallback) {
         return store().get_string(key, fallback);
     }
