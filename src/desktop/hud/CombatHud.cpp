@@ -6,21 +6,11 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include "desktop/hud/DrawListMath.hpp"
 #include "desktop/hud/EnemyMarkers.hpp"
 #include "desktop/hud/LowHealthWarning.hpp"
 
 namespace velmaro::desktop {
-
-namespace {
-
-ImU32 rgba(float r, float g, float b, float a) {
-    return IM_COL32(static_cast<int>(r * 255.0f), static_cast<int>(g * 255.0f),
-                    static_cast<int>(b * 255.0f), static_cast<int>(std::clamp(a, 0.0f, 1.0f) * 255.0f));
-}
-
-ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
-
-}  // namespace
 
 bool CombatHud::project(const glm::mat4& view_projection, const glm::vec3& point,
                         glm::vec2 window, glm::vec2& at) {

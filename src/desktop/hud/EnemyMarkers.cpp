@@ -7,20 +7,13 @@
 #include <glm/geometric.hpp>
 
 #include "desktop/hud/CombatHud.hpp"
+#include "desktop/hud/DrawListMath.hpp"
 #include "desktop/hud/HudControls.hpp"
 #include "desktop/hud/MissionPointer.hpp"
 
 namespace velmaro::desktop {
 
 namespace {
-
-ImU32 rgba(float r, float g, float b, float a) {
-    return IM_COL32(static_cast<int>(r * 255.0f), static_cast<int>(g * 255.0f),
-                    static_cast<int>(b * 255.0f),
-                    static_cast<int>(std::clamp(a, 0.0f, 1.0f) * 255.0f));
-}
-
-ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
 
 bool inside(glm::vec2 at, glm::vec2 window) {
     return at.x >= 0.0f && at.y >= 0.0f && at.x <= window.x && at.y <= window.y;

@@ -15,17 +15,6 @@
 
 namespace velmaro::desktop {
 
-namespace {
-
-std::string path_of(const engine::GameObject& o) {
-    std::string path = o.name();
-    for (const engine::GameObject* p = o.parent(); p != nullptr; p = p->parent())
-        path = p->name() + "/" + path;
-    return path;
-}
-
-}  // namespace
-
 std::vector<HudControls::Control> HudControls::of(const engine::Scene& scene, glm::vec2 window) {
     std::vector<Control> out;
     const HudVisibility hud(scene);
@@ -38,7 +27,7 @@ std::vector<HudControls::Control> HudControls::of(const engine::Scene& scene, gl
         const engine::ScreenRect r = w->screen_rect(window);
         // A full-screen shade is a backdrop, not a control.
         if (r.size.x >= window.x && r.size.y >= window.y) continue;
-        out.push_back({path_of(w->game_object()), r});
+        out.push_back({w->game_object().path(), r});
     }
     drop_covered(out, scene, window);
     if (hud.hud_shown() && MiniMapPanel::shown(scene))
@@ -71,7 +60,7 @@ void HudControls::drop_covered(std::vector<Control>& controls, const engine::Sce
         for (std::size_t over = under + 1; over < buttons.size(); ++over) {
             if (same_place(*buttons[under], *buttons[over]) &&
                 shares_a_handler(*buttons[under], *buttons[over]))
-                covered.push_back(path_of(buttons[under]->game_object()));
+                covered.push_back(buttons[under]->game_object().path());
         }
     }
     std::erase_if(controls, [&](const Control& c) {

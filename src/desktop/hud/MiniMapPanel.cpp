@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "desktop/hud/DrawListMath.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/Camera.hpp"
@@ -17,8 +18,6 @@ namespace velmaro::desktop {
 namespace {
 
 ImU32 im_color(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x, c.y, c.z, c.w)); }
-
-ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
 
 constexpr glm::vec4 kGround{0.1f, 0.14f, 0.12f, 0.78f};
 constexpr glm::vec4 kStreet{0.5f, 0.53f, 0.58f, 0.5f};

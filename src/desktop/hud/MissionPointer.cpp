@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "desktop/hud/DrawListMath.hpp"
 #include "desktop/hud/HudControls.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
@@ -18,8 +19,6 @@ namespace velmaro::desktop {
 namespace {
 
 ImU32 im_color(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x, c.y, c.z, c.w)); }
-
-ImVec2 im(glm::vec2 v) { return {v.x, v.y}; }
 
 constexpr glm::vec4 kOutline{0.02f, 0.03f, 0.05f, 0.85f};
 constexpr glm::vec4 kBacking{0.02f, 0.03f, 0.05f, 0.6f};
