@@ -98,9 +98,13 @@ float OrbitCamera::body_clearance(const glm::vec3& point) const {
     if (t == nullptr) return 1e9f;
     const glm::vec3 local =
         glm::inverse(t->transform().rotation()) * (point - t->transform().position());
-    const glm::vec3 outside = glm::max(glm::max(body_min - local, local - body_max), 0.0f);
+    return box_clearance(local, body_min, body_max);
+}
+
+float OrbitCamera::box_clearance(const glm::vec3& local, const glm::vec3& lo, const glm::vec3& hi) {
+    const glm::vec3 outside = glm::max(glm::max(lo - local, local - hi), 0.0f);
     if (outside != glm::vec3(0.0f)) return glm::length(outside);
-    const glm::vec3 inside = glm::min(local - body_min, body_max - local);
+    const glm::vec3 inside = glm::min(local - lo, hi - local);
     return -std::min({inside.x, inside.y, inside.z});
 }
 

@@ -63,6 +63,8 @@ public:
     float current_side() const { return side_; }
     // How far `point` lies outside the target's body box, metres; negative inside it.
     float body_clearance(const glm::vec3& point) const;
+    // The same for a point in the body's own frame and a box from `lo` to `hi`.
+    static float box_clearance(const glm::vec3& local, const glm::vec3& lo, const glm::vec3& hi);
 
     void on_enable() override;
     void update() override;

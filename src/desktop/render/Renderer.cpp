@@ -16,6 +16,7 @@
 #include "engine/render/LightSource.hpp"
 #include "engine/render/PostProcessProfile.hpp"
 #include "gameplay/GamePlayManager.hpp"
+#include "gameplay/OrbitCamera.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/PlayerAssembly.hpp"
 #include "state/GameConstants.hpp"
@@ -322,10 +323,10 @@ float Renderer::player_alpha(const glm::mat4& robot, const glm::vec3& eye) {
     constexpr float kFadeTo = 0.2f;    // where it is at its faintest
     constexpr float kFaintest = 0.2f;
     const glm::vec3 local(glm::inverse(robot) * glm::vec4(eye, 1.0f));
-    const glm::vec3 outside = glm::max(
-        glm::max(PlayerAssembly::kRobotBodyMin - local, local - PlayerAssembly::kRobotBodyMax),
-        0.0f);
-    const float t = (glm::length(outside) - kFadeTo) / (kFadeFrom - kFadeTo);
+    const float clearance = OrbitCamera::box_clearance(local, PlayerAssembly::kRobotBodyMin,
+                                                       PlayerAssembly::kRobotBodyMax);
+    // Inside the box the clearance is negative: the faintest, as anywhere nearer than kFadeTo.
+    const float t = (clearance - kFadeTo) / (kFadeFrom - kFadeTo);
     return std::clamp(t, kFaintest, 1.0f);
 }
 
