@@ -101,7 +101,8 @@ std::optional<T> read_of(std::string_view text, T (*read)(const char*, char**)) 
     const std::string copy(text);  // strtod wants a terminated string
     errno = 0;
     const T value = read(copy.c_str(), nullptr);
-    if (errno == ERANGE) return std::nullopt;
+    // Too large, or too small to be anything but zero; the smallest (subnormal) values count.
+    if (errno == ERANGE && (std::isinf(value) || value == 0)) return std::nullopt;
     return value;
 }
 
