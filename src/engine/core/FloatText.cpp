@@ -7,6 +7,7 @@
 
 namespace engine {
 
+// printf and strtod read and write the point of the C locale: the game never sets another.
 namespace {
 
 // The correctly rounded decimal of `value` in `digits` significant digits, "d.ddde+XX".
