@@ -1,6 +1,7 @@
 // The player bot's win rate per level over a range of seeds, for each of the bot's profiles
 // in content/autoplay.json (the seasoned player, a slowed one and a newcomer), in one table.
-// Levels are played in parallel worker processes, one level and profile each.
+// Levels are played in parallel worker processes, one level and profile each; in the
+// WebAssembly build, which cannot fork, one after another in this process.
 //
 //   autoplay_winrate [FIRST LAST] [--workers N] [--levels I,J,...] [--profiles A,B,...]
 //   (seeds 1 to 20, 4 workers, every level and every profile by default; levels by index)
@@ -40,8 +41,8 @@ std::vector<std::string> split(const std::string& text) {
     return items;
 }
 
-// One level over the seeds, its outcomes as "level result seconds" lines on `fd`.
-void play(const Job& job, std::uint64_t first, std::uint64_t last, int fd) {
+// One level over the seeds, its outcomes as "level result seconds" lines.
+std::string play(const Job& job, std::uint64_t first, std::uint64_t last) {
     engine::Log::set_stream(nullptr);
     velmaro::GameOptions options;
     options.content_dir = velmaro::ContentLoader::default_directory();
@@ -54,29 +55,41 @@ void play(const Job& job, std::uint64_t first, std::uint64_t last, int fd) {
         const LevelOutcome o = session.play_level(job.level, seed);
         lines << o.level << " " << static_cast<int>(o.result) << " " << o.seconds << "\n";
     }
-    const std::string text = lines.str();
-    if (write(fd, text.data(), text.size()) < 0) std::perror("write");
+    return lines.str();
+}
+
+void collect(const std::string& lines, std::vector<LevelOutcome>& into) {
+    std::istringstream in(lines);
+    int level = 0;
+    int result = 0;
+    float seconds = 0.0f;
+    while (in >> level >> result >> seconds) {
+        LevelOutcome o;
+        o.level = level;
+        o.result = static_cast<LevelOutcome::Result>(result);
+        o.seconds = seconds;
+        into.push_back(o);
+    }
 }
 
 // The outcomes of every job, by profile.
 std::map<std::string, std::vector<LevelOutcome>> run_all(const std::vector<Job>& jobs,
                                                          std::uint64_t first, std::uint64_t last,
-                                                         int workers) {
+                                                         [[maybe_unused]] int workers) {
     std::map<std::string, std::vector<LevelOutcome>> outcomes;
+#if defined(__EMSCRIPTEN__)
+    for (const Job& job : jobs) collect(play(job, first, last), outcomes[job.profile]);
+#else
     std::vector<std::tuple<pid_t, FILE*, std::string>> running;
     auto reap = [&] {
         auto [pid, pipe, profile] = running.front();
         running.erase(running.begin());
-        int level = 0;
-        int result = 0;
-        float seconds = 0.0f;
-        while (std::fscanf(pipe, "%d %d %f", &level, &result, &seconds) == 3) {
-            LevelOutcome o;
-            o.level = level;
-            o.result = static_cast<LevelOutcome::Result>(result);
-            o.seconds = seconds;
-            outcomes[profile].push_back(o);
+        std::string lines;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            lines.append(buffer, n);
         }
+        collect(lines, outcomes[profile]);
         std::fclose(pipe);
         waitpid(pid, nullptr, 0);
     };
@@ -88,7 +101,8 @@ std::map<std::string, std::vector<LevelOutcome>> run_all(const std::vector<Job>&
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            play(job, first, last, fds[1]);
+            const std::string lines = play(job, first, last);
+            if (write(fds[1], lines.data(), lines.size()) < 0) std::perror("write");
             close(fds[1]);
             _exit(0);
         }
@@ -96,6 +110,7 @@ std::map<std::string, std::vector<LevelOutcome>> run_all(const std::vector<Job>&
         running.emplace_back(pid, fdopen(fds[0], "r"), job.profile);
     }
     while (!running.empty()) reap();
+#endif
     return outcomes;
 }
 
