@@ -1,6 +1,8 @@
 #include "engine/audio/MusicSynth.hpp"
 
+#ifdef VELMARO_HAS_FLUIDSYNTH
 #include <fluidsynth.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -14,16 +16,17 @@ namespace engine {
 
 namespace {
 
-// What rings on past the score's end, folded back onto its start so the loop is seamless.
-constexpr double kTailSeconds = 3.0;
-constexpr int kBlock = 512;
-
 const char* const kDebianSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/MuseScore_General.sf2",
 };
+
+#ifdef VELMARO_HAS_FLUIDSYNTH
+// What rings on past the score's end, folded back onto its start so the loop is seamless.
+constexpr double kTailSeconds = 3.0;
+constexpr int kBlock = 512;
 
 struct Event {
     double at;
@@ -73,6 +76,7 @@ struct Fluid {
         if (settings != nullptr) delete_fluid_settings(settings);
     }
 };
+#endif
 
 }  // namespace
 
@@ -89,6 +93,21 @@ std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
     }
     return std::nullopt;
 }
+
+#ifndef VELMARO_HAS_FLUIDSYNTH
+bool MusicSynth::available() { return false; }
+
+// Built without FluidSynth (the browser): the music comes pre-rendered from files instead.
+MusicSynth::Result MusicSynth::render(const MusicScore&, const std::filesystem::path& soundfont,
+                                      std::stop_token stop, int) {
+    Result result;
+    if (!stop.stop_requested()) {
+        result.problem = "this build has no FluidSynth to play the SoundFont " + soundfont.string();
+    }
+    return result;
+}
+#else
+bool MusicSynth::available() { return true; }
 
 MusicSynth::Result MusicSynth::render(const MusicScore& score,
                                       const std::filesystem::path& soundfont, std::stop_token stop,
@@ -166,5 +185,7 @@ MusicSynth::Result MusicSynth::render(const MusicScore& score,
     out.resize(loop_frames);
     return result;
 }
+
+#endif
 
 }  // namespace engine

@@ -26,6 +26,9 @@ public:
         std::string problem;         // why, when nothing was rendered and it was not stopped
     };
 
+    // Whether this build renders at all: a build without FluidSynth only reports a problem.
+    static bool available();
+
     // $VELMARO_SOUNDFONT when set (even to a missing file, so a run can do without), else
     // the first General MIDI SoundFont Debian installs.
     static std::optional<std::filesystem::path> find_soundfont();
