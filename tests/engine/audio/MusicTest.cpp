@@ -176,6 +176,7 @@ engine::MusicScore bar_of_music(double length = 2.0) {
 }
 
 TEST(MusicSynth, RendersAScoreWithTheSoundFontsInstrumentsIntoALoop) {
+    if (!engine::MusicSynth::available()) GTEST_SKIP() << "this build has no FluidSynth";
     const auto soundfont = engine::MusicSynth::find_soundfont();
     if (!soundfont) GTEST_SKIP() << "no General MIDI SoundFont installed";
     engine::MusicScore score = bar_of_music();
