@@ -10,12 +10,23 @@
 #include "platform/device/LocalDeviceUtilities.hpp"
 #include "platform/notifications/FileNotifications.hpp"
 #include "platform/notifications/RecordingNotifications.hpp"
-#include "platform/web/CurlWebService.hpp"
 #include "platform/web/HeadlessWebService.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FetchWebService.hpp"
+#else
+#include "platform/web/CurlWebService.hpp"
+#endif
 
 namespace platform {
 
 namespace {
+
+// The network of a game played by a person: the browser's fetch in the page, libcurl elsewhere.
+#ifdef __EMSCRIPTEN__
+using PlayersWebService = FetchWebService;
+#else
+using PlayersWebService = CurlWebService;
+#endif
 
 struct Registry {
     std::shared_ptr<AnalyticsService> analytics;
@@ -138,7 +149,7 @@ void Services::use_headless_defaults(std::function<void()> quit_step) {
 }
 
 void Services::use_desktop_defaults(std::function<void()> quit_step) {
-    use_defaults(SimulatedAdNetwork::Mode::interactive, std::make_shared<CurlWebService>(), false,
+    use_defaults(SimulatedAdNetwork::Mode::interactive, std::make_shared<PlayersWebService>(), false,
                  std::move(quit_step));
 }
 
