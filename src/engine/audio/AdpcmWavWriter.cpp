@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <span>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "engine/audio/AdpcmWav.hpp"
 #include "engine/audio/ImaAdpcm.hpp"
@@ -32,15 +34,16 @@ std::int16_t pcm(float sample) {
 
 // One block: its first sample whole, the rest as nibbles, low nibble first. The step index
 // carries on from the block before, so the blocks join without a new settling in.
-void encode_block(std::string& out, const std::vector<float>& samples, std::size_t from,
-                  std::size_t to, int& step_index) {
-    ImaAdpcm codec(pcm(samples[from]), step_index);
-    put16(out, static_cast<std::uint16_t>(codec.predictor()));
+void encode_block(std::string& out, std::span<const std::int16_t> block, int& step_index) {
+    ImaAdpcm codec(block[0], step_index);
+    put16(out, static_cast<std::uint16_t>(block[0]));
     out += static_cast<char>(step_index);
     out += '\0';
-    for (std::size_t i = from + 1; i < to; i += 2) {
-        std::uint8_t pair = codec.encode(pcm(samples[i]));
-        if (i + 1 < to) pair |= static_cast<std::uint8_t>(codec.encode(pcm(samples[i + 1])) << 4);
+    for (std::size_t i = 1; i < block.size(); i += 2) {
+        std::uint8_t pair = codec.encode_ahead(block.subspan(i));
+        if (i + 1 < block.size()) {
+            pair |= static_cast<std::uint8_t>(codec.encode_ahead(block.subspan(i + 1)) << 4);
+        }
         out += static_cast<char>(pair);
     }
     step_index = codec.step_index();
@@ -56,10 +59,17 @@ std::string AdpcmWavWriter::encode(const std::vector<float>& samples, int sample
     const std::size_t per_block = samples_per_block(kBlockBytes);
     std::string data;
     data.reserve(samples.size() / 2 + kBlockBytes);
-    int step_index =
-        samples.size() < 2 ? 0 : ImaAdpcm::step_index_for(pcm(samples[1]) - pcm(samples[0]));
-    for (std::size_t from = 0; from < samples.size(); from += per_block) {
-        encode_block(data, samples, from, std::min(samples.size(), from + per_block), step_index);
+    std::vector<std::int16_t> whole(samples.size());
+    std::transform(samples.begin(), samples.end(), whole.begin(), pcm);
+    // Common decoders read a block in whole groups of 8 nibbles: the last block is filled out
+    // with its final sample, and the fact chunk says where the sound really ends.
+    if (const std::size_t tail = whole.size() % per_block; tail > 0) {
+        whole.resize(whole.size() + (8 - (tail - 1) % 8) % 8, whole.back());
+    }
+    const std::span<const std::int16_t> all(whole);
+    int step_index = whole.size() < 2 ? 0 : ImaAdpcm::step_index_for(whole[1] - whole[0]);
+    for (std::size_t from = 0; from < whole.size(); from += per_block) {
+        encode_block(data, all.subspan(from, std::min(per_block, whole.size() - from)), step_index);
     }
 
     const auto rate = static_cast<std::uint32_t>(sample_rate);

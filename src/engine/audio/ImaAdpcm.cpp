@@ -60,4 +60,25 @@ std::uint8_t ImaAdpcm::encode(std::int16_t sample) {
     return nibble;
 }
 
+std::uint8_t ImaAdpcm::encode_ahead(std::span<const std::int16_t> coming) {
+    const auto squared = [](int a, int b) { return static_cast<std::int64_t>(a - b) * (a - b); };
+    const std::size_t seen = std::min(coming.size(), kLookahead + 1);
+    std::uint8_t best = 0;
+    std::int64_t least = INT64_MAX;
+    for (std::uint8_t nibble = 0; nibble < 16; ++nibble) {
+        ImaAdpcm trial = *this;
+        std::int64_t error = squared(trial.decode(nibble), coming[0]);
+        for (std::size_t k = 1; k < seen && error < least; ++k) {
+            trial.encode(coming[k]);
+            error += squared(trial.predictor(), coming[k]);
+        }
+        if (error < least) {
+            least = error;
+            best = nibble;
+        }
+    }
+    decode(best);
+    return best;
+}
+
 }  // namespace engine

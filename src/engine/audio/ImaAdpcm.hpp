@@ -4,6 +4,7 @@
 // encoder that decodes what it emits never drifts from what a player will hear.
 
 #include <cstdint>
+#include <span>
 
 namespace engine {
 
@@ -16,6 +17,11 @@ public:
 
     // The nibble nearest `sample` from here, after which the state is as decode(nibble) leaves it.
     std::uint8_t encode(std::int16_t sample);
+    // The nibble for coming[0] that, with the nearest ones for the next kLookahead samples,
+    // strays least from all of them: it sees a jump coming and widens its step in time, where
+    // the nearest nibble alone lags behind for several samples.
+    static constexpr std::size_t kLookahead = 2;
+    std::uint8_t encode_ahead(std::span<const std::int16_t> coming);
     std::int16_t decode(std::uint8_t nibble);
 
     // The smallest step index whose largest step reaches `difference`: where to start a

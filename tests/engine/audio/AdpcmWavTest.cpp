@@ -75,12 +75,21 @@ TEST(AdpcmWav, AKnownSignalReadsBackWithinTheCodecsError) {
     EXPECT_LT(e.peak, 0.05) << "rms " << e.rms;
 }
 
-TEST(AdpcmWav, ASuddenJumpIsCaughtUpWithinAFewSamples) {
-    std::vector<float> signal(4000, 0.0f);
-    std::fill(signal.begin() + 1500, signal.begin() + 1700, 0.9f);
+TEST(AdpcmWav, ASuddenJumpOutOfAQuietPassageIsMetWithoutLagging) {
+    // A drum hit after a soft note: the step has shrunk to the note's size.
+    std::vector<float> signal(4000);
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        signal[i] = 0.02f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+    }
+    std::fill(signal.begin() + 1500, signal.begin() + 1700, -0.6f);
     const std::vector<float> back =
         AdpcmWavReader::decode(AdpcmWavWriter::encode(signal, kRate)).samples;
-    EXPECT_NEAR(back[1512], 0.9f, 0.05f);
+    const std::vector<float> hit(signal.begin() + 1495, signal.begin() + 1510);
+    const Error e = error_between(hit, std::vector<float>(back.begin() + 1495, back.begin() + 1510));
+    // Looking ahead starts widening the step before the hit: 0.29 here, where taking the
+    // nearest nibble sample by sample strays 0.35 over the same stretch.
+    EXPECT_LT(e.rms, 0.32);
+    EXPECT_NEAR(back[1520], -0.6f, 0.02f);
     EXPECT_NEAR(back[1750], 0.0f, 0.05f);
 }
 
@@ -90,6 +99,11 @@ TEST(AdpcmWav, EveryLengthKeepsItsSampleCountAndOrdinaryToolsReadTheHeader) {
         EXPECT_EQ(file.size() % 2, 0u) << frames;  // RIFF chunks are padded to even sizes
         EXPECT_EQ(get32(file, 4), file.size() - 8) << frames;
         EXPECT_EQ(file.substr(20, 2), std::string("\x11\x00", 2)) << frames;  // IMA ADPCM
+        // Every block holds whole groups of 8 nibbles after its header, the last one too.
+        const std::uint32_t data = get32(file, 56);
+        if (data % 512 != 0) {
+            EXPECT_EQ((data % 512 - 4) % 4, 0u) << frames;
+        }
         EXPECT_EQ(AdpcmWavReader::decode(file).samples.size(), frames);
     }
     EXPECT_THROW(AdpcmWavWriter::encode({0.0f}, 0), std::invalid_argument);
