@@ -149,8 +149,8 @@ void Services::use_headless_defaults(std::function<void()> quit_step) {
 }
 
 void Services::use_desktop_defaults(std::function<void()> quit_step) {
-    use_defaults(SimulatedAdNetwork::Mode::interactive, std::make_shared<PlayersWebService>(), false,
-                 std::move(quit_step));
+    use_defaults(SimulatedAdNetwork::Mode::interactive, std::make_shared<PlayersWebService>(),
+                 false, std::move(quit_step));
 }
 
 void Services::reset() { registry() = Registry{}; }

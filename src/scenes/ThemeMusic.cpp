@@ -25,8 +25,8 @@ const ThemeMusic::Theme kThemes[] = {
 };
 
 std::string no_soundfont() {
-    return std::string("no General MIDI SoundFont (set ") +
-           engine::MusicSynth::kSoundFontVariable + " or install fluid-soundfont-gm)";
+    return std::string("no General MIDI SoundFont (set ") + engine::MusicSynth::kSoundFontVariable +
+           " or install fluid-soundfont-gm)";
 }
 
 // The score on plain waves, for when the instruments cannot be had.
@@ -74,8 +74,7 @@ engine::BackgroundClips::Made ThemeMusic::make(const Theme& theme, std::stop_tok
     return from_file(theme, directory());
 }
 
-engine::BackgroundClips::Made ThemeMusic::from_soundfont(const Theme& theme,
-                                                         std::stop_token stop) {
+engine::BackgroundClips::Made ThemeMusic::from_soundfont(const Theme& theme, std::stop_token stop) {
     const auto soundfont = engine::MusicSynth::find_soundfont();
     if (!soundfont) return on_own_synth(theme, no_soundfont());
     engine::MusicSynth::Result r = render(theme, *soundfont, stop);
@@ -91,7 +90,9 @@ engine::BackgroundClips::Made ThemeMusic::from_file(const Theme& theme,
     const std::filesystem::path path = file(directory, theme.clip);
     try {
         engine::AdpcmWavReader::Sound sound = engine::AdpcmWavReader::read(path);
-        if (sound.samples.empty()) return on_own_synth(theme, "the sound file " + path.string() + " is empty");
+        if (sound.samples.empty()) {
+            return on_own_synth(theme, "the sound file " + path.string() + " is empty");
+        }
         return {std::make_shared<const engine::AudioClip>(theme.clip, std::move(sound.samples),
                                                           sound.sample_rate),
                 ""};

@@ -108,9 +108,8 @@ TEST(ThemeMusic, WithoutFluidSynthTheSoundManagerPlaysTheFiles) {
     engine::BackgroundClips::set_mode(engine::BackgroundClips::Mode::blocking);
     {
         engine::Engine game;
-        game.register_scene("S", [](engine::Scene& s) {
-            SoundAssembly::build(s.create_object("SoundManager"));
-        });
+        game.register_scene(
+            "S", [](engine::Scene& s) { SoundAssembly::build(s.create_object("SoundManager")); });
         game.load_scene_now("S");
         engine::SoundPlayer& menu = *SoundManager::instance.get()->mm.get();
         menu.play();

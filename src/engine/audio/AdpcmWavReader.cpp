@@ -28,8 +28,8 @@ std::uint16_t get16(std::string_view b, std::size_t at) {
 }
 
 std::uint32_t get32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(get16(b, at)) |
-           static_cast<std::uint32_t>(get16(b, at + 2)) << 16;
+    return static_cast<std::uint32_t>(get16(b, at)) | static_cast<std::uint32_t>(get16(b, at + 2))
+                                                          << 16;
 }
 
 struct Format {
@@ -111,8 +111,7 @@ void decode_block(std::string_view block, std::size_t number, std::size_t per_bl
     const int step_index = static_cast<unsigned char>(block[2]);
     if (step_index > ImaAdpcm::kMaxStepIndex) {
         refuse("block " + std::to_string(number) + " has the step index " +
-               std::to_string(step_index) + ", beyond " +
-               std::to_string(ImaAdpcm::kMaxStepIndex));
+               std::to_string(step_index) + ", beyond " + std::to_string(ImaAdpcm::kMaxStepIndex));
     }
     ImaAdpcm codec(static_cast<std::int16_t>(get16(block, 0)), step_index);
     const std::size_t end = out.size() + std::min(per_block, 1 + (block.size() - 4) * 2);
@@ -143,8 +142,7 @@ AdpcmWavReader::Sound AdpcmWavReader::decode(std::string_view bytes) {
     sound.sample_rate = static_cast<int>(f.sample_rate);
     sound.samples.reserve(held);
     for (std::size_t n = 0; n < blocks; ++n) {
-        decode_block(data.substr(n * f.block_bytes, f.block_bytes), n, f.per_block,
-                     sound.samples);
+        decode_block(data.substr(n * f.block_bytes, f.block_bytes), n, f.per_block, sound.samples);
     }
     if (c.sample_count) sound.samples.resize(*c.sample_count);
     return sound;

@@ -79,10 +79,14 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 WebResponse outcome(Transfer& t, CURLcode rc) {
     long status = response_status(t.easy);
-    if (status >= 400) return WebService::failure("the server answered HTTP " + std::to_string(status), status);
+    if (status >= 400) {
+        return WebService::failure("the server answered HTTP " + std::to_string(status), status);
+    }
     if (rc != CURLE_OK) {
         if (!t.refusal.empty()) return WebService::failure(t.refusal, status);
-        if (rc == CURLE_FILESIZE_EXCEEDED) return WebService::failure(too_large(t.max_bytes), status);
+        if (rc == CURLE_FILESIZE_EXCEEDED) {
+            return WebService::failure(too_large(t.max_bytes), status);
+        }
         std::string why = curl_easy_strerror(rc);
         if (t.error_text[0] != '\0') why += std::string(" (") + t.error_text + ")";
         return WebService::failure(why, status);
@@ -122,7 +126,7 @@ struct CurlWebService::Impl {
         t->max_bytes = options.max_bytes;
         t->easy = curl_easy_init();
         if (!t->easy) {
-            refused.emplace_back(result, WebService::failure("cannot start a web request"));
+            refused.emplace_back(result, failure("cannot start a web request"));
             return;
         }
         CURL* e = t->easy;
@@ -143,7 +147,7 @@ struct CurlWebService::Impl {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_text);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             curl_easy_cleanup(e);
-            refused.emplace_back(result, WebService::failure("cannot start a web request"));
+            refused.emplace_back(result, failure("cannot start a web request"));
             return;
         }
         transfers.push_back(std::move(t));
@@ -202,7 +206,7 @@ CurlWebService::~CurlWebService() {
     for (auto& t : impl_->transfers) {
         curl_multi_remove_handle(impl_->multi, t->easy);
         curl_easy_cleanup(t->easy);
-        t->result.deliver(WebService::failure("the request was cancelled"));
+        t->result.deliver(failure("the request was cancelled"));
     }
     impl_->deliver_refused();
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
@@ -228,9 +232,9 @@ engine::Async<WebResponse> CurlWebService::get_text(const std::string& url) {
     engine::Async<WebResponse> result;
     if (!fetchable(url)) {
         impl_->refused.emplace_back(result,
-                                    WebService::failure("only http and https addresses can be fetched"));
+                                    failure("only http and https addresses can be fetched"));
     } else if (!impl_->multi) {
-        impl_->refused.emplace_back(result, WebService::failure("the web service could not start"));
+        impl_->refused.emplace_back(result, failure("the web service could not start"));
     } else {
         impl_->start(url, result);
     }

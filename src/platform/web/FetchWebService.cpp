@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.hpp"
 
+// clang-format off
 // Unknown (no navigator, as under node) counts as online: the fetch itself then says.
 EM_JS(int, velmaro_browser_online, (), {
     return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0;
@@ -26,6 +27,7 @@ EM_JS(int, velmaro_open_tab, (const char* address), {
     try { tab.opener = null; } catch (e) {}
     return 1;
 });
+// clang-format on
 
 namespace platform {
 
@@ -170,9 +172,8 @@ struct FetchWebService::Impl {
         for (auto& t : due) {
             if (!t->done) {
                 t->done = true;  // its close below must not answer for it
-                t->response = WebService::failure(
-                    "the request timed out after " + std::to_string(options.timeout.count()) +
-                    " ms");
+                t->response = WebService::failure("the request timed out after " +
+                                                  std::to_string(options.timeout.count()) + " ms");
             }
             emscripten_fetch_close(t->fetch);
             t->result.deliver(std::move(t->response));

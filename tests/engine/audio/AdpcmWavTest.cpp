@@ -16,6 +16,7 @@
 
 #include "engine/audio/AdpcmWavReader.hpp"
 #include "engine/audio/AdpcmWavWriter.hpp"
+#include "platform/PlatformTestKit.hpp"
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST(AdpcmWav, ASuddenJumpOutOfAQuietPassageIsMetWithoutLagging) {
     const std::vector<float> back =
         AdpcmWavReader::decode(AdpcmWavWriter::encode(signal, kRate)).samples;
     const std::vector<float> hit(signal.begin() + 1495, signal.begin() + 1510);
-    const Error e = error_between(hit, std::vector<float>(back.begin() + 1495, back.begin() + 1510));
+    const Error e =
+        error_between(hit, std::vector<float>(back.begin() + 1495, back.begin() + 1510));
     // Looking ahead starts widening the step before the hit: 0.29 here, where taking the
     // nearest nibble sample by sample strays 0.35 over the same stretch.
     EXPECT_LT(e.rms, 0.32);
@@ -150,9 +152,8 @@ TEST(AdpcmWav, ADamagedOrCutShortFileIsRefusedSayingWhatIsWrong) {
 }
 
 TEST(AdpcmWav, FilesAreNamedInWhatIsWrongAndWrittenWhole) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("velmaro-adpcm-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const platform_test::TempDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     const auto path = dir / "tune.wav";
     AdpcmWavWriter::write(path, known_signal(2000), kRate);
     EXPECT_EQ(AdpcmWavReader::read(path).samples.size(), 2000u);
@@ -177,9 +178,7 @@ TEST(AdpcmWav, FilesAreNamedInWhatIsWrongAndWrittenWhole) {
         << missing;
     const std::string unwritable =
         message_of([&] { AdpcmWavWriter::write(dir / "no" / "such.wav", {0.0f}, kRate); });
-    EXPECT_NE(unwritable.find((dir / "no" / "such.wav").string()), std::string::npos)
-        << unwritable;
-    std::filesystem::remove_all(dir);
+    EXPECT_NE(unwritable.find((dir / "no" / "such.wav").string()), std::string::npos) << unwritable;
 }
 
 }  // namespace
