@@ -10,23 +10,17 @@
 #include "platform/device/LocalDeviceUtilities.hpp"
 #include "platform/notifications/FileNotifications.hpp"
 #include "platform/notifications/RecordingNotifications.hpp"
-#include "platform/web/HeadlessWebService.hpp"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/FetchWebService.hpp"
-#else
+#if VELMARO_HAS_CURL
 #include "platform/web/CurlWebService.hpp"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FetchWebService.hpp"
+#endif
+#include "platform/web/HeadlessWebService.hpp"
 
 namespace platform {
 
 namespace {
-
-// The network of a game played by a person: the browser's fetch in the page, libcurl elsewhere.
-#ifdef __EMSCRIPTEN__
-using PlayersWebService = FetchWebService;
-#else
-using PlayersWebService = CurlWebService;
-#endif
 
 struct Registry {
     std::shared_ptr<AnalyticsService> analytics;
@@ -148,9 +142,23 @@ void Services::use_headless_defaults(std::function<void()> quit_step) {
                  std::move(quit_step));
 }
 
+namespace {
+// The real web service, where the build has one to reach it with: the browser's fetch in the
+// page.
+std::shared_ptr<WebService> desktop_web_service() {
+#if defined(__EMSCRIPTEN__)
+    return std::make_shared<FetchWebService>();
+#elif VELMARO_HAS_CURL
+    return std::make_shared<CurlWebService>();
+#else
+    return std::make_shared<HeadlessWebService>();
+#endif
+}
+}  // namespace
+
 void Services::use_desktop_defaults(std::function<void()> quit_step) {
-    use_defaults(SimulatedAdNetwork::Mode::interactive, std::make_shared<PlayersWebService>(),
-                 false, std::move(quit_step));
+    use_defaults(SimulatedAdNetwork::Mode::interactive, desktop_web_service(), false,
+                 std::move(quit_step));
 }
 
 void Services::reset() { registry() = Registry{}; }

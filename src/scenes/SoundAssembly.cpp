@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -143,7 +142,7 @@ void SoundAssembly::build(engine::GameObject& root) {
         auto& player = o.add_component<engine::SoundPlayer>(standby);
         player.set_loop(true);
         o.add_component<engine::PendingClip>(
-            t.clip, [t](std::stop_token stop) { return ThemeMusic::make(t, stop); });
+            t.clip, [t](engine::StopFlag stop) { return ThemeMusic::make(t, stop); });
         manager.*t.player = engine::Ref<engine::SoundPlayer>(player);
     }
     for (const Recipe& r : recipes()) {

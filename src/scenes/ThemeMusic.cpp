@@ -62,19 +62,20 @@ std::filesystem::path ThemeMusic::file(const std::filesystem::path& directory,
 
 engine::MusicSynth::Result ThemeMusic::render(const Theme& theme,
                                               const std::filesystem::path& soundfont,
-                                              std::stop_token stop) {
+                                              engine::StopFlag stop) {
     engine::MusicSynth::Result r =
         engine::MusicSynth::render(MusicComposer::compose(theme.plan()), soundfont, stop);
     if (!r.samples.empty()) engine::ClipSynth::normalize(r.samples, kPeak);
     return r;
 }
 
-engine::BackgroundClips::Made ThemeMusic::make(const Theme& theme, std::stop_token stop) {
+engine::BackgroundClips::Made ThemeMusic::make(const Theme& theme, engine::StopFlag stop) {
     if (engine::MusicSynth::available()) return from_soundfont(theme, stop);
     return from_file(theme, directory());
 }
 
-engine::BackgroundClips::Made ThemeMusic::from_soundfont(const Theme& theme, std::stop_token stop) {
+engine::BackgroundClips::Made ThemeMusic::from_soundfont(const Theme& theme,
+                                                         engine::StopFlag stop) {
     const auto soundfont = engine::MusicSynth::find_soundfont();
     if (!soundfont) return on_own_synth(theme, no_soundfont());
     engine::MusicSynth::Result r = render(theme, *soundfont, stop);

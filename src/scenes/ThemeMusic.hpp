@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <ostream>
 #include <span>
-#include <stop_token>
 #include <string>
 
 #include "engine/audio/BackgroundClips.hpp"
 #include "engine/audio/MusicSynth.hpp"
+#include "engine/core/StopFlag.hpp"
 #include "gameplay/SoundManager.hpp"
 #include "scenes/MusicComposer.hpp"
 
@@ -38,11 +38,11 @@ public:
     // The theme with the SoundFont's instruments at the game's peak, or a problem.
     static engine::MusicSynth::Result render(const Theme& theme,
                                              const std::filesystem::path& soundfont,
-                                             std::stop_token stop = {});
+                                             engine::StopFlag stop = {});
 
     // The clip as this build makes it. Runs on a worker: it touches nothing but its own data.
-    static engine::BackgroundClips::Made make(const Theme& theme, std::stop_token stop);
-    static engine::BackgroundClips::Made from_soundfont(const Theme& theme, std::stop_token stop);
+    static engine::BackgroundClips::Made make(const Theme& theme, engine::StopFlag stop);
+    static engine::BackgroundClips::Made from_soundfont(const Theme& theme, engine::StopFlag stop);
     static engine::BackgroundClips::Made from_file(const Theme& theme,
                                                    const std::filesystem::path& directory);
 

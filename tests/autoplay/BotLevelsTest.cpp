@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "TestProcess.hpp"
 #include "autoplay/AutoplaySession.hpp"
 #include "autoplay/HumanLimits.hpp"
 #include "engine/core/Log.hpp"
@@ -163,7 +164,7 @@ TEST_F(BotJourney, AFreshInstallThroughTheMenusTheStoryAndTheContracts) {
 // once at the start and then once per change.
 TEST_F(BotJourney, GoesOnFromThePlayersOwnProgressAndKeepsIt) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("velmaro-bot-own-data-" + std::to_string(::getpid()));
+                                      ("velmaro-bot-own-data-" + test_process::id());
     std::filesystem::remove_all(dir);
     {
         engine::PreferenceStore store(dir / Game::kPreferencesFile);

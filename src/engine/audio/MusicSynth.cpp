@@ -1,6 +1,6 @@
 #include "engine/audio/MusicSynth.hpp"
 
-#ifdef VELMARO_HAS_FLUIDSYNTH
+#if VELMARO_HAS_FLUIDSYNTH
 #include <fluidsynth.h>
 #endif
 
@@ -23,7 +23,11 @@ const char* const kDebianSoundFonts[] = {
     "/usr/share/sounds/sf2/MuseScore_General.sf2",
 };
 
-#ifdef VELMARO_HAS_FLUIDSYNTH
+}  // namespace
+
+#if VELMARO_HAS_FLUIDSYNTH
+namespace {
+
 // What rings on past the score's end, folded back onto its start so the loop is seamless.
 constexpr double kTailSeconds = 3.0;
 constexpr int kBlock = 512;
@@ -76,9 +80,9 @@ struct Fluid {
         if (settings != nullptr) delete_fluid_settings(settings);
     }
 };
-#endif
 
 }  // namespace
+#endif
 
 std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
     if (const char* chosen = std::getenv(kSoundFontVariable);
@@ -94,23 +98,14 @@ std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
     return std::nullopt;
 }
 
-#ifndef VELMARO_HAS_FLUIDSYNTH
-bool MusicSynth::available() { return false; }
-
-// Built without FluidSynth (the browser): the music comes pre-rendered from files instead.
-MusicSynth::Result MusicSynth::render(const MusicScore&, const std::filesystem::path& soundfont,
-                                      std::stop_token stop, int) {
-    Result result;
-    if (!stop.stop_requested()) {
-        result.problem = "this build has no FluidSynth to play the SoundFont " + soundfont.string();
-    }
-    return result;
+#if !VELMARO_HAS_FLUIDSYNTH
+MusicSynth::Result MusicSynth::render(const MusicScore&, const std::filesystem::path&, StopFlag,
+                                      int) {
+    return Result{{}, kNoFluidSynth};
 }
 #else
-bool MusicSynth::available() { return true; }
-
 MusicSynth::Result MusicSynth::render(const MusicScore& score,
-                                      const std::filesystem::path& soundfont, std::stop_token stop,
+                                      const std::filesystem::path& soundfont, StopFlag stop,
                                       int sample_rate) {
     Result result;
     if (score.length <= 0.0) {
@@ -185,7 +180,6 @@ MusicSynth::Result MusicSynth::render(const MusicScore& score,
     out.resize(loop_frames);
     return result;
 }
-
 #endif
 
 }  // namespace engine

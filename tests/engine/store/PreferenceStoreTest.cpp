@@ -16,6 +16,7 @@
 #include <limits>
 #include <thread>
 
+#include "TestProcess.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -97,7 +98,7 @@ protected:
             if (c == '/') c = '-';
         }
         dir_ =
-            fs::temp_directory_path() / ("velmaro-prefs-" + std::to_string(getpid()) + "-" + name);
+            fs::temp_directory_path() / ("velmaro-prefs-" + test_process::id() + "-" + name);
         fs::remove_all(dir_);
         path_ = dir_ / "data" / "prefs.db";  // the folder does not exist yet
         log_ = engine::Log::Written.subscribe([this](const std::string& line) {
@@ -295,6 +296,8 @@ TEST_F(PreferenceStoreTest, OnlySavedChangesAreOnDiskWhileTheStoreIsStillOpen) {
     EXPECT_EQ(third.get_int("unsaved", 0), 1);
 }
 
+// Death tests fork a child process: the WebAssembly build has none.
+#if GTEST_HAS_DEATH_TEST
 TEST_F(PreferenceStoreDeathTest, ASavedValueSurvivesACrashOfTheProcess) {
     EXPECT_EXIT(
         {
@@ -310,6 +313,7 @@ TEST_F(PreferenceStoreDeathTest, ASavedValueSurvivesACrashOfTheProcess) {
     EXPECT_FALSE(after.has_key("unsaved"));
     EXPECT_THAT(lines_, testing::IsEmpty());
 }
+#endif  // GTEST_HAS_DEATH_TEST
 
 // Ways the disk can refuse a save while the store is open; each must leave the file as it
 // was and keep every change for the next save.
@@ -526,6 +530,7 @@ std::uint32_t change_counter(const fs::path& path) {
 }
 
 TEST_F(PreferenceStoreTest, ALockHeldForAMomentAtStartIsWaitedOut) {
+    if (!VELMARO_HAS_THREADS) GTEST_SKIP() << "no second thread to let the lock go";
     {
         PreferenceStore seed(path_);
         seed.set_int("coins", 730);
@@ -575,6 +580,8 @@ TEST_F(PreferenceStoreTest, AStoreLockedThroughoutTheStartIsNeverWrittenOver) {
     EXPECT_FALSE(after.has_key("welcomeBonus"));
 }
 
+// Death tests fork a child process: the WebAssembly build has none.
+#if GTEST_HAS_DEATH_TEST
 // A file the game may not read is the player's, not damage: it stays where it is, untouched.
 // Root reads everything, so the child drops to an ordinary user first.
 TEST_F(PreferenceStoreDeathTest, AFileThatMayNotBeReadIsLeftWhereItIs) {
@@ -666,6 +673,7 @@ TEST_F(PreferenceStoreDeathTest, AStoreThatCannotBeRolledBackAtStartIsNeverWritt
     EXPECT_EQ(after.get_int("coins", 0), 50000);
     EXPECT_FALSE(after.has_key("filler0"));
 }
+#endif  // GTEST_HAS_DEATH_TEST
 
 // Writes a preference from its update in the frames it is told to.
 class Earner : public engine::Component {
