@@ -397,8 +397,7 @@ TEST_F(LevelHandlerAssembly, HasOneInactiveChildPerLevelWithItsRecordAndMarkers)
 // does not load.
 TEST_F(LevelHandlerAssembly, ContentWithoutTheContractLevelsDoesNotLoad) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("velmaro-levels-" + test_process::id());
+    const fs::path dir = fs::temp_directory_path() / ("velmaro-levels-" + test_process::id());
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {

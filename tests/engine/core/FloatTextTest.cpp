@@ -1,8 +1,6 @@
 // Numbers as the logs and recordings write them: the same text on every build, the shortest
 // that reads back as the same value, in std::to_chars's choice of notation.
 
-#include "engine/core/FloatText.hpp"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -13,6 +11,8 @@
 #include <optional>
 #include <random>
 #include <string>
+
+#include "engine/core/FloatText.hpp"
 
 namespace {
 
@@ -31,14 +31,25 @@ TEST(FloatText, WritesTheShortestTextInTheShorterNotation) {
         float value;
         const char* text;
     } floats[] = {
-        {0.0f, "0"},           {-0.0f, "-0"},        {1.0f, "1"},
-        {0.1f, "0.1"},         {0.3f, "0.3"},        {-2.75f, "-2.75"},
-        {100.0f, "100"},       {1234567.0f, "1234567"},
-        {1e5f, "1e+05"},       {1e-5f, "1e-05"},     {0.0001f, "1e-04"},
-        {0.001f, "0.001"},     {123456792.0f, "123456792"},  // a whole number: all its digits
-        {3.4028235e38f, "3.4028235e+38"},            {1e-45f, "1e-45"},
-        {-73.1828232f, "-73.18282"},                 {inf, "inf"},
-        {-inf, "-inf"},        {std::nanf(""), "nan"},
+        {0.0f, "0"},
+        {-0.0f, "-0"},
+        {1.0f, "1"},
+        {0.1f, "0.1"},
+        {0.3f, "0.3"},
+        {-2.75f, "-2.75"},
+        {100.0f, "100"},
+        {1234567.0f, "1234567"},
+        {1e5f, "1e+05"},
+        {1e-5f, "1e-05"},
+        {0.0001f, "1e-04"},
+        {0.001f, "0.001"},
+        {123456792.0f, "123456792"},  // a whole number: all its digits
+        {3.4028235e38f, "3.4028235e+38"},
+        {1e-45f, "1e-45"},
+        {-73.1828232f, "-73.18282"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {std::nanf(""), "nan"},
     };
     for (const auto& c : floats) {
         EXPECT_EQ(FloatText::shortest(c.value), c.text) << c.text;
@@ -47,12 +58,9 @@ TEST(FloatText, WritesTheShortestTextInTheShorterNotation) {
         double value;
         const char* text;
     } doubles[] = {
-        {0.1, "0.1"},
-        {1.0 / 3.0, "0.3333333333333333"},
-        {1e21, "1e+21"},
-        {123456789012.0, "123456789012"},
-        {5e-324, "5e-324"},
-        {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+        {0.1, "0.1"},       {1.0 / 3.0, "0.3333333333333333"},
+        {1e21, "1e+21"},    {123456789012.0, "123456789012"},
+        {5e-324, "5e-324"}, {-1.7976931348623157e308, "-1.7976931348623157e+308"},
     };
     for (const auto& c : doubles) {
         EXPECT_EQ(FloatText::shortest(c.value), c.text) << c.text;
@@ -109,18 +117,17 @@ TEST(FloatText, ReadsOnlyAWholePlainNumber) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"1", 1.0},         {"-1.5", -1.5},   {".5", 0.5},      {"5.", 5.0},
-        {"1e3", 1000.0},    {"1E-3", 0.001},  {"0.25e+1", 2.5}, {"007", 7.0},
-        {"", {}},           {"-", {}},        {".", {}},        {"+1", {}},
-        {" 1", {}},         {"1 ", {}},       {"0x10", {}},     {"1e", {}},
-        {"1e+", {}},        {"abc", {}},      {"1..2", {}},     {"1e400", {}},
-        {"2s", {}},         {"--1", {}},
+        {"1", 1.0},      {"-1.5", -1.5},   {".5", 0.5},  {"5.", 5.0},  {"1e3", 1000.0},
+        {"1E-3", 0.001}, {"0.25e+1", 2.5}, {"007", 7.0}, {"", {}},     {"-", {}},
+        {".", {}},       {"+1", {}},       {" 1", {}},   {"1 ", {}},   {"0x10", {}},
+        {"1e", {}},      {"1e+", {}},      {"abc", {}},  {"1..2", {}}, {"1e400", {}},
+        {"2s", {}},      {"--1", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FloatText::read_double(c.text), c.value) << '"' << c.text << '"';
     }
     EXPECT_EQ(FloatText::read_float("0.1"), 0.1f);
-    EXPECT_EQ(FloatText::read_float("1e39"), std::nullopt);  // past the largest float
+    EXPECT_EQ(FloatText::read_float("1e39"), std::nullopt);   // past the largest float
     EXPECT_EQ(FloatText::read_float("1e-46"), std::nullopt);  // below the smallest
     EXPECT_EQ(FloatText::read_float("1e-45"), from_bits<float>(std::uint32_t{1}));
     EXPECT_EQ(FloatText::read_double("1e-400"), std::nullopt);

@@ -97,8 +97,7 @@ protected:
         for (char& c : name) {
             if (c == '/') c = '-';
         }
-        dir_ =
-            fs::temp_directory_path() / ("velmaro-prefs-" + test_process::id() + "-" + name);
+        dir_ = fs::temp_directory_path() / ("velmaro-prefs-" + test_process::id() + "-" + name);
         fs::remove_all(dir_);
         path_ = dir_ / "data" / "prefs.db";  // the folder does not exist yet
         log_ = engine::Log::Written.subscribe([this](const std::string& line) {
