@@ -101,6 +101,10 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             cl.screenshot_frames = static_cast<int>(whole(arg, value(), 1, 1000000));
         } else if (arg == "--audio-out") {
             cl.audio_out = std::string(value());
+        } else if (arg == "--render-music") {
+            std::string_view dir = value();
+            if (dir.empty()) throw std::invalid_argument("--render-music needs a folder, not ''");
+            cl.render_music = std::string(dir);
         } else {
             throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
         }
@@ -128,7 +132,9 @@ std::string CommandLine::usage() {
            "               [--ads-demo]\n"
            "               [--autoplay [--autoplay-seeds A..B] [--autoplay-profile NAME]]\n"
            "               [--width W] [--height H] [--fullscreen]\n"
-           "               [--screenshot FILE --frames N] [--audio-out FILE]\n";
+           "               [--screenshot FILE --frames N] [--audio-out FILE]\n"
+           "       velmaro --render-music DIR   (the themes as DIR/music.*.wav, for builds\n"
+           "                                     without FluidSynth such as the browser's)\n";
 }
 
 }  // namespace velmaro

@@ -18,6 +18,8 @@ struct CommandLine {
     std::string screenshot;
     int screenshot_frames = 0;
     std::string audio_out;
+    // Writes the themes as sound files into this folder and ends, without playing.
+    std::string render_music;
 
     // Throws std::invalid_argument naming the option that is wrong.
     static CommandLine parse(int argc, const char* const* argv);

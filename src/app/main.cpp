@@ -8,6 +8,7 @@
 #include "engine/store/DataDirectoryLock.hpp"
 #include "headless/HeadlessApp.hpp"
 #include "scenes/ContentError.hpp"
+#include "scenes/ThemeMusic.hpp"
 #ifdef VELMARO_HAS_DESKTOP
 #include <optional>
 
@@ -63,6 +64,17 @@ bool plays_in_data_directory(const velmaro::CommandLine& cl) {
 #endif
 }
 
+// Touches no data directory: it only writes the sound files.
+int render_music(const std::string& directory) {
+    try {
+        velmaro::ThemeMusic::write_files(directory, std::cout);
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "velmaro: " << error.what() << "\n";
+        return 2;
+    }
+}
+
 int refuse_second_copy(const velmaro::CommandLine& cl) {
     const std::string message =
         "another copy of the game is already running on the data directory " +
@@ -88,6 +100,7 @@ int main(int argc, char** argv) {
         std::cout << velmaro::CommandLine::usage();
         return 0;
     }
+    if (!options.render_music.empty()) return render_music(options.render_music);
 #ifndef VELMARO_HAS_DESKTOP
     if (!options.audio_out.empty()) {
         std::cerr

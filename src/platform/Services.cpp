@@ -13,6 +13,9 @@
 #if VELMARO_HAS_CURL
 #include "platform/web/CurlWebService.hpp"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FetchWebService.hpp"
+#endif
 #include "platform/web/HeadlessWebService.hpp"
 
 namespace platform {
@@ -140,9 +143,12 @@ void Services::use_headless_defaults(std::function<void()> quit_step) {
 }
 
 namespace {
-// The real web service, where the build has one to reach it with.
+// The real web service, where the build has one to reach it with: the browser's fetch in the
+// page.
 std::shared_ptr<WebService> desktop_web_service() {
-#if VELMARO_HAS_CURL
+#if defined(__EMSCRIPTEN__)
+    return std::make_shared<FetchWebService>();
+#elif VELMARO_HAS_CURL
     return std::make_shared<CurlWebService>();
 #else
     return std::make_shared<HeadlessWebService>();

@@ -1,7 +1,10 @@
 #include "platform/WebService.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 
@@ -35,6 +38,15 @@ std::string loggable(std::string_view address) {
     }
     if (out.size() >= kMaxLoggedLength) out += "...";
     return out;
+}
+
+// "Text/HTML; charset=utf-8" -> "text/html"
+std::string media_type(std::string_view content_type) {
+    std::string type = lower(content_type.substr(0, content_type.find(';')));
+    auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+    type.erase(type.begin(), std::find_if_not(type.begin(), type.end(), space));
+    type.erase(std::find_if_not(type.rbegin(), type.rend(), space).base(), type.end());
+    return type;
 }
 
 }  // namespace
@@ -74,6 +86,24 @@ bool WebService::admit_address(std::string_view address) {
 bool WebService::fetchable(std::string_view url) {
     std::string head = lower(url.substr(0, 8));
     return head.starts_with("http://") || head.starts_with("https://");
+}
+
+WebResponse WebService::failure(std::string why, long status) {
+    WebResponse r;
+    r.status = status;
+    r.error = std::move(why);
+    return r;
+}
+
+bool WebService::textual(std::string_view content_type) {
+    static constexpr const char* kTextApplications[] = {
+        "application/json", "application/xml", "application/javascript", "application/ecmascript",
+        "application/x-www-form-urlencoded"};
+    const std::string media = media_type(content_type);
+    if (media.starts_with("text/")) return true;
+    if (media.ends_with("+json") || media.ends_with("+xml")) return true;
+    return std::any_of(std::begin(kTextApplications), std::end(kTextApplications),
+                       [&](const char* t) { return media == t; });
 }
 
 }  // namespace platform

@@ -42,6 +42,10 @@ public:
     // Why `address` may not be opened, or nullopt when it may: it must be an absolute
     // http, https or mailto address of printable ASCII without spaces.
     static std::optional<std::string> address_problem(std::string_view address);
+    // For the services: a failed response (why, and the HTTP status when one came), and
+    // whether a Content-Type ("text/html; charset=utf-8") names text: text/*, JSON, XML ...
+    static WebResponse failure(std::string why, long status = 0);
+    static bool textual(std::string_view content_type);
 
 protected:
     // address_problem, with the one log line on refusal.

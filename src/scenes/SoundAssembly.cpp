@@ -8,11 +8,10 @@
 #include "engine/audio/BackgroundClips.hpp"
 #include "engine/audio/ClipCache.hpp"
 #include "engine/audio/ClipSynth.hpp"
-#include "engine/audio/MusicSynth.hpp"
 #include "engine/audio/PendingClip.hpp"
 #include "engine/core/Scene.hpp"
 #include "gameplay/SoundManager.hpp"
-#include "scenes/MusicComposer.hpp"
+#include "scenes/ThemeMusic.hpp"
 
 namespace velmaro {
 
@@ -22,52 +21,10 @@ using engine::ClipSynth;
 using Samples = ClipSynth::Samples;
 using Wave = ClipSynth::Wave;
 
-constexpr float kMusicPeak = 0.8f;
-constexpr const char* kFallback = "; playing the music on the game's own synthesiser";
-
 const ClipSynth& synth() {
     static const ClipSynth s;
     return s;
 }
-
-// A theme rendered with instrument samples, or on the game's own synthesiser when the
-// SoundFont is missing or unreadable, or the build has no FluidSynth. Runs on a worker: it
-// touches nothing but its own data.
-engine::BackgroundClips::Made render_theme(const ThemePlan& plan, const std::string& clip,
-                                           engine::StopFlag stop) {
-    const engine::MusicScore score = MusicComposer::compose(plan);
-    engine::BackgroundClips::Made made;
-    Samples samples;
-    if (!engine::MusicSynth::available()) {
-        made.note = std::string("Music: ") + engine::MusicSynth::kNoFluidSynth + kFallback;
-    } else if (const auto soundfont = engine::MusicSynth::find_soundfont()) {
-        engine::MusicSynth::Result r = engine::MusicSynth::render(score, *soundfont, stop);
-        if (r.samples.empty() && r.problem.empty()) return made;  // stopped
-        if (!r.problem.empty()) made.note = "Music: " + r.problem + kFallback;
-        samples = std::move(r.samples);
-    } else {
-        made.note = std::string("Music: no General MIDI SoundFont (set ") +
-                    engine::MusicSynth::kSoundFontVariable + " or install fluid-soundfont-gm)" +
-                    kFallback;
-    }
-    if (samples.empty()) samples = synth().play(score);
-    ClipSynth::normalize(samples, kMusicPeak);
-    made.clip = std::make_shared<const engine::AudioClip>(clip, std::move(samples),
-                                                          engine::MusicSynth::kSampleRate);
-    return made;
-}
-
-struct Theme {
-    SoundManager::Player SoundManager::*player;
-    const char* clip;
-    ThemePlan (*plan)();
-};
-
-const Theme kThemes[] = {
-    {&SoundManager::gp, "music.gameplay", &MusicComposer::play_theme},
-    {&SoundManager::mm, "music.menu", &MusicComposer::menu_theme},
-    {&SoundManager::ss, "music.selection", &MusicComposer::selection_theme},
-};
 
 // An explosion: the crack, a falling boom under it and a long dark rumble after it.
 Samples blast(float seconds, float brightness) {
@@ -180,14 +137,12 @@ void SoundAssembly::build(engine::GameObject& root) {
     // first time it is played asks for the music.
     auto standby = engine::ClipCache::get(
         "music.standby", [] { return synth().make("music.standby", synth().silence(1.0f)); });
-    for (const Theme& t : kThemes) {
+    for (const ThemeMusic::Theme& t : ThemeMusic::themes()) {
         engine::GameObject& o = root.scene().create_object(t.clip, &root);
         auto& player = o.add_component<engine::SoundPlayer>(standby);
         player.set_loop(true);
-        const std::string clip = t.clip;
-        const auto plan = t.plan;
         o.add_component<engine::PendingClip>(
-            clip, [clip, plan](engine::StopFlag stop) { return render_theme(plan(), clip, stop); });
+            t.clip, [t](engine::StopFlag stop) { return ThemeMusic::make(t, stop); });
         manager.*t.player = engine::Ref<engine::SoundPlayer>(player);
     }
     for (const Recipe& r : recipes()) {

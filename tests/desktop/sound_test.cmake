@@ -8,8 +8,18 @@
 # effects' ratio. E is the play theme on its own, long enough to show it does not loop within
 # two minutes.
 #   -DVELMARO=<the velmaro executable>  -DSCRIPTS=<tests/desktop>  -DWORK=<a scratch directory>
+#   -DMUSIC=<folder>: a build without FluidSynth, whose themes are the files in that folder
 if(NOT VELMARO OR NOT SCRIPTS OR NOT WORK)
   message(FATAL_ERROR "sound_test.cmake needs -DVELMARO=..., -DSCRIPTS=... and -DWORK=...")
+endif()
+if(MUSIC)
+  foreach(theme gameplay menu selection)
+    if(NOT EXISTS ${MUSIC}/music.${theme}.wav)
+      message(STATUS "no pre-rendered music in ${MUSIC} to hear (velmaro --render-music ${MUSIC} "
+                     "from a build with FluidSynth writes it)")
+      return()
+    endif()
+  endforeach()
 endif()
 find_program(SOX sox)
 find_program(SH sh)

@@ -215,6 +215,8 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     const char* novice[] = {"velmaro", "--headless", "--autoplay-profile", "novice"};
     EXPECT_EQ(CommandLine::parse(4, novice).run.autoplay.profile, "novice");
     EXPECT_TRUE(CommandLine::parse(4, novice).run.autoplay.enabled);
+    const char* music[] = {"velmaro", "--render-music", "out/music"};
+    EXPECT_EQ(CommandLine::parse(3, music).render_music, "out/music");
 
     struct Bad {
         std::vector<const char*> args;
@@ -241,6 +243,8 @@ TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
         {{"velmaro", "--autoplay-profile"}, "--autoplay-profile needs a value"},
         {{"velmaro", "--data-dir", ""}, "--data-dir needs a folder, not ''"},
         {{"velmaro", "--autoplay", "--data-dir", ""}, "--data-dir needs a folder"},
+        {{"velmaro", "--render-music", ""}, "--render-music needs a folder, not ''"},
+        {{"velmaro", "--render-music"}, "--render-music needs a value"},
     };
     for (const Bad& b : bad) {
         try {

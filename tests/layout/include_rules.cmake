@@ -25,7 +25,8 @@ set(outside
   "^<(Recast|Detour)|engine/navigation/"
   "^<fluidsynth|engine/audio/"
   "^<(SDL|epoxy/|GL/|imgui|backends/imgui|AL/|stb_)|desktop/"
-  "^<curl/|platform/web/CurlWebService\\.")
+  "^<curl/|platform/web/CurlWebService\\."
+  "^<emscripten/fetch\\.h>|platform/web/FetchWebService\\.")
 
 function(layer_of folder out)
   foreach(layer IN LISTS layers)

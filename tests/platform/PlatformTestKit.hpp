@@ -1,12 +1,14 @@
 #pragma once
-// Small helpers of the platform tests: a private temporary folder and the log lines
-// written while a test runs.
+// Small helpers of the platform tests: a private temporary folder, an environment variable
+// set for one test and the log lines written while a test runs.
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +37,22 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Sets or clears an environment variable for one test and puts it back afterwards.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 class LogCapture {

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -27,38 +26,6 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 constexpr const char* kWebProtocols = "http,https";
-
-WebResponse failure(std::string why, long status = 0) {
-    WebResponse r;
-    r.status = status;
-    r.error = std::move(why);
-    return r;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// "Text/HTML; charset=utf-8" -> "text/html"
-std::string media_type(std::string_view content_type) {
-    std::string type = lower(content_type.substr(0, content_type.find(';')));
-    auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    type.erase(type.begin(), std::find_if_not(type.begin(), type.end(), space));
-    type.erase(std::find_if_not(type.rbegin(), type.rend(), space).base(), type.end());
-    return type;
-}
-
-bool textual(const std::string& media) {
-    static constexpr const char* kTextApplications[] = {
-        "application/json", "application/xml", "application/javascript", "application/ecmascript",
-        "application/x-www-form-urlencoded"};
-    if (media.starts_with("text/")) return true;
-    if (media.ends_with("+json") || media.ends_with("+xml")) return true;
-    return std::any_of(std::begin(kTextApplications), std::end(kTextApplications),
-                       [&](const char* t) { return media == t; });
-}
 
 std::string too_large(std::size_t max_bytes) {
     return "the response is larger than " + std::to_string(max_bytes) + " bytes";
@@ -95,7 +62,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         t.headers_checked = true;
         t.content_type = content_type_of(t.easy);
         t.error_status = response_status(t.easy) >= 400;
-        if (!t.error_status && !t.content_type.empty() && !textual(media_type(t.content_type))) {
+        if (!t.error_status && !t.content_type.empty() && !WebService::textual(t.content_type)) {
             t.refusal = "the content type " + t.content_type + " is not text";
             return 0;
         }
@@ -112,20 +79,24 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 WebResponse outcome(Transfer& t, CURLcode rc) {
     long status = response_status(t.easy);
-    if (status >= 400) return failure("the server answered HTTP " + std::to_string(status), status);
+    if (status >= 400) {
+        return WebService::failure("the server answered HTTP " + std::to_string(status), status);
+    }
     if (rc != CURLE_OK) {
-        if (!t.refusal.empty()) return failure(t.refusal, status);
-        if (rc == CURLE_FILESIZE_EXCEEDED) return failure(too_large(t.max_bytes), status);
+        if (!t.refusal.empty()) return WebService::failure(t.refusal, status);
+        if (rc == CURLE_FILESIZE_EXCEEDED) {
+            return WebService::failure(too_large(t.max_bytes), status);
+        }
         std::string why = curl_easy_strerror(rc);
         if (t.error_text[0] != '\0') why += std::string(" (") + t.error_text + ")";
-        return failure(why, status);
+        return WebService::failure(why, status);
     }
     if (!t.headers_checked) t.content_type = content_type_of(t.easy);
-    if (!t.content_type.empty() && !textual(media_type(t.content_type))) {
-        return failure("the content type " + t.content_type + " is not text", status);
+    if (!t.content_type.empty() && !WebService::textual(t.content_type)) {
+        return WebService::failure("the content type " + t.content_type + " is not text", status);
     }
     if (t.content_type.empty() && t.body.find('\0') != std::string::npos) {
-        return failure("the response declares no type and is not text", status);
+        return WebService::failure("the response declares no type and is not text", status);
     }
     WebResponse r;
     r.ok = true;

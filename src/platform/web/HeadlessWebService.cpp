@@ -2,14 +2,6 @@
 
 namespace platform {
 
-namespace {
-WebResponse failure(std::string why) {
-    WebResponse r;
-    r.error = std::move(why);
-    return r;
-}
-}  // namespace
-
 engine::Async<WebResponse> HeadlessWebService::get_text(const std::string& url) {
     requested_.push_back(url);
     WebResponse answer;
