@@ -568,9 +568,11 @@ void Bot::explore(engine::Scene& scene, float dt) {
             for (float z = -300.0f; z <= 300.0f; z += block) lookouts_.emplace_back(x, 0.0f, z);
         }
         const glm::vec3 from = s.me;
-        std::sort(lookouts_.begin(), lookouts_.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-            return flat_distance(a, from) < flat_distance(b, from);
-        });
+        // Stable, as corners at the same distance keep their order with any standard library.
+        std::stable_sort(lookouts_.begin(), lookouts_.end(),
+                         [&](const glm::vec3& a, const glm::vec3& b) {
+                             return flat_distance(a, from) < flat_distance(b, from);
+                         });
         lookout_ = 0;
     }
     // Back to where the last fight was before searching further afield.

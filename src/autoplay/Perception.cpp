@@ -161,9 +161,11 @@ void Perception::read_spots(engine::Scene& scene) {
     add_spots<FinalSpotHandler>(scene, sight_.spots);
     add_spots<TutorialWalkPoint>(scene, sight_.spots);
     const glm::vec3 me = sight_.me;
-    std::sort(sight_.spots.begin(), sight_.spots.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-        return glm::distance(a, me) < glm::distance(b, me);
-    });
+    // Stable, as ties keep the scene's order with any standard library.
+    std::stable_sort(sight_.spots.begin(), sight_.spots.end(),
+                     [&](const glm::vec3& a, const glm::vec3& b) {
+                         return glm::distance(a, me) < glm::distance(b, me);
+                     });
 }
 
 void Perception::read_zones(engine::Scene& scene) {
@@ -241,7 +243,7 @@ std::vector<const KnownEnemy*> Perception::enemies() const {
         if (now_ - k.first_seen >= limits_.reactionTime) out.push_back(&k);
     }
     const glm::vec3 me = sight_.me;
-    std::sort(out.begin(), out.end(), [&](const KnownEnemy* a, const KnownEnemy* b) {
+    std::stable_sort(out.begin(), out.end(), [&](const KnownEnemy* a, const KnownEnemy* b) {
         return glm::distance(a->position, me) < glm::distance(b->position, me);
     });
     return out;

@@ -64,8 +64,9 @@ engine::GameObject* AimTarget::choose_lock(const engine::GameObject& robot) cons
         // Nearer the middle of the aim first, then nearer.
         candidates.push_back({e, off / lockCone + distance / lockRange});
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    // Stable: equal scores keep the scene's order, the same with any standard library.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
     const std::size_t checks =
         std::min(candidates.size(), static_cast<std::size_t>(kMostSightChecks));
     for (std::size_t i = 0; i < checks; ++i) {
