@@ -9,10 +9,11 @@ function(play name runner)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env VELMARO_BOT_TRACE=1 ${runner} --headless --data-dir ${WORK}/${name}-data ${ARGS}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   file(WRITE ${WORK}/${name}.log "${out}${err}")
-  if(NOT rc EQUAL 0)
+  # A lost level ends with status 1 on both; anything else is a fault of the run.
+  if(NOT rc MATCHES "^[01]$")
     message(FATAL_ERROR "the ${name} build failed (${rc}) with ${ARGS}:\n${out}\n${err}")
   endif()
-  set(${name}_log "${out}${err}" PARENT_SCOPE)
+  set(${name}_log "status ${rc}\n${out}${err}" PARENT_SCOPE)
 endfunction()
 
 play(native "${NATIVE}")
