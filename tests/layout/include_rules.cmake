@@ -24,7 +24,7 @@ set(outside
   "^<sqlite3\\.h>|engine/store/"
   "^<(Recast|Detour)|engine/navigation/"
   "^<fluidsynth|engine/audio/"
-  "^<(SDL|epoxy/|GL/|imgui|backends/imgui|AL/|stb_)|desktop/"
+  "^<(SDL|epoxy/|GL/|GLES[23]/|emscripten|imgui|backends/imgui|AL/|stb_)|desktop/"
   "^<curl/|platform/web/CurlWebService\\.")
 
 function(layer_of folder out)

@@ -521,6 +521,7 @@ bool PreferenceStore::save() {
         return false;
     }
     pending_.clear();
+    ++writes_;
     return true;
 }
 
