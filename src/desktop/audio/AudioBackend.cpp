@@ -125,18 +125,18 @@ bool AudioBackend::make_context() {
     return true;
 }
 
-void AudioBackend::mix([[maybe_unused]] float seconds) {
-#ifndef __EMSCRIPTEN__
+void AudioBackend::mix(float seconds) {
     if (context_ == nullptr || render_samples_ == nullptr || seconds <= 0.0f) return;
     owed_samples_ += static_cast<double>(seconds) * kFrequency;
     const auto count = static_cast<std::size_t>(owed_samples_);
     if (count == 0) return;
     owed_samples_ -= static_cast<double>(count);
     mix_buffer_.resize(count);
+#ifndef __EMSCRIPTEN__  // no recording there: the renderer stays unset
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_samples_)(
         as_device(device_), mix_buffer_.data(), static_cast<ALCsizei>(count));
-    wav_.append(to_pcm16(mix_buffer_));
 #endif
+    wav_.append(to_pcm16(mix_buffer_));
 }
 
 AudioBackend::~AudioBackend() {
