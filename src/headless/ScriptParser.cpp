@@ -1,12 +1,13 @@
 #include "headless/ScriptParser.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "engine/core/FloatText.hpp"
 
 namespace velmaro {
 
@@ -56,12 +57,11 @@ std::optional<ScriptCommand> ScriptParser::parse(const std::string& text, int fp
 }
 
 double ScriptParser::number(const std::string& word, const char* what) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+    const std::optional<double> value = engine::FloatText::read_double(word);
+    if (!value || !std::isfinite(*value)) {
         throw std::invalid_argument(std::string(what) + " must be a number, not '" + word + "'");
     }
-    return value;
+    return *value;
 }
 
 long ScriptParser::wait_frames(const std::vector<std::string>& w, int fps) {

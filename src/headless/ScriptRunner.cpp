@@ -1,11 +1,11 @@
 #include "headless/ScriptRunner.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <variant>
 
+#include "engine/core/FloatText.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -28,11 +28,7 @@ std::string text(bool v) { return v ? "true" : "false"; }
 std::string text(int v) { return std::to_string(v); }
 std::string text(std::int64_t v) { return std::to_string(v); }
 // The shortest text that reads back as the same float.
-std::string text(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
-}
+std::string text(float v) { return engine::FloatText::shortest(v); }
 
 std::string pref_text(const engine::PreferenceStore::Value& value) {
     return std::visit([](const auto& v) -> std::string {

@@ -1,5 +1,6 @@
 #include "platform/EnemyAi.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 

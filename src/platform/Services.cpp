@@ -10,7 +10,9 @@
 #include "platform/device/LocalDeviceUtilities.hpp"
 #include "platform/notifications/FileNotifications.hpp"
 #include "platform/notifications/RecordingNotifications.hpp"
+#if VELMARO_HAS_CURL
 #include "platform/web/CurlWebService.hpp"
+#endif
 #include "platform/web/HeadlessWebService.hpp"
 
 namespace platform {
@@ -137,8 +139,19 @@ void Services::use_headless_defaults(std::function<void()> quit_step) {
                  std::move(quit_step));
 }
 
+namespace {
+// The real web service, where the build has one to reach it with.
+std::shared_ptr<WebService> desktop_web_service() {
+#if VELMARO_HAS_CURL
+    return std::make_shared<CurlWebService>();
+#else
+    return std::make_shared<HeadlessWebService>();
+#endif
+}
+}  // namespace
+
 void Services::use_desktop_defaults(std::function<void()> quit_step) {
-    use_defaults(SimulatedAdNetwork::Mode::interactive, std::make_shared<CurlWebService>(), false,
+    use_defaults(SimulatedAdNetwork::Mode::interactive, desktop_web_service(), false,
                  std::move(quit_step));
 }
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,16 @@ const ClipSynth& synth() {
 }
 
 // A theme rendered with instrument samples, or on the game's own synthesiser when the
-// SoundFont is missing or unreadable. Runs on a worker: it touches nothing but its own data.
+// SoundFont is missing or unreadable, or the build has no FluidSynth. Runs on a worker: it
+// touches nothing but its own data.
 engine::BackgroundClips::Made render_theme(const ThemePlan& plan, const std::string& clip,
-                                           std::stop_token stop) {
+                                           engine::StopFlag stop) {
     const engine::MusicScore score = MusicComposer::compose(plan);
     engine::BackgroundClips::Made made;
     Samples samples;
-    if (const auto soundfont = engine::MusicSynth::find_soundfont()) {
+    if (!engine::MusicSynth::available()) {
+        made.note = std::string("Music: ") + engine::MusicSynth::kNoFluidSynth + kFallback;
+    } else if (const auto soundfont = engine::MusicSynth::find_soundfont()) {
         engine::MusicSynth::Result r = engine::MusicSynth::render(score, *soundfont, stop);
         if (r.samples.empty() && r.problem.empty()) return made;  // stopped
         if (!r.problem.empty()) made.note = "Music: " + r.problem + kFallback;
@@ -184,7 +186,7 @@ void SoundAssembly::build(engine::GameObject& root) {
         player.set_loop(true);
         const std::string clip = t.clip;
         const auto plan = t.plan;
-        o.add_component<engine::PendingClip>(clip, [clip, plan](std::stop_token stop) {
+        o.add_component<engine::PendingClip>(clip, [clip, plan](engine::StopFlag stop) {
             return render_theme(plan(), clip, stop);
         });
         manager.*t.player = engine::Ref<engine::SoundPlayer>(player);

@@ -11,9 +11,11 @@
 #include "MenuTestKit.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/ui/Text.hpp"
-#include "platform/LocalHttpServer.hpp"
 #include "platform/PlatformTestKit.hpp"
+#if VELMARO_HAS_CURL
+#include "platform/LocalHttpServer.hpp"
 #include "platform/web/CurlWebService.hpp"
+#endif
 #include "services/Consent.hpp"
 
 namespace velmaro {
@@ -24,6 +26,7 @@ using menu_test::MenuTest;
 const std::string kBuiltIn = Consent().PolicyText;
 const std::string kPolicyAddress = "https://www.brindlewick.games/velmaro/privacy-policy.txt";
 
+#if VELMARO_HAS_CURL
 // The real libcurl client against servers on this machine, whatever interfaces it has.
 class LoopbackWeb final : public platform::WebService {
 public:
@@ -37,6 +40,7 @@ public:
 private:
     platform::CurlWebService curl_;
 };
+#endif
 
 class ConsentTest : public MenuTest {
 protected:
@@ -178,6 +182,7 @@ TEST_F(ConsentFetch, TheFetchedTextIsShownOnlyWhenItIsPlainText) {
     }
 }
 
+#if VELMARO_HAS_CURL  // libcurl against a local server; a build without it has neither
 TEST_F(ConsentFetch, TheFetchGoesOverHttpToALocalServer) {
     const auto ok = [](const std::string& text) {
         return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
@@ -218,6 +223,7 @@ TEST_F(ConsentFetch, TheFetchGoesOverHttpToALocalServer) {
         EXPECT_EQ(there_was(), c.there_was);
     }
 }
+#endif
 
 TEST_F(ConsentFetch, WithoutANetworkTheBuiltInTextComesAtOnce) {
     platform::Services::set_web(std::make_shared<platform::HeadlessWebService>());

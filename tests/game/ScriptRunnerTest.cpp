@@ -121,6 +121,8 @@ TEST_F(ScriptRunnerTest, AScriptMustBeAFileThatCanBeRead) {
     }
 }
 
+// Death tests fork a child process: the WebAssembly build has none.
+#if GTEST_HAS_DEATH_TEST
 using ScriptRunnerDeathTest = ScriptRunnerTest;
 
 // Whether the store on disk holds `key`, read as another program would.
@@ -189,6 +191,7 @@ TEST_F(ScriptRunnerDeathTest, TheBotStopsOnASignalAtTheNextFrame) {
     engine::PreferenceStore saved(dir_ / Game::kPreferencesFile);
     EXPECT_LT(saved.get_int("LevelsUnlocked", 0), GameConstants::TotalLevels);
 }
+#endif  // GTEST_HAS_DEATH_TEST
 
 TEST(CommandLine, ReadsOptionsAndNamesTheBadOne) {
     const char* good[] = {"velmaro", "--headless", "--level", "17", "--robot", "3",

@@ -12,12 +12,13 @@ struct BackgroundClips::Job {
     std::mutex mutex;
     Made made;  // under the mutex until `done`
     std::atomic<bool> done{false};
-    bool noted = false;   // main thread only
-    std::jthread worker;  // last: joined (after a stop request) before the rest goes
+    bool noted = false;  // main thread only
+    StopFlag stop;
+    std::thread worker;  // last: joined (after a stop request) before the rest goes
 
     ~Job() {
         if (worker.joinable()) {
-            worker.request_stop();
+            stop.request_stop();
             worker.join();
         }
     }
@@ -27,15 +28,15 @@ void BackgroundClips::request(const std::string& name, Factory make) {
     if (mode_ == Mode::off || !make || jobs_.contains(name)) return;
     auto job = std::make_shared<Job>();
     jobs_.emplace(name, job);
-    if (mode_ == Mode::blocking) {
-        job->made = make(std::stop_token{});
+    if (mode_ == Mode::blocking || !VELMARO_HAS_THREADS) {
+        job->made = make(job->stop);
         job->done = true;
         return;
     }
     // The worker holds the job's raw address only: the job outlives it, joining it on the way.
     Job* raw = job.get();
-    job->worker = std::jthread([raw, make = std::move(make)](std::stop_token stop) {
-        Made made = make(stop);
+    job->worker = std::thread([raw, make = std::move(make)] {
+        Made made = make(raw->stop);
         std::lock_guard lock(raw->mutex);
         raw->made = std::move(made);
         raw->done = true;

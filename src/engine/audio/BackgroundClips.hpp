@@ -2,17 +2,18 @@
 // Clips too slow to make while a scene loads (the music): each is made once per process on a
 // worker thread and kept, like ClipCache's, across scene loads. The front-end chooses the
 // mode: no sound output makes nothing; a recording makes them on the spot so that every take
-// hears the same thing at the same time. A worker touches no engine state: the note its
-// factory leaves (a fallback, a failure) reaches the log on the main thread.
+// hears the same thing at the same time; a build without threads makes them on the spot too.
+// A worker touches no engine state: the note its factory leaves (a fallback, a failure)
+// reaches the log on the main thread.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <stop_token>
 #include <string>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/core/StopFlag.hpp"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ public:
         std::shared_ptr<const AudioClip> clip;  // null when it could not be made
         std::string note;                       // a log line, or empty
     };
-    using Factory = std::function<Made(std::stop_token)>;
+    using Factory = std::function<Made(StopFlag)>;
 
     static void set_mode(Mode mode) { mode_ = mode; }
     static Mode mode() { return mode_; }

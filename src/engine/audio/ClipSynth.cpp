@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
+
+#include "engine/core/FloatText.hpp"
 
 namespace engine {
 
@@ -297,17 +300,13 @@ std::vector<ClipSynth::Note> ClipSynth::parse_notes(std::string_view score) {
                                         "' is not NAME:SECONDS");
         }
         std::string_view name = word.substr(0, colon);
-        std::string seconds_text(word.substr(colon + 1));
-        float seconds = 0.0f;
-        auto [end_ptr, ec] = std::from_chars(seconds_text.data(),
-                                             seconds_text.data() + seconds_text.size(), seconds);
-        if (ec != std::errc() || end_ptr != seconds_text.data() + seconds_text.size() ||
-            seconds_text.empty()) {
+        const std::optional<float> seconds = FloatText::read_float(word.substr(colon + 1));
+        if (!seconds) {
             throw std::invalid_argument("ClipSynth: score word '" + std::string(word) +
                                         "' has no duration in seconds");
         }
-        check_seconds(seconds, "note");
-        out.push_back({name == "-" ? 0.0f : note(name), seconds});
+        check_seconds(*seconds, "note");
+        out.push_back({name == "-" ? 0.0f : note(name), *seconds});
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #include "engine/audio/MusicSynth.hpp"
 
+#if VELMARO_HAS_FLUIDSYNTH
 #include <fluidsynth.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -14,16 +16,21 @@ namespace engine {
 
 namespace {
 
-// What rings on past the score's end, folded back onto its start so the loop is seamless.
-constexpr double kTailSeconds = 3.0;
-constexpr int kBlock = 512;
-
 const char* const kDebianSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/MuseScore_General.sf2",
 };
+
+}  // namespace
+
+#if VELMARO_HAS_FLUIDSYNTH
+namespace {
+
+// What rings on past the score's end, folded back onto its start so the loop is seamless.
+constexpr double kTailSeconds = 3.0;
+constexpr int kBlock = 512;
 
 struct Event {
     double at;
@@ -75,6 +82,7 @@ struct Fluid {
 };
 
 }  // namespace
+#endif
 
 std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
     if (const char* chosen = std::getenv(kSoundFontVariable);
@@ -90,8 +98,14 @@ std::optional<std::filesystem::path> MusicSynth::find_soundfont() {
     return std::nullopt;
 }
 
+#if !VELMARO_HAS_FLUIDSYNTH
+MusicSynth::Result MusicSynth::render(const MusicScore&, const std::filesystem::path&, StopFlag,
+                                      int) {
+    return Result{{}, kNoFluidSynth};
+}
+#else
 MusicSynth::Result MusicSynth::render(const MusicScore& score,
-                                      const std::filesystem::path& soundfont, std::stop_token stop,
+                                      const std::filesystem::path& soundfont, StopFlag stop,
                                       int sample_rate) {
     Result result;
     if (score.length <= 0.0) {
@@ -166,5 +180,6 @@ MusicSynth::Result MusicSynth::render(const MusicScore& score,
     out.resize(loop_frames);
     return result;
 }
+#endif
 
 }  // namespace engine

@@ -2,16 +2,17 @@
 // Renders a score with the instrument samples of a General MIDI SoundFont (FluidSynth, offline,
 // no audio driver) into mono samples that loop: what rings past the score's end is folded
 // back onto its start. Safe to run on a worker thread: it touches no engine state and logs
-// nothing; a failure comes back as a problem to report.
+// nothing; a failure comes back as a problem to report. A build without FluidSynth (the
+// browser's) renders nothing and says so.
 
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "engine/audio/MusicScore.hpp"
+#include "engine/core/StopFlag.hpp"
 
 namespace engine {
 
@@ -20,6 +21,10 @@ public:
     static constexpr int kSampleRate = 22050;
     // Environment variable naming the SoundFont to use instead of the system's.
     static constexpr const char* kSoundFontVariable = "VELMARO_SOUNDFONT";
+    // The problem every render reports where the game is built without FluidSynth.
+    static constexpr const char* kNoFluidSynth = "no FluidSynth in this build";
+
+    static constexpr bool available() { return VELMARO_HAS_FLUIDSYNTH; }
 
     struct Result {
         std::vector<float> samples;  // empty when nothing was rendered
@@ -33,7 +38,7 @@ public:
     // Stops early, with nothing rendered and no problem, once `stop` is requested. One render
     // at a time: each holds a whole SoundFont in memory while it runs.
     static Result render(const MusicScore& score, const std::filesystem::path& soundfont,
-                         std::stop_token stop = {}, int sample_rate = kSampleRate);
+                         StopFlag stop = {}, int sample_rate = kSampleRate);
 
 private:
     static inline std::timed_mutex one_at_a_time_;

@@ -62,7 +62,7 @@ void check(const NavMeshInput& in) {
 // The build gives way to the game: at the lowest priority it takes a core only the rest of the
 // machine leaves, yet it is never starved. Whoever waits for it gives it back the normal
 // priority, where the process may raise it.
-constexpr int kBackgroundNice = 19;
+[[maybe_unused]] constexpr int kBackgroundNice = 19;  // unused where there are no threads
 
 void set_nice(int thread, int nice) { setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice); }
 
@@ -192,6 +192,7 @@ NavMesh::NavMesh(const NavMeshInput& in) {
 
 NavMesh::NavMesh(Background, NavMeshInput in) {
     check(in);
+#if VELMARO_HAS_THREADS
     pending_ = std::async(std::launch::async, [this, in = std::move(in)] {
         const int self = gettid();
         set_nice(self, kBackgroundNice);
@@ -199,6 +200,10 @@ NavMesh::NavMesh(Background, NavMeshInput in) {
         if (waited_for_.load()) set_nice(self, 0);
         return build(in);
     });
+#else
+    // No worker to build it on: it is built on the calling thread when first needed.
+    pending_ = std::async(std::launch::deferred, [in = std::move(in)] { return build(in); });
+#endif
 }
 
 // Waits for a build still under way, which joins its worker.

@@ -1,11 +1,11 @@
 #include "engine/physics/CompoundCollider.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
 
+#include "engine/core/BitCast.hpp"
 #include "engine/physics/PhysicsShapes.hpp"
 #include "engine/physics/ShapePiece.hpp"
 
@@ -55,7 +55,7 @@ std::size_t hash_of(const std::vector<ColliderBox>& boxes, const glm::vec3& scal
     // The float's bits, with both zeros as one since they compare equal; std::hash<float>
     // hashes the bytes through a library call, most of the cost of finding a block's shape.
     auto mix = [&h](float v) {
-        const std::size_t bits = v == 0.0f ? 0u : std::bit_cast<std::uint32_t>(v);
+        const std::size_t bits = v == 0.0f ? 0u : bit_cast<std::uint32_t>(v);
         h ^= bits + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     };
     for (int i = 0; i < 3; ++i) mix(scale[i]);

@@ -58,7 +58,7 @@ protected:
         engine::GameObject& o = scene().create_object(clip);
         auto& player = o.add_component<engine::SoundPlayer>(clip_of("standby", 1.0f));
         player.set_loop(true);
-        o.add_component<engine::PendingClip>(clip, [this, clip, seconds, note](std::stop_token) {
+        o.add_component<engine::PendingClip>(clip, [this, clip, seconds, note](engine::StopFlag) {
             ++made_;
             return BackgroundClips::Made{clip_of(clip, seconds), note};
         });
@@ -150,9 +150,10 @@ TEST_F(PendingClipTest, TheWorkersNoteIsLoggedOnceOnTheMainThreadHoweverManyClip
 }
 
 TEST_F(PendingClipTest, ClearingStopsAWorkerStillMakingItsClip) {
+    if (!VELMARO_HAS_THREADS) GTEST_SKIP() << "no worker threads in this build";
     BackgroundClips::set_mode(Mode::background);
     std::atomic<bool> stopped{false};
-    BackgroundClips::request("endless", [&stopped](std::stop_token stop) {
+    BackgroundClips::request("endless", [&stopped](engine::StopFlag stop) {
         while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stopped = true;
         return BackgroundClips::Made{};
@@ -161,6 +162,17 @@ TEST_F(PendingClipTest, ClearingStopsAWorkerStillMakingItsClip) {
     BackgroundClips::clear();
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(BackgroundClips::requested("endless"));
+}
+
+TEST_F(PendingClipTest, WithoutThreadsTheClipIsMadeOnTheSpot) {
+    if (VELMARO_HAS_THREADS) GTEST_SKIP() << "this build makes its clips on worker threads";
+    BackgroundClips::set_mode(Mode::background);
+    BackgroundClips::request("now", [](engine::StopFlag) {
+        return BackgroundClips::Made{clip_of("now", 1.0f), {}};
+    });
+    ASSERT_TRUE(BackgroundClips::finished("now"));
+    ASSERT_NE(BackgroundClips::ready("now"), nullptr);
+    EXPECT_EQ(BackgroundClips::ready("now")->name(), "now");
 }
 
 // A bar of a tune: a held chord, a bass note, a kick on each beat.
@@ -176,6 +188,7 @@ engine::MusicScore bar_of_music(double length = 2.0) {
 }
 
 TEST(MusicSynth, RendersAScoreWithTheSoundFontsInstrumentsIntoALoop) {
+    if (!engine::MusicSynth::available()) GTEST_SKIP() << engine::MusicSynth::kNoFluidSynth;
     const auto soundfont = engine::MusicSynth::find_soundfont();
     if (!soundfont) GTEST_SKIP() << "no General MIDI SoundFont installed";
     engine::MusicScore score = bar_of_music();
@@ -194,6 +207,7 @@ TEST(MusicSynth, RendersAScoreWithTheSoundFontsInstrumentsIntoALoop) {
 }
 
 TEST(MusicSynth, AMissingSoundFontOrAStopRendersNothing) {
+    if (!engine::MusicSynth::available()) GTEST_SKIP() << engine::MusicSynth::kNoFluidSynth;
     const engine::MusicScore score = bar_of_music();
     const auto r = engine::MusicSynth::render(score, "/nonexistent/none.sf2", {}, kRate);
     EXPECT_TRUE(r.samples.empty());
@@ -201,11 +215,18 @@ TEST(MusicSynth, AMissingSoundFontOrAStopRendersNothing) {
 
     const auto soundfont = engine::MusicSynth::find_soundfont();
     if (!soundfont) return;
-    std::stop_source stop;
+    engine::StopFlag stop;
     stop.request_stop();
-    const auto stopped = engine::MusicSynth::render(score, *soundfont, stop.get_token(), kRate);
+    const auto stopped = engine::MusicSynth::render(score, *soundfont, stop, kRate);
     EXPECT_TRUE(stopped.samples.empty());
     EXPECT_TRUE(stopped.problem.empty());
+}
+
+TEST(MusicSynth, WithoutFluidSynthEveryRenderSaysSoAndRendersNothing) {
+    if (engine::MusicSynth::available()) GTEST_SKIP() << "this build has FluidSynth";
+    const auto r = engine::MusicSynth::render(bar_of_music(), "/usr/share/sounds/sf2/x.sf2");
+    EXPECT_TRUE(r.samples.empty());
+    EXPECT_EQ(r.problem, engine::MusicSynth::kNoFluidSynth);
 }
 
 TEST(MusicSynth, TheChosenSoundFontWinsEvenWhenItIsMissing) {

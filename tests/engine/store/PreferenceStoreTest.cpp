@@ -324,6 +324,8 @@ TEST_F(PreferenceStoreTest, WritesCountTheSavesThatReachedTheFile) {
     EXPECT_EQ(in_memory.writes(), 0u);
 }
 
+// Death tests fork a child process: the WebAssembly build has none.
+#if GTEST_HAS_DEATH_TEST
 TEST_F(PreferenceStoreDeathTest, ASavedValueSurvivesACrashOfTheProcess) {
     EXPECT_EXIT(
         {
@@ -339,6 +341,7 @@ TEST_F(PreferenceStoreDeathTest, ASavedValueSurvivesACrashOfTheProcess) {
     EXPECT_FALSE(after.has_key("unsaved"));
     EXPECT_THAT(lines_, testing::IsEmpty());
 }
+#endif  // GTEST_HAS_DEATH_TEST
 
 // Ways the disk can refuse a save while the store is open; each must leave the file as it
 // was and keep every change for the next save.
@@ -604,6 +607,8 @@ TEST_F(PreferenceStoreTest, AStoreLockedThroughoutTheStartIsNeverWrittenOver) {
     EXPECT_FALSE(after.has_key("welcomeBonus"));
 }
 
+// Death tests fork a child process: the WebAssembly build has none.
+#if GTEST_HAS_DEATH_TEST
 // A file the game may not read is the player's, not damage: it stays where it is, untouched.
 // Root reads everything, so the child drops to an ordinary user first.
 TEST_F(PreferenceStoreDeathTest, AFileThatMayNotBeReadIsLeftWhereItIs) {
@@ -695,6 +700,7 @@ TEST_F(PreferenceStoreDeathTest, AStoreThatCannotBeRolledBackAtStartIsNeverWritt
     EXPECT_EQ(after.get_int("coins", 0), 50000);
     EXPECT_FALSE(after.has_key("filler0"));
 }
+#endif  // GTEST_HAS_DEATH_TEST
 
 // Writes a preference from its update in the frames it is told to.
 class Earner : public engine::Component {
