@@ -127,10 +127,10 @@
     if (loading) loading.style.display = 'none';
     var button = document.getElementById('fullscreen');
     if (button && document.documentElement.requestFullscreen) {
-      button.style.display = 'block';
+      button.style.display = 'flex';
       button.addEventListener('click', enterFullScreen);
       document.addEventListener('fullscreenchange', function () {
-        button.style.display = document.fullscreenElement ? 'none' : 'block';
+        button.style.display = document.fullscreenElement ? 'none' : 'flex';
       });
     }
   };
