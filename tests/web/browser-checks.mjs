@@ -28,13 +28,20 @@ const kRatio = 2;
 // A fixed date, so the daily reward and the welcome bonus are the same on every run.
 const kNow = '2026-03-01T10:00:00';
 
-// Where the first screens' buttons are, as parts of the page's width and height (measured on
-// the game's screenshots at 844x390).
+// Where the buttons are, as parts of the page's width and height (measured on the game's
+// screenshots at 844x390).
 const kTaps = {
-  consentAccept: [0.5, 0.72],
-  welcomeClaim: [0.5, 0.79],
-  play: [0.5, 0.62],
-  firstLevelCard: [0.22, 0.5],
+  consentAccept: [0.344, 0.774],
+  welcomeClaim: [0.5, 0.683],
+  play: [0.829, 0.269],
+  firstLevelCard: [0.145, 0.352],
+  robotBuy: [0.865, 0.876],
+  robotBuyYes: [0.422, 0.607],
+  robotBoughtOk: [0.5, 0.622],
+  robotSelect: [0.865, 0.876],
+  objectiveGo: [0.5, 0.686],
+  controlsGotIt: [0.5, 0.743],
+  takeOff: [0.941, 0.407],
 };
 
 const failures = [];
@@ -100,6 +107,38 @@ async function tap(page, [x, y]) {
   await page.touchscreen.tap(Math.round(x * kViewport.width), Math.round(y * kViewport.height));
 }
 
+// Several fingers at once, each let go on its own, as the page's touch events: the browser's
+// input protocol lets go of every finger together, and Playwright's touchscreen has one.
+async function touch(page, type, changed, held) {
+  await page.evaluate(({type, changed, held, width, height}) => {
+    const canvas = document.getElementById('canvas');
+    const make = ([x, y, id]) => new Touch({identifier: id, target: canvas, clientX: x * width,
+                                            clientY: y * height, pageX: x * width,
+                                            pageY: y * height});
+    const touches = held.map(make);
+    canvas.dispatchEvent(new TouchEvent(type, {
+      bubbles: true, cancelable: true, touches, targetTouches: touches,
+      changedTouches: changed.map(make)}));
+  }, {type, changed, held, width: kViewport.width, height: kViewport.height});
+}
+
+// The view dragged round on the right of the screen with one finger while another taps the
+// take-off button: the button works under the held drag, and the drag goes on after it.
+async function multiTouch(page) {
+  const look = (i) => [0.7 - 0.012 * i, 0.6, 1];
+  const button = [...kTaps.takeOff, 2];
+  await touch(page, 'touchstart', [look(0)], [look(0)]);
+  for (let i = 1; i <= 30; ++i) {
+    await touch(page, 'touchmove', [look(i)], [look(i)]);
+    if (i === 10) await touch(page, 'touchstart', [button], [look(i), button]);
+    if (i === 12) await touch(page, 'touchend', [button], [look(i)]);
+    await page.waitForTimeout(60);
+  }
+  await shot(page, '09a-finger-held.png');
+  await touch(page, 'touchend', [look(30)], []);
+  await page.waitForTimeout(2500);
+}
+
 async function shot(page, name) {
   await page.screenshot({path: path.join(shotsDir, name)});
 }
@@ -129,7 +168,7 @@ async function savedCoins(page) {
     });
     const entry = await new Promise((resolve, reject) => {
       const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
-                      .get('/persist/velmaro/prefs.db');
+                      .get('/persist/velmaro/preferences.db');
       get.onsuccess = () => resolve(get.result);
       get.onerror = () => reject(get.error);
     });
@@ -137,7 +176,7 @@ async function savedCoins(page) {
     return entry && entry.contents ? Array.from(entry.contents) : null;
   });
   if (!bytes) return null;
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'velmaro-web-')), 'prefs.db');
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'velmaro-web-')), 'preferences.db');
   fs.writeFileSync(file, Buffer.from(bytes));
   const read = spawnSync('python3', ['-c', `
 import sqlite3, sys
@@ -200,29 +239,57 @@ async function main() {
     check(coins !== null && coins > 0, `the welcome bonus is saved (${coins} coins)`);
 
     await tap(page, kTaps.play);
-    await page.waitForTimeout(2500);
+    await page.waitForTimeout(2000);
     await shot(page, '05-levels.png');
     await tap(page, kTaps.firstLevelCard);
-    await page.waitForTimeout(2500);
-    await shot(page, '06-robot-or-level.png');
+    await page.waitForTimeout(2000);
+    await shot(page, '06-robots.png');
+    // The first visit walks through buying the first robot (free), then selects it.
+    for (const button of ['robotBuy', 'robotBuyYes', 'robotBoughtOk', 'robotSelect']) {
+      await tap(page, kTaps[button]);
+      await page.waitForTimeout(1200);
+    }
+    check(await log.waitFor(/Analytics: StartedLevelNo1$/, 30000) !== null, 'the first level starts');
+    // The objective comes up 12 s into the first level.
+    await page.waitForTimeout(13000);
+    await shot(page, '07-objective.png');
+    await tap(page, kTaps.objectiveGo);
+    await page.waitForTimeout(1200);
+    await tap(page, kTaps.controlsGotIt);
+    await page.waitForTimeout(1200);
+    await shot(page, '08-level.png');
+
+    // Two fingers at once, as on a phone: the view dragged round, the take-off button
+    // tapped meanwhile.
+    await multiTouch(page);
+    await shot(page, '09-multi-touch.png');
+
+    // The phone's back gesture is the back key: the level pauses (its pause shows an ad).
+    const pausesBefore = log.lines.filter((l) => /Showing Normal Ad/.test(l)).length;
+    await page.goBack();
+    await page.waitForTimeout(1500);
+    await shot(page, '10-back-gesture.png');
+    check(page.url().startsWith(url), 'the back gesture stays on the page');
+    check(log.lines.filter((l) => /Showing Normal Ad/.test(l)).length > pausesBefore,
+          'the back gesture pauses the level');
 
     // A reload loses nothing that was saved.
     await page.reload();
     const again = await log.waitFor(/^Page: first frame after/, 120000);
     check(again !== null, 'the page comes back after a reload');
     await page.waitForTimeout(4000);
-    await shot(page, '07-after-reload.png');
+    await shot(page, '11-after-reload.png');
     const kept = await savedCoins(page);
-    check(kept === coins, `the coins survive the reload (${kept}, saved ${coins})`);
+    check(kept !== null && kept === coins, `the coins survive the reload (${kept}, saved ${coins})`);
     await page.close();
 
     // The bot plays a level to its end.
     const bot = await openPage(context, `${url}?autoplay&level=${botLevel}&now=${kNow}`, 'bot');
     check(bot.first !== null, 'the bot\'s page starts');
     await bot.page.waitForTimeout(15000);
-    await shot(bot.page, '08-bot-playing.png');
+    await shot(bot.page, '12-bot-playing.png');
     const end = await bot.log.waitFor(/^autoplay: level \d+ /, 600000);
-    await shot(bot.page, '09-bot-end.png');
+    await shot(bot.page, '13-bot-end.png');
     check(end !== null, 'the bot\'s level ends: ' + (end || 'no result line in 10 minutes'));
     check(end !== null && / won /.test(end), 'the bot wins its level');
     const errors = bot.log.lines.concat(log.lines).filter((l) => /^pageerror|Uncaught|Aborted/.test(l));

@@ -189,6 +189,7 @@ private:
     std::optional<long> first_rss;
     Clock::time_point last_frame = Clock::now();
     bool screenshot_failed_ = false;
+    bool back_held_ = false;  // the back gesture's key is down until the next frame
 };
 
 Session::Session(const DesktopOptions& options)
@@ -575,15 +576,14 @@ int Session::play_script() {
 
 bool Session::step() {
     if (*quit || SignalWatch::requested()) return false;
-    if (BrowserPage::take_back()) {
-        // The phone's back gesture is the back key.
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event back{};
-            back.type = type;
-            back.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-            back.key.keysym.sym = SDLK_ESCAPE;
-            SDL_PushEvent(&back);
-        }
+    // The phone's back gesture is the back key, let go a frame later so the game sees it held.
+    if (back_held_ || BrowserPage::take_back()) {
+        SDL_Event back{};
+        back.type = back_held_ ? SDL_KEYUP : SDL_KEYDOWN;
+        back.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        back.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&back);
+        back_held_ = !back_held_;
     }
     const std::uint64_t writes = engine::Prefs::store().writes();
     const Clock::time_point now = Clock::now();
