@@ -387,8 +387,7 @@ void Bot::play(engine::Scene& scene, float dt) {
 float Bot::aim_offset(float metres) {
     aim_error_for_ -= dt_;
     if (aim_error_for_ <= 0.0f) {
-        std::normal_distribution<float> wobble(0.0f, 1.0f);
-        aim_error_ = wobble(random_);
+        aim_error_ = random_.normal();
         aim_error_for_ = limits_.aimWobble;
     }
     return aim_error_ * limits_.aim_error_at(metres);
@@ -552,8 +551,8 @@ void Bot::fight_on_foot(engine::Scene& scene, const KnownEnemy* target, float dt
     } else {
         strafe_for_ -= dt;
         if (strafe_for_ <= 0.0f) {
-            strafe_ = std::uniform_int_distribution<int>(0, 1)(random_) != 0 ? 1.0f : -1.0f;
-            strafe_for_ = std::uniform_real_distribution<float>(1.0f, 2.5f)(random_);
+            strafe_ = random_.range(0, 2) != 0 ? 1.0f : -1.0f;
+            strafe_for_ = random_.range(1.0f, 2.5f);
         }
         hands_.stick(strafe_ * 0.5f, 0.0f);
     }

@@ -8,13 +8,13 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "autoplay/Controls.hpp"
 #include "autoplay/HumanLimits.hpp"
 #include "autoplay/Perception.hpp"
+#include "engine/core/RandomStream.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/navigation/NavMesh.hpp"
 
@@ -89,7 +89,7 @@ private:
     Perception eyes_;
     Controls hands_;
     std::shared_ptr<const engine::NavMesh> ground_;
-    std::mt19937_64 random_;
+    engine::RandomStream random_;
 
     int level_ = -1;
     std::optional<int> next_card_;

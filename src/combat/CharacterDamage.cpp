@@ -82,8 +82,10 @@ void CharacterDamage::RagdollDeath(const glm::vec3& attackDir) {
         engine::RigidBody* body = ref.get();
         if (body == nullptr) continue;
         body->set_kinematic(false);
-        const glm::vec3 kick = push + glm::vec3(engine::Random::range(-0.5f, 0.5f), 0.6f,
-                                                engine::Random::range(-0.5f, 0.5f));
+        // Drawn one by one: the order of a call's arguments differs between compilers.
+        const float side = engine::Random::range(-0.5f, 0.5f);
+        const float ahead = engine::Random::range(-0.5f, 0.5f);
+        const glm::vec3 kick = push + glm::vec3(side, 0.6f, ahead);
         body->add_force(kick * kRagdollKick, engine::ForceMode::VelocityChange);
     }
     scene().destroy(self, kRemoveRagdollAfter);

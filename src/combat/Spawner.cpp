@@ -24,8 +24,10 @@ void Spawner::update() {
 
 void Spawner::spawn() {
     if (!Objectman) return;
-    const glm::vec3 offset(static_cast<float>(engine::Random::range(-radiun, radiun)), kDropHeight,
-                           static_cast<float>(engine::Random::range(-radiun, radiun)));
+    // Drawn one by one: the order of a call's arguments differs between compilers.
+    const int x = engine::Random::range(-radiun, radiun);
+    const int z = engine::Random::range(-radiun, radiun);
+    const glm::vec3 offset(static_cast<float>(x), kDropHeight, static_cast<float>(z));
     engine::GameObject& copy = scene().instantiate(Objectman, transform().position() + offset,
                                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const float height = copy.transform().local_scale().x;

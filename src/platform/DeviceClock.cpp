@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/core/CivilTime.hpp"
 #include "engine/core/Time.hpp"
 
 namespace platform {
@@ -18,10 +19,6 @@ int digits(std::string_view text, std::size_t at, std::size_t count) {
     return value;
 }
 
-bool same_fields(const std::tm& a, const std::tm& b) {
-    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
-           a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
-}
 }  // namespace
 
 DeviceClock::TimePoint DeviceClock::now() {
@@ -35,9 +32,8 @@ void DeviceClock::start_at(TimePoint start) {
     start_unscaled_ = engine::Time::unscaled_time();
 }
 
-std::time_t DeviceClock::to_time_t(TimePoint t) {
-    return static_cast<std::time_t>(
-        std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+std::int64_t DeviceClock::to_unix_seconds(TimePoint t) {
+    return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 std::optional<DeviceClock::TimePoint> DeviceClock::parse_iso(std::string_view text) {
@@ -57,27 +53,15 @@ std::optional<DeviceClock::TimePoint> DeviceClock::parse_iso(std::string_view te
         minute > 59 || second < 0 || second > 59) {
         return std::nullopt;
     }
-    const std::chrono::year_month_day date{std::chrono::year(year),
-                                           std::chrono::month(static_cast<unsigned>(month)),
-                                           std::chrono::day(static_cast<unsigned>(day))};
-    if (month < 1 || day < 1 || !date.ok()) return std::nullopt;  // 30 February, month 13
-    const auto clock_time =
-        std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
-    if (utc) return TimePoint(std::chrono::sys_days(date).time_since_epoch() + clock_time);
-
-    std::tm wanted{};
-    wanted.tm_year = year - 1900;
-    wanted.tm_mon = month - 1;
-    wanted.tm_mday = day;
-    wanted.tm_hour = hour;
-    wanted.tm_min = minute;
-    wanted.tm_sec = second;
-    wanted.tm_isdst = -1;
-    std::tm found = wanted;
-    const std::time_t t = std::mktime(&found);
-    // A local time skipped by a clock change comes back moved: it never happened.
-    if (!same_fields(found, wanted)) return std::nullopt;
-    return TimePoint(std::chrono::seconds(t));
+    if (month < 1 || day < 1 || day > engine::CivilTime::days_in_month(year, month)) {
+        return std::nullopt;  // 30 February, month 13
+    }
+    const engine::CivilTime fields{year, month, day, hour, minute, second};
+    // A local time skipped by a clock change never happened.
+    const std::optional<std::int64_t> seconds =
+        utc ? fields.to_unix_seconds() : fields.local_to_unix_seconds();
+    if (!seconds) return std::nullopt;
+    return TimePoint(std::chrono::seconds(*seconds));
 }
 
 }  // namespace platform

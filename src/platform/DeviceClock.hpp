@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <ratio>
 #include <string_view>
@@ -28,8 +27,8 @@ public:
     // "YYYY-MM-DDTHH:MM:SS" in local time, or with a trailing "Z" in UTC: a real date and
     // time of the years kFirstYear to kLastYear, every field with all its digits.
     static std::optional<TimePoint> parse_iso(std::string_view text);
-    // Whole seconds since 1970, for the C library's calendar functions.
-    static std::time_t to_time_t(TimePoint t);
+    // Whole seconds since 1970 (in 64 bits: a time_t may end in 2038).
+    static std::int64_t to_unix_seconds(TimePoint t);
 
 private:
     static inline std::optional<TimePoint> start_;

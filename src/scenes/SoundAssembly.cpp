@@ -186,9 +186,8 @@ void SoundAssembly::build(engine::GameObject& root) {
         player.set_loop(true);
         const std::string clip = t.clip;
         const auto plan = t.plan;
-        o.add_component<engine::PendingClip>(clip, [clip, plan](engine::StopFlag stop) {
-            return render_theme(plan(), clip, stop);
-        });
+        o.add_component<engine::PendingClip>(
+            clip, [clip, plan](engine::StopFlag stop) { return render_theme(plan(), clip, stop); });
         manager.*t.player = engine::Ref<engine::SoundPlayer>(player);
     }
     for (const Recipe& r : recipes()) {

@@ -1,9 +1,10 @@
 #include "services/DailyNotification.hpp"
 
-#include <ctime>
+#include <cstdint>
 #include <exception>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/CivilTime.hpp"
 #include "engine/core/Log.hpp"
 #include "platform/DeviceClock.hpp"
 #include "platform/Services.hpp"
@@ -16,12 +17,8 @@ constexpr int kVibrationStepMs = 500;
 constexpr int kLightMs = 1000;
 
 std::string local_date_time(platform::DeviceClock::TimePoint t) {
-    const std::time_t seconds = platform::DeviceClock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&seconds, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
+    const std::int64_t seconds = platform::DeviceClock::to_unix_seconds(t);
+    return engine::CivilTime::local_from_unix_seconds(seconds).text("-", " ", ":");
 }
 }  // namespace
 

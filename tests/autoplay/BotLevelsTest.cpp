@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "TestProcess.hpp"
 #include "autoplay/AutoplaySession.hpp"
 #include "autoplay/HumanLimits.hpp"
 #include "engine/core/Log.hpp"
@@ -162,8 +163,8 @@ TEST_F(BotJourney, AFreshInstallThroughTheMenusTheStoryAndTheContracts) {
 // level unlocked, the reward and the unlock stay in the store, and the progress is shown
 // once at the start and then once per change.
 TEST_F(BotJourney, GoesOnFromThePlayersOwnProgressAndKeepsIt) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("velmaro-bot-own-data-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmaro-bot-own-data-" + test_process::id());
     std::filesystem::remove_all(dir);
     {
         engine::PreferenceStore store(dir / Game::kPreferencesFile);

@@ -14,7 +14,9 @@
 
 namespace {
 std::string printed(platform::DeviceClock::TimePoint t, bool utc) {
-    const std::time_t seconds = platform::DeviceClock::to_time_t(t);
+    // The C library as a second opinion: the fuzzers are built natively, with a 64-bit time_t.
+    static_assert(sizeof(std::time_t) >= 8);
+    const auto seconds = static_cast<std::time_t>(platform::DeviceClock::to_unix_seconds(t));
     std::tm tm{};
     if (utc) {
         gmtime_r(&seconds, &tm);

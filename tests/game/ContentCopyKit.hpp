@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TestProcess.hpp"
 #include "scenes/ContentError.hpp"
 #include "scenes/ContentLoader.hpp"
 
@@ -24,7 +25,7 @@ public:
         namespace fs = std::filesystem;
         static int counter = 0;
         dir_ = fs::temp_directory_path() /
-               ("velmaro-content-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+               ("velmaro-content-" + test_process::id() + "-" + std::to_string(++counter));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {

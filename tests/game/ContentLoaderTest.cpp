@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TestProcess.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "scenes/ContentReader.hpp"
 
@@ -45,7 +46,7 @@ public:
     ContentCopy() {
         static int counter = 0;
         dir_ = fs::temp_directory_path() /
-               ("velmaro-content-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+               ("velmaro-content-" + test_process::id() + "-" + std::to_string(++counter));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const auto& entry : fs::directory_iterator(kShipped)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestProcess.hpp"
 #include "scenes/ContentLoader.hpp"
 
 namespace velmaro {
@@ -16,8 +17,7 @@ namespace fs = std::filesystem;
 
 // The shipped content with menus.json replaced.
 std::optional<ContentError> load_with_menus(const std::string& menus) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("velmaro-menus-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("velmaro-menus-" + test_process::id());
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {

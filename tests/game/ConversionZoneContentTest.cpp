@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TestProcess.hpp"
 #include "scenes/ContentLoader.hpp"
 #include "state/GameConstants.hpp"
 
@@ -61,7 +62,7 @@ class ZoneBroken : public testing::TestWithParam<ZoneBreakage> {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("velmaro-zones-" + std::to_string(::getpid()) + "-" +
+               ("velmaro-zones-" + test_process::id() + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestProcess.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -101,7 +102,7 @@ TEST_F(DailyNotificationTest, SchedulesOneReminderWithEveryParameter) {
 
 TEST_F(DailyNotificationTest, ThreeStartsLeaveOneReminderDueAfterTheLast) {
     const auto dir =
-        std::filesystem::temp_directory_path() / ("velmaro-reminder-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("velmaro-reminder-" + test_process::id());
     std::filesystem::remove_all(dir);
     for (int start = 0; start < 3; ++start) {
         // Each start is a new run reading what the last one left in the data directory.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestProcess.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -396,8 +397,7 @@ TEST_F(LevelHandlerAssembly, HasOneInactiveChildPerLevelWithItsRecordAndMarkers)
 // does not load.
 TEST_F(LevelHandlerAssembly, ContentWithoutTheContractLevelsDoesNotLoad) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("velmaro-levels-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("velmaro-levels-" + test_process::id());
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(VELMARO_CONTENT_DIR)) {

@@ -31,7 +31,7 @@ TEST(DeviceClock, ReadsOnlyARealDateAndTimeOfTheYears1970To9999) {
         SCOPED_TRACE(g.text);
         auto t = DeviceClock::parse_iso(g.text);
         ASSERT_TRUE(t.has_value());
-        EXPECT_EQ(DeviceClock::to_time_t(*t), g.unix_seconds);
+        EXPECT_EQ(DeviceClock::to_unix_seconds(*t), g.unix_seconds);
     }
     const char* bad[] = {
         "2026-02-30T10:00:00",   "2027-02-29T10:00:00",  "2026-04-31T10:00:00Z",

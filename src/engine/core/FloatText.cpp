@@ -7,6 +7,7 @@
 
 namespace engine {
 
+// printf and strtod read and write the point of the C locale: the game never sets another.
 namespace {
 
 // The correctly rounded decimal of `value` in `digits` significant digits, "d.ddde+XX".
@@ -64,8 +65,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool same_word(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a')
-                                                        : text[i];
+        const char c =
+            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
         if (c != word[i]) return false;
     }
     return true;
@@ -101,7 +102,8 @@ std::optional<T> read_of(std::string_view text, T (*read)(const char*, char**)) 
     const std::string copy(text);  // strtod wants a terminated string
     errno = 0;
     const T value = read(copy.c_str(), nullptr);
-    if (errno == ERANGE) return std::nullopt;
+    // Too large, or too small to be anything but zero; the smallest (subnormal) values count.
+    if (errno == ERANGE && (std::isinf(value) || value == 0)) return std::nullopt;
     return value;
 }
 

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <sstream>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/CivilTime.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -74,12 +75,8 @@ std::string column_string(sqlite3_stmt* statement, int column) {
 }
 
 std::string timestamp_now() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return CivilTime::local_from_unix_seconds(now.time_since_epoch().count()).text("", "-", "");
 }
 
 bool something_at(const std::filesystem::path& path) {

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/CivilTime.hpp"
 #include "platform/DeviceClock.hpp"
 
 namespace platform {
@@ -24,14 +24,10 @@ std::string utc_now() {
     auto now = DeviceClock::now();
     auto whole = std::chrono::floor<std::chrono::seconds>(now);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - whole).count();
-    std::time_t seconds = DeviceClock::to_time_t(whole);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+    const auto fields = engine::CivilTime::from_unix_seconds(DeviceClock::to_unix_seconds(whole));
     char millis[8];
     std::snprintf(millis, sizeof millis, ".%03dZ", static_cast<int>(ms));
-    return std::string(text) + millis;
+    return fields.text("-", "T", ":") + millis;
 }
 
 std::string line_for(const std::string& name, Json params) {

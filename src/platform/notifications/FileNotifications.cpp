@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/CivilTime.hpp"
 #include "engine/core/Log.hpp"
 #include "platform/DeviceClock.hpp"
 
@@ -38,12 +38,8 @@ constexpr const char* kImportanceNames[] = {"low", "normal", "high", "max"};
 TimePoint whole_seconds(TimePoint t) { return std::chrono::floor<std::chrono::seconds>(t); }
 
 std::string iso_utc(TimePoint t) {
-    std::time_t seconds = DeviceClock::to_time_t(t);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
+    const auto fields = engine::CivilTime::from_unix_seconds(DeviceClock::to_unix_seconds(t));
+    return fields.text("-", "T", ":") + "Z";
 }
 
 Json colour_json(const NotificationColour& c) { return Json::array({c.r, c.g, c.b, c.a}); }

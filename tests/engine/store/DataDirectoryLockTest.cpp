@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "TestProcess.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/DataDirectoryLock.hpp"
 
@@ -19,7 +20,7 @@ class DataDirectoryLockTest : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("velmaro-lock-" + std::to_string(getpid()) + "-" +
+               ("velmaro-lock-" + test_process::id() + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         log_ = engine::Log::Written.subscribe(
@@ -37,6 +38,9 @@ protected:
 // Another process is what the lock is for; a second open of the directory in this process
 // meets the lock the same way, as flock locks belong to each open.
 TEST_F(DataDirectoryLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the WebAssembly file system has no file locks";
+#endif
     const fs::path data = dir_ / "data";
     auto first = std::make_optional<DataDirectoryLock>(data);
     EXPECT_EQ(first->state(), State::Held);

@@ -16,6 +16,7 @@
 #include <limits>
 #include <thread>
 
+#include "TestProcess.hpp"
 #include "engine/EngineTestKit.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/store/PreferenceStore.hpp"
@@ -96,8 +97,7 @@ protected:
         for (char& c : name) {
             if (c == '/') c = '-';
         }
-        dir_ =
-            fs::temp_directory_path() / ("velmaro-prefs-" + std::to_string(getpid()) + "-" + name);
+        dir_ = fs::temp_directory_path() / ("velmaro-prefs-" + test_process::id() + "-" + name);
         fs::remove_all(dir_);
         path_ = dir_ / "data" / "prefs.db";  // the folder does not exist yet
         log_ = engine::Log::Written.subscribe([this](const std::string& line) {
@@ -558,6 +558,7 @@ std::uint32_t change_counter(const fs::path& path) {
 }
 
 TEST_F(PreferenceStoreTest, ALockHeldForAMomentAtStartIsWaitedOut) {
+    if (!VELMARO_HAS_THREADS) GTEST_SKIP() << "no second thread to let the lock go";
     {
         PreferenceStore seed(path_);
         seed.set_int("coins", 730);
