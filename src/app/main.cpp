@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
             << "velmaro: --audio-out records the window's sound, and this build has no window\n";
         return 2;
     }
+#elif defined(__EMSCRIPTEN__)
+    if (!options.audio_out.empty()) {
+        std::cerr << "velmaro: --audio-out records through a sound device the browser does not "
+                     "have; it works in the desktop game only\n";
+        return 2;
+    }
 #endif
     // One game per data directory, held until the process ends: a second copy would load
     // the same progress and save its own over what this one earns.

@@ -24,9 +24,9 @@ set(outside
   "^<sqlite3\\.h>|engine/store/"
   "^<(Recast|Detour)|engine/navigation/"
   "^<fluidsynth|engine/audio/"
-  "^<(SDL|epoxy/|GL/|imgui|backends/imgui|AL/|stb_)|desktop/"
+  "^<(SDL|epoxy/|GL/|GLES[23]/|emscripten\\.h>|emscripten/html5|imgui|backends/imgui|AL/|stb_)|desktop/"
   "^<curl/|platform/web/CurlWebService\\."
-  "^<emscripten/fetch\\.h>|platform/web/FetchWebService\\.")
+  "^<emscripten/(fetch|em_js|emscripten)\\.h>|platform/web/FetchWebService\\.")
 
 function(layer_of folder out)
   foreach(layer IN LISTS layers)

@@ -1,6 +1,6 @@
 #include "desktop/app/ScreenshotWriter.hpp"
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 #include <stb_image_write.h>
 
 #include <algorithm>

@@ -28,7 +28,13 @@ Window::Window(const std::string& title, int width, int height, bool fullscreen,
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen_ = fullscreen;
-    for (bool es : {false, true}) {
+#ifdef __EMSCRIPTEN__
+    // The page's WebGL 2 is OpenGL ES 3.0 and nothing else.
+    const bool profiles[] = {true};
+#else
+    const bool profiles[] = {false, true};
+#endif
+    for (bool es : profiles) {
         request(es);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width, height, flags);
@@ -47,8 +53,14 @@ Window::Window(const std::string& title, int width, int height, bool fullscreen,
         throw std::runtime_error("cannot open a window with OpenGL 3.3 or OpenGL ES 3.0: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames; SDL's swap interval there would re-time a main loop that
+    // does not exist yet.
+    (void)vsync;
+#else
     // Some drivers report failure although their swap interval is already off: not an error.
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+#endif
     SDL_SetWindowMinimumSize(window_, 320, 240);
 }
 

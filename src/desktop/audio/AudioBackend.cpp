@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +78,9 @@ bool AudioBackend::open_recording(const std::filesystem::path& wav) {
                            "); the game runs silently");
         return false;
     };
+#ifdef __EMSCRIPTEN__
+    return fail("the browser's sound has no loopback device");
+#else
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
         return fail("OpenAL has no loopback device");
     const auto open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -94,14 +99,17 @@ bool AudioBackend::open_recording(const std::filesystem::path& wav) {
     std::string error;
     if (!wav_.open(wav, kFrequency, error)) return fail(error);
     return true;
+#endif
 }
 
 bool AudioBackend::make_context() {
     std::vector<ALCint> attributes;
+#ifndef __EMSCRIPTEN__
     if (render_samples_ != nullptr) {
         attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                       ALC_FREQUENCY, kFrequency, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
     }
+#endif
     attributes.push_back(0);
     ALCcontext* context = alcCreateContext(as_device(device_), attributes.data());
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
@@ -124,8 +132,10 @@ void AudioBackend::mix(float seconds) {
     if (count == 0) return;
     owed_samples_ -= static_cast<double>(count);
     mix_buffer_.resize(count);
+#ifndef __EMSCRIPTEN__  // no recording there: the renderer stays unset
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_samples_)(
         as_device(device_), mix_buffer_.data(), static_cast<ALCsizei>(count));
+#endif
     wav_.append(to_pcm16(mix_buffer_));
 }
 
@@ -164,6 +174,9 @@ unsigned AudioBackend::buffer_for(const std::shared_ptr<const engine::AudioClip>
 
 void AudioBackend::start(Voice& v, engine::SoundPlayer& p) {
     alSourceStop(v.source);
+    // Back to its start before the offset is set: the browser's OpenAL fails to seek a source
+    // that stopped at its end.
+    alSourceRewind(v.source);
     const auto& clip = p.clip();
     if (!clip || clip->frame_count() == 0) return;
     if (v.clip != clip.get()) {

@@ -177,10 +177,16 @@ void ParticleRenderer::draw(const glm::mat4& view, const glm::mat4& projection, 
     const std::size_t total = blended_.size() + glowing_.size();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Sprite)), nullptr,
                  GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(blended_.size() * sizeof(Sprite)),
-                    blended_.data());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(blended_.size() * sizeof(Sprite)),
-                    static_cast<GLsizeiptr>(glowing_.size() * sizeof(Sprite)), glowing_.data());
+    // No empty uploads: WebGL takes one for a copy to the end of the heap.
+    if (!blended_.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(blended_.size() * sizeof(Sprite)),
+                        blended_.data());
+    }
+    if (!glowing_.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(blended_.size() * sizeof(Sprite)),
+                        static_cast<GLsizeiptr>(glowing_.size() * sizeof(Sprite)), glowing_.data());
+    }
     glEnable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -3,7 +3,7 @@
 // effects additively, smoke and dust blended back to front, two draw calls in all. A system
 // that goes inactive or dies takes its particles with it, as the engine's model says.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>

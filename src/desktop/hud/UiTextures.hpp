@@ -3,7 +3,7 @@
 // textures) as GL textures for the 2D layer, made on first use and kept for the process.
 // Other sprite names are icons or plain panels, drawn by UiPainter.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 // gloss) fed from whichever instance buffer a draw names, so any number of objects of one
 // shape draw in a single call.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <array>
 #include <cstddef>

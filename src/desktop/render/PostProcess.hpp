@@ -4,7 +4,7 @@
 // the edges. Used only while a profile asks for it; otherwise the scene draws straight
 // to the window.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <glm/vec2.hpp>
 #include <memory>

@@ -10,7 +10,7 @@
 // named "building" or "street" get facades and road markings laid in world space. Behind
 // the main menu the city stands round the backdrop's stage, the view drifting slowly round.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

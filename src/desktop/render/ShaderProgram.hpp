@@ -3,7 +3,7 @@
 // "#version 330 core" on desktop GL, "#version 300 es" with default precisions on GL ES,
 // so the same shaders serve the phone.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <map>
 #include <string>

@@ -5,7 +5,7 @@
 // a shadow two sixtieths of a second old cannot be seen, and the city's casters cost a software
 // rasteriser a tenth of the frame.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

@@ -3,7 +3,7 @@
 // texture is a number in the instance data and never splits a draw. Layers are made from
 // TextureLibrary the first time a name is asked for and kept for the process.
 
-#include <epoxy/gl.h>
+#include "desktop/render/GlApi.hpp"
 
 #include <map>
 #include <set>

@@ -518,6 +518,7 @@ bool PreferenceStore::save() {
         return false;
     }
     pending_.clear();
+    ++writes_;
     return true;
 }
 

@@ -6,6 +6,7 @@
 // a crash that cannot be rolled back, damage that cannot be moved aside) is left untouched:
 // the run plays from defaults and never saves.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     bool save();
     // A value was set or deleted since the last save was tried.
     bool has_unsaved_changes() const { return unsaved_; }
+    // How many saves have reached the file: a front-end whose file lives in memory (a web
+    // page's) copies it to lasting storage when this moves.
+    std::uint64_t writes() const { return writes_; }
     // Empty while saves go to the file; otherwise why this run saves nothing, for the player.
     const std::string& saving_off_reason() const { return saving_off_reason_; }
     const std::filesystem::path& path() const { return path_; }
@@ -72,6 +76,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
     bool unsaved_ = false;
+    std::uint64_t writes_ = 0;
     std::string saving_off_reason_;
     mutable std::set<std::string, std::less<>> reported_out_of_range_;
 };

@@ -295,6 +295,35 @@ TEST_F(PreferenceStoreTest, OnlySavedChangesAreOnDiskWhileTheStoreIsStillOpen) {
     EXPECT_EQ(third.get_int("unsaved", 0), 1);
 }
 
+// The page copies the file to the browser's storage when the count moves: it must move for
+// every save that changed the file and for nothing else.
+TEST_F(PreferenceStoreTest, WritesCountTheSavesThatReachedTheFile) {
+    PreferenceStore store(path_);
+    EXPECT_TRUE(store.save());  // nothing changed
+    EXPECT_EQ(store.writes(), 0u);
+    store.set_int("coins", 100);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(store.writes(), 1u);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(store.writes(), 1u);
+
+    store.set_int("coins", 150);
+    {
+        RawDb blocker(path_);
+        blocker.exec("BEGIN IMMEDIATE");
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.writes(), 1u);
+        blocker.exec("COMMIT");
+    }
+    ASSERT_TRUE(store.save());  // the kept change
+    EXPECT_EQ(store.writes(), 2u);
+
+    PreferenceStore in_memory;
+    in_memory.set_int("coins", 1);
+    EXPECT_TRUE(in_memory.save());
+    EXPECT_EQ(in_memory.writes(), 0u);
+}
+
 // Death tests fork a child process: the WebAssembly build has none.
 #if GTEST_HAS_DEATH_TEST
 TEST_F(PreferenceStoreDeathTest, ASavedValueSurvivesACrashOfTheProcess) {
