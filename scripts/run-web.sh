@@ -7,15 +7,16 @@ source "$(dirname "$0")/common.sh"
 
 install_missing "${PACKAGES[@]}" python3
 # The music is rendered by the native game (the browser has no SoundFont synthesiser).
-configure_and_build "$VELMARO_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DVELMARO_TESTS=OFF \
-  -DVELMARO_BENCH=OFF -DVELMARO_DESKTOP=OFF
+configure_and_build "$VELMARO_ROOT/build/headless" -DCMAKE_BUILD_TYPE=Release -DVELMARO_TESTS=OFF \
+  -DVELMARO_BENCH=OFF -DVELMARO_DESKTOP=OFF >/dev/null
 music="$VELMARO_ROOT/build/web-music"
-"$VELMARO_ROOT/build/release/velmaro" --render-music "$music" >/dev/null
+"$VELMARO_ROOT/build/headless/velmaro" --render-music "$music" >/dev/null
 
 VELMARO_WEB_PREFIX="$(bash "$VELMARO_ROOT/scripts/web-deps.sh" | tail -n1)"
-export VELMARO_WEB_PREFIX NODE_PATH=/usr/share/nodejs
-cmake --preset web -S "$VELMARO_ROOT" -DVELMARO_MUSIC_DIR="$music" >/dev/null
-cmake --build "$VELMARO_ROOT/build/web" -j "$JOBS" --target velmaro_web
+export NODE_PATH=/usr/share/nodejs
+cd "$VELMARO_ROOT"
+cmake --preset web -DVELMARO_WEB_PREFIX="$VELMARO_WEB_PREFIX" -DVELMARO_MUSIC_DIR="$music" >/dev/null
+cmake --build --preset web -j "$JOBS" --target velmaro_web
 
 port="${VELMARO_WEB_PORT:-8080}"
 query="${1:+?$1}"

@@ -139,17 +139,6 @@ async function multiTouch(page) {
   await page.waitForTimeout(2500);
 }
 
-// The pause dialog's title, in page pixels.
-const kPauseTitle = {x: 0.44 * kViewport.width, y: 0.25 * kViewport.height,
-                     width: 0.12 * kViewport.width, height: 0.07 * kViewport.height};
-
-// Two pictures of a part of the page 0.7 s apart are the same.
-async function stillPicture(page, clip) {
-  const before = await page.screenshot({clip});
-  await page.waitForTimeout(700);
-  return Buffer.compare(before, await page.screenshot({clip})) === 0;
-}
-
 async function shot(page, name) {
   await page.screenshot({path: path.join(shotsDir, name)});
 }
@@ -275,14 +264,16 @@ async function main() {
     await multiTouch(page);
     await shot(page, '09-multi-touch.png');
 
-    // The phone's back gesture is the back key: the level pauses. Where the pause dialog's
-    // title comes, the moving view gives way to a picture that stands still.
-    check(!(await stillPicture(page, kPauseTitle)), 'the level is running before the back gesture');
+    // The phone's back gesture is the back key: the level pauses, which the game's analytics
+    // log says.
+    const kPaused = /Analytics: User_On_Pause_Screen/;
+    check(!log.lines.some((l) => kPaused.test(l)), 'the level is running before the back gesture');
     await page.goBack();
-    await page.waitForTimeout(1500);
+    const paused = await log.waitFor(kPaused, 10000);
+    await page.waitForTimeout(500);
     await shot(page, '10-back-gesture.png');
     check(page.url().startsWith(url), 'the back gesture stays on the page');
-    check(await stillPicture(page, kPauseTitle), 'the back gesture pauses the level');
+    check(paused !== null, 'the back gesture pauses the level');
 
     // A reload loses nothing that was saved.
     await page.reload();
