@@ -37,6 +37,7 @@
 #include "desktop/hud/UiTextures.hpp"
 #include "desktop/hud/ZoneHoverHint.hpp"
 #include "desktop/input/InputMapper.hpp"
+#include "desktop/hud/TouchStick.hpp"
 #include "desktop/input/PointerInput.hpp"
 #include "desktop/render/Renderer.hpp"
 #include "desktop/render/RobotShowcase.hpp"
@@ -53,6 +54,7 @@
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
+#include "level/GpUiManager.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
@@ -181,6 +183,7 @@ private:
     int next_finger = kFirstFinger;
     std::map<std::string, float> stick_axes;
     bool overlay_pointer = false;  // the left button or a finger went down on an overlay
+    bool touch = BrowserPage::touch_screen();  // the player plays by touch, not keys and mouse
 
     long frames = 0;
     double game_seconds = 0.0;
@@ -371,10 +374,18 @@ void Session::handle(const SDL_Event& e) {
                 pointers.cancel_all();
                 game.pause();
             }
+            // A page out of sight leaves the level paused, as its pause button would.
+            if (BrowserPage::hides(e)) {
+                if (engine::Scene* s = scene()) {
+                    if (auto* hud = s->find_component<GpUiManager>()) hud->pause_if_playing();
+                }
+            }
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat != 0) break;
             const std::string key = SDL_GetScancodeName(e.key.keysym.scancode);
+            // Escape is also the phone's back gesture, which says nothing of a keyboard.
+            if (key != "Escape") touch = false;
             if (key == "F11" || (key == "Return" && (e.key.keysym.mod & KMOD_ALT) != 0)) {
                 window.toggle_fullscreen();
             } else if (key == "F1") {
@@ -389,6 +400,7 @@ void Session::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            touch = false;
             if (e.button.button == SDL_BUTTON_LEFT) pointer_down(kMouse, {e.button.x, e.button.y});
             if (e.button.button == SDL_BUTTON_RIGHT && !overlays.modal()) {
                 pointers.down_touch_pad(kMouseCamera, {e.button.x, e.button.y});
@@ -409,6 +421,7 @@ void Session::handle(const SDL_Event& e) {
         case SDL_FINGERDOWN: {
             const int id = next_finger++;
             fingers[e.tfinger.fingerId] = id;
+            touch = true;
             pointer_down(id, UiLayout::touch_to_window({e.tfinger.x, e.tfinger.y}, window_size));
             break;
         }
@@ -473,6 +486,7 @@ bool Session::frame(float dt) {
         engine::Input::set_axis(PointerInput::kTouchX, modal ? 0.0f : axes.touch.x);
         engine::Input::set_axis(PointerInput::kTouchY,
                                 modal ? 0.0f : keys.touch_pitch(axes.touch.y, robot_flying()));
+        if (engine::Scene* s = scene()) TouchStick::update(*s, touch, pointers, window_size);
     }
 
     // Pictures take at most a quarter of a fast-forward, however slow the renderer.

@@ -9,6 +9,7 @@
 #include "desktop/hud/CardKeys.hpp"
 #include "desktop/hud/FlightGauge.hpp"
 #include "desktop/hud/HudVisibility.hpp"
+#include "desktop/hud/TouchStick.hpp"
 #include "desktop/hud/UiLayout.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Widget.hpp"
@@ -120,8 +121,10 @@ void UiDrawer::image(ImDrawList* list, const engine::Image& img, glm::vec2 windo
     if (painter_.icon(list, img.sprite, r, img.color)) return;
     // A plain panel: rounded a little when it is a small element, square when it fills the screen.
     const bool full_screen = r.size.x >= window.x * 0.99f && r.size.y >= window.y * 0.99f;
+    const float side = std::min(r.size.x, r.size.y);
+    const bool round = TouchStick::is_stick(img.game_object());
     painter_.rect(list, r, img.color,
-                  full_screen ? 0.0f : std::min(12.0f, std::min(r.size.x, r.size.y) * 0.12f));
+                  full_screen ? 0.0f : round ? side * 0.5f : std::min(12.0f, side * 0.12f));
 }
 
 void UiDrawer::button(ImDrawList* list, const engine::Scene& scene, const engine::Button& b,
