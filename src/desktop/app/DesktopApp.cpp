@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <glm/geometric.hpp>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "autoplay/AutoplaySession.hpp"
@@ -125,6 +127,7 @@ private:
     void paint(engine::Scene& scene);
     void pointer_down(int id, glm::vec2 at);
     void pointer_up(int id, glm::vec2 at);
+    void note_stick_travel(engine::Scene& scene);
     void handle(const SDL_Event& e);
     void begin_picture();
     void end_picture();
@@ -184,6 +187,7 @@ private:
     std::map<std::string, float> stick_axes;
     bool overlay_pointer = false;  // the left button or a finger went down on an overlay
     bool touch = BrowserPage::touch_screen();  // the player plays by touch, not keys and mouse
+    std::optional<glm::vec3> stick_from;       // where the player was when a stick was taken
 
     long frames = 0;
     double game_seconds = 0.0;
@@ -352,6 +356,24 @@ void Session::pointer_up(int id, glm::vec2 at) {
     pointers.up(id, at, window_size);
 }
 
+// In the page, how far a push of the on-screen stick took the player, for its checks.
+void Session::note_stick_travel([[maybe_unused]] engine::Scene& scene) {
+#ifdef __EMSCRIPTEN__
+    const bool pushed = std::any_of(stick_axes.begin(), stick_axes.end(),
+                                    [](const auto& axis) { return axis.second != 0.0f; });
+    if (pushed == stick_from.has_value()) return;
+    const std::optional<MissionTargets::Player> player = MissionTargets::of(scene).player;
+    if (pushed && player) stick_from = player->position;
+    if (!pushed && stick_from) {
+        const float metres = player ? glm::distance(*stick_from, player->position) : 0.0f;
+        char line[64];
+        std::snprintf(line, sizeof line, "Touch: the stick moved the player %.1f m", metres);
+        engine::Log::write(line);
+        stick_from.reset();
+    }
+#endif
+}
+
 void Session::handle(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == SDL_QUIT) {
@@ -486,7 +508,10 @@ bool Session::frame(float dt) {
         engine::Input::set_axis(PointerInput::kTouchX, modal ? 0.0f : axes.touch.x);
         engine::Input::set_axis(PointerInput::kTouchY,
                                 modal ? 0.0f : keys.touch_pitch(axes.touch.y, robot_flying()));
-        if (engine::Scene* s = scene()) TouchStick::update(*s, touch, pointers, window_size);
+        if (engine::Scene* s = scene()) {
+            TouchStick::update(*s, touch, pointers, window_size);
+            note_stick_travel(*s);
+        }
     }
 
     // Pictures take at most a quarter of a fast-forward, however slow the renderer.
