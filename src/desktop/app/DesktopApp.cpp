@@ -334,7 +334,8 @@ void Session::paint(engine::Scene& scene) {
         zone_hint.draw(ImGui::GetBackgroundDrawList(), painter, keys, window_size, controls);
     }
     audio.set_cue(warning.heartbeat(), heartbeat);
-    ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
+    // Keys mean nothing to a player on a touch screen.
+    ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, !touch);
     // The game's own loading overlays are widgets; ours covers a background build only
     // when the scene shows nothing else.
     loading = game.engine().loading() && !UiDrawer::has_visible_widgets(scene);

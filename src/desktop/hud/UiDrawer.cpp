@@ -61,7 +61,7 @@ void UiDrawer::draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 wind
         if (const auto* b = dynamic_cast<const engine::Button*>(w)) {
             button(list, scene, *b, window, pointer, show_keys);
         } else if (const auto* t = dynamic_cast<const engine::Text*>(w)) {
-            text(list, *t, window);
+            text(list, *t, window, show_keys);
         } else if (const auto* i = dynamic_cast<const engine::Image*>(w)) {
             if (showcase_ == nullptr || !showcase_->replace(list, *i, window)) image(list, *i, window);
             FlightGauge(painter_).draw_on(list, *i, window);
@@ -201,12 +201,13 @@ void UiDrawer::slider(ImDrawList* list, const engine::Slider& s, glm::vec2 windo
     list->AddCircle(centre, knob, ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.4f)), 32, 1.5f);
 }
 
-void UiDrawer::text(ImDrawList* list, const engine::Text& t, glm::vec2 window) const {
+void UiDrawer::text(ImDrawList* list, const engine::Text& t, glm::vec2 window,
+                    bool show_keys) const {
     const std::string plain = UiLayout::plain_text(t.text);
     if (plain.empty()) return;
     painter_.text(list, plain, UiLayout::font_pixels(t, window), t.color, UiLayout::rect(t, window),
                   t.alignment, t.bold);
-    key_line(list, t, plain, window);
+    if (show_keys) key_line(list, t, plain, window);
 }
 
 void UiDrawer::key_line(ImDrawList* list, const engine::Text& t, std::string_view plain,
