@@ -139,6 +139,44 @@ async function multiTouch(page) {
   await page.waitForTimeout(2500);
 }
 
+// The HUD's pieces, laid out on a 1280x720 reference screen, scale with the page's size.
+const kUiScale = Math.sqrt((kViewport.width / 1280) * (kViewport.height / 720));
+// The movement stick's middle, bottom left.
+const kStick = [130 * kUiScale / kViewport.width, 1 - 130 * kUiScale / kViewport.height];
+
+// One finger holds the stick pushed up for a second while another drags the view round on
+// the right; the game says how far the push took the player once the stick is let go.
+async function stickWalk(page, log) {
+  const stick = (i) => [kStick[0], kStick[1] - 0.012 * Math.min(i, 10), 1];
+  const look = (i) => [0.75 - 0.01 * i, 0.5, 2];
+  await touch(page, 'touchstart', [stick(0)], [stick(0)]);
+  await touch(page, 'touchstart', [look(0)], [stick(0), look(0)]);
+  for (let i = 1; i <= 16; ++i) {
+    await touch(page, 'touchmove', [stick(i), look(i)], [stick(i), look(i)]);
+    await page.waitForTimeout(60);
+  }
+  await shot(page, '09b-stick-held.png');
+  await touch(page, 'touchend', [stick(16)], [look(16)]);
+  await touch(page, 'touchend', [look(16)], []);
+  const line = await log.waitFor(/^Touch: the stick moved the player /, 5000);
+  const metres = line ? parseFloat(line.replace(/^Touch: the stick moved the player /, '')) : 0;
+  return metres;
+}
+
+// Lines of a shape the page has logged so far.
+function count(log, pattern) {
+  return log.lines.filter((l) => pattern.test(l)).length;
+}
+
+// The page sent out of sight (another tab, the phone's home screen) and brought back.
+async function hidePage(page, hidden) {
+  await page.evaluate((hidden) => {
+    for (const [name, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']])
+      Object.defineProperty(document, name, {value, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // The pause dialog's title, in page pixels.
 const kPauseTitle = {x: 0.44 * kViewport.width, y: 0.25 * kViewport.height,
                      width: 0.12 * kViewport.width, height: 0.07 * kViewport.height};
@@ -270,10 +308,27 @@ async function main() {
     await page.waitForTimeout(1200);
     await shot(page, '08-level.png');
 
+    // The on-screen stick drives the car while a second finger turns the view.
+    const metres = await stickWalk(page, log);
+    check(metres > 1, `the stick moves the player (${metres} m in a second's push)`);
+
     // Two fingers at once, as on a phone: the view dragged round, the take-off button
     // tapped meanwhile.
     await multiTouch(page);
     await shot(page, '09-multi-touch.png');
+
+    // Out of sight, the level pauses with its own pause dialog, which stays when the page
+    // shows again; the back gesture then resumes before the pause's advertisement comes.
+    const pauses = count(log, /Analytics: User_On_Pause_Screen$/);
+    await hidePage(page, true);
+    await page.waitForTimeout(300);
+    await hidePage(page, false);
+    await page.waitForTimeout(300);
+    await shot(page, '09c-page-hidden.png');
+    check(count(log, /Analytics: User_On_Pause_Screen$/) > pauses, 'a hidden page opens the pause dialog');
+    check(await stillPicture(page, kPauseTitle), 'the level stays paused when the page shows again');
+    await page.goBack();
+    await page.waitForTimeout(1000);
 
     // The phone's back gesture is the back key: the level pauses. Where the pause dialog's
     // title comes, the moving view gives way to a picture that stands still.

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "desktop/hud/TouchStick.hpp"
+#include "desktop/hud/HudControls.hpp"
 #include "desktop/input/PointerInput.hpp"
 #include "engine/ui/Widget.hpp"
 #include "game/PlayedLevelKit.hpp"
@@ -13,6 +15,7 @@
 
 namespace {
 
+using velmaro::desktop::HudControls;
 using velmaro::desktop::PointerInput;
 using velmaro::desktop::TouchStick;
 
@@ -45,6 +48,16 @@ protected:
         update(true);
         ASSERT_TRUE(active(path)) << path << " hidden on a touch screen";
         const engine::ScreenRect base = widget(path).screen_rect(window);
+        // One of the HUD's controls, clear of the others, so the guides keep off it too.
+        const auto controls = HudControls::of(scene(), window);
+        const auto self = std::find_if(controls.begin(), controls.end(),
+                                       [&](const HudControls::Control& c) { return c.name == path; });
+        ASSERT_NE(self, controls.end()) << path << " is no control";
+        for (const HudControls::Control& c : controls) {
+            if (c.name != path) {
+                EXPECT_FALSE(HudControls::overlap(base, c.rect)) << c.name;
+            }
+        }
         const glm::vec2 knob_rest = centre(path + "/Knob");
         EXPECT_NEAR(glm::distance(knob_rest, base.center()), 0.0f, 0.5f);
 
