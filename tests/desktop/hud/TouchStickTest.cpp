@@ -12,6 +12,7 @@
 #include "engine/ui/Widget.hpp"
 #include "game/PlayedLevelKit.hpp"
 #include "gameplay/GamePlayManager.hpp"
+#include "missions/TutorialHandler.hpp"
 
 namespace {
 
@@ -54,7 +55,8 @@ protected:
                                        [&](const HudControls::Control& c) { return c.name == path; });
         ASSERT_NE(self, controls.end()) << path << " is no control";
         for (const HudControls::Control& c : controls) {
-            if (c.name != path) {
+            // The tutorial marks the stick with a pad of its own.
+            if (c.name != path && c.name.find("JoyStick") == std::string::npos) {
                 EXPECT_FALSE(HudControls::overlap(base, c.rect)) << c.name;
             }
         }
@@ -112,6 +114,23 @@ TEST_F(TouchStickTest, TheJetsStickFlies) {
     wait(content().tuning.timeToTransform + 2.0f * velmaro::GamePlayManager::kJetControlsDelay +
          0.1f);
     expect_stick("GpUiManager/JetControls/JetJoystick", "PlaneHorizontal", "PlaneVertical");
+}
+
+// The tutorial's "MOVE" mark lies over the stick; the finger reaches the stick through it.
+TEST_F(TouchStickTest, TheTutorialsStickStepIsPlayedOnTheHudsStick) {
+    begin(1);
+    auto* tutorial = scene().find_component<velmaro::TutorialHandler>(true);
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->game_object().set_active(true);
+    // Past its opening fade, which holds the screen while it lasts.
+    for (int i = 0; i < 300 && tutorial->blackImage.get()->game_object().active_self(); ++i)
+        wait(0.1f);
+    wait(0.1f);
+    ASSERT_FALSE(tutorial->blackImage.get()->game_object().active_in_hierarchy());
+    ASSERT_NE(tutorial->joyStickButton.get(), nullptr);
+    tutorial->joyStickButton.get()->set_active(true);
+    update(true);
+    expect_stick("GpUiManager/RobotControls/MoveJoystick", "Horizontal", "Vertical");
 }
 
 }  // namespace
