@@ -141,8 +141,9 @@ async function multiTouch(page) {
 
 // The HUD's pieces, laid out on a 1280x720 reference screen, scale with the page's size.
 const kUiScale = Math.sqrt((kViewport.width / 1280) * (kViewport.height / 720));
-// The movement stick's middle, bottom left.
+// The movement stick's middle, bottom left, and the pause dialog's RESUME.
 const kStick = [130 * kUiScale / kViewport.width, 1 - 130 * kUiScale / kViewport.height];
+const kResume = [0.5, 0.5 - 50 * kUiScale / kViewport.height];
 
 // One finger holds the stick pushed up for a second while another drags the view round on
 // the right; the game says how far the push took the player once the stick is let go.
@@ -318,7 +319,7 @@ async function main() {
     await shot(page, '09-multi-touch.png');
 
     // Out of sight, the level pauses with its own pause dialog, which stays when the page
-    // shows again; the back gesture then resumes before the pause's advertisement comes.
+    // shows again; RESUME goes on before the pause's advertisement comes.
     const pauses = count(log, /Analytics: User_On_Pause_Screen$/);
     await hidePage(page, true);
     await page.waitForTimeout(300);
@@ -327,7 +328,7 @@ async function main() {
     await shot(page, '09c-page-hidden.png');
     check(count(log, /Analytics: User_On_Pause_Screen$/) > pauses, 'a hidden page opens the pause dialog');
     check(await stillPicture(page, kPauseTitle), 'the level stays paused when the page shows again');
-    await page.goBack();
+    await tap(page, kResume);
     await page.waitForTimeout(1000);
 
     // The phone's back gesture is the back key: the level pauses. Where the pause dialog's
