@@ -64,6 +64,10 @@ void GpUiManager::back_key() {
         if (PauseHandler* handler = pause_handler().get()) handler->ResumeClicked();
         return;
     }
+    pause_if_playing();
+}
+
+void GpUiManager::pause_if_playing() {
     // Only when the player could press the pause control itself.
     engine::Button* button = pauseButton.get();
     if (button && button->pressable()) ShowPauseDialogue();

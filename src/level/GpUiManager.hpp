@@ -162,6 +162,8 @@ public:
 
     void ShowObjectiveDialogue(const std::string& objectiveText);
     void ShowPauseDialogue();
+    // Pauses the level when the player could press the pause control now.
+    void pause_if_playing();
     void ShowLevelCompleteDialogue();
     void ShowLevelFailDialogue();
     void active();

@@ -47,6 +47,7 @@ engine::Image& bar(engine::Scene& scene, GameObject& parent, const char* name, v
 
 
 constexpr vec4 kControl{0.16f, 0.42f, 0.78f, 0.85f};
+constexpr vec2 kStickOffset{40.0f, -40.0f}, kStickSize{180.0f, 180.0f}, kKnobSize{76.0f, 76.0f};
 constexpr vec4 kAction{0.82f, 0.28f, 0.18f, 0.9f};
 constexpr vec4 kStamp{0.85f, 0.12f, 0.1f, 1.0f};
 
@@ -136,9 +137,26 @@ struct Builder {
         hud.pauseButton = b;
     }
 
+    // The movement stick of a touch screen, bottom left: a base and the knob the finger moves.
+    // The front end shows it while touch is in use; the name tells it which axes it drives.
+    void move_stick(GameObject& parent, const char* name) {
+        auto& base = K::panel(scene, parent, name, K::kBottomLeft, kStickOffset, kStickSize,
+                              {1.0f, 1.0f, 1.0f, 0.16f});
+        base.raycast_target = true;  // the finger takes hold of it
+        GameObject& stick = base.game_object();
+        stick.set_tag("TouchStick");
+        stick.set_active(false);
+        auto& knob = K::panel(scene, stick, "Knob", K::kBottomLeft,
+                              kStickOffset + (kStickSize - kKnobSize) * vec2{0.5f, -0.5f},
+                              kKnobSize, {1.0f, 1.0f, 1.0f, 0.45f});
+        knob.game_object().set_tag("TouchStick");
+        knob.raycast_target = false;
+    }
+
     void robot_controls(const LevelRecord* level) {
         GameObject& robot = *groups.robotControls.get();
         hud.robotCanvas = robot;
+        move_stick(robot, "MoveJoystick");
         auto& fly = K::button(scene, robot, "FlyButton", "FLY", kBottomRight, {-40, -40}, {120, 120},
                            kControl);
         fly.add_binding("GpUiManager.flyButtonPressed", "",
@@ -188,12 +206,14 @@ struct Builder {
     void car_controls() {
         GameObject& car = K::child(scene, root, "CarControls", false);
         K::label(scene, car, "Hint", "Steer with the stick", kBottom, {0, -24}, {360, 28}, 18);
+        move_stick(car, "CarJoystick");
         hud.rccCanvas = car;
     }
 
     void jet_controls() {
         GameObject& jet = *groups.jetControls.get();
         hud.jetCanvas = jet;
+        move_stick(jet, "JetJoystick");
         auto& boost = K::button(scene, jet, "BoostButton", "BOOST", kBottomRight, {-40, -40},
                              {120, 120}, kAction);
         boost.add_press_binding(

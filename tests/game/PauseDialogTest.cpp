@@ -202,6 +202,21 @@ TEST_F(PauseDialogTest, TheBackKeyPausesAndResumes) {
     engine::Input::reset();
 }
 
+// The page going out of sight pauses a running level and never resumes one.
+TEST_F(PauseDialogTest, APauseFromOutsideTheGameOnlyPausesARunningLevel) {
+    GpUiManager& h = start_level(3);
+    h.pause_if_playing();
+    frame();
+    EXPECT_FALSE(active(HudAssembly::Paths::pauseDialogue)) << "no pause before the level runs";
+    confirm_objective();
+    for (int times = 0; times < 2; ++times) {
+        h.pause_if_playing();
+        frame();
+        EXPECT_TRUE(active(HudAssembly::Paths::pauseDialogue)) << times;
+        EXPECT_TRUE(h.isGamePaused) << times;
+    }
+}
+
 TEST_F(PauseDialogTest, AnObjectiveClosedAfterTheLevelEndedDoesNotRestartIt) {
     GpUiManager& h = play(3);
     h.ShowObjectiveDialogue("Shown again by a mission");

@@ -91,13 +91,14 @@ function watchConsole(page, name) {
       const seen = lines.find((l) => pattern.test(l));
       if (seen) return Promise.resolve(seen);
       return new Promise((resolve) => {
-        const w = {pattern, resolve};
-        waiters.push(w);
-        setTimeout(() => {
+        const w = {pattern, resolve: (line) => { clearTimeout(timer); resolve(line); }};
+        // Cleared once the line comes: a pending wait would keep node from ending.
+        const timer = setTimeout(() => {
           const at = waiters.indexOf(w);
           if (at >= 0) waiters.splice(at, 1);
           resolve(null);
         }, ms);
+        waiters.push(w);
       });
     },
   };
@@ -137,6 +138,56 @@ async function multiTouch(page) {
   await shot(page, '09a-finger-held.png');
   await touch(page, 'touchend', [look(30)], []);
   await page.waitForTimeout(2500);
+}
+
+// The HUD's pieces, laid out on a 1280x720 reference screen, scale with the page's size.
+const kUiScale = Math.sqrt((kViewport.width / 1280) * (kViewport.height / 720));
+// The movement stick's middle, bottom left, and the pause dialog's RESUME.
+const kStick = [130 * kUiScale / kViewport.width, 1 - 130 * kUiScale / kViewport.height];
+const kResume = [0.5, 0.5 - 50 * kUiScale / kViewport.height];
+
+// One finger holds the stick pushed up for a second while another drags the view round on
+// the right; the game says how far the push took the player once the stick is let go.
+async function stickWalk(page, log) {
+  const stick = (i) => [kStick[0], kStick[1] - 0.012 * Math.min(i, 10), 1];
+  const look = (i) => [0.75 - 0.01 * i, 0.5, 2];
+  await touch(page, 'touchstart', [stick(0)], [stick(0)]);
+  await touch(page, 'touchstart', [look(0)], [stick(0), look(0)]);
+  for (let i = 1; i <= 16; ++i) {
+    await touch(page, 'touchmove', [stick(i), look(i)], [stick(i), look(i)]);
+    await page.waitForTimeout(60);
+  }
+  await shot(page, '08b-stick-held.png');
+  await touch(page, 'touchend', [stick(16)], [look(16)]);
+  await touch(page, 'touchend', [look(16)], []);
+  const line = await log.waitFor(/^Touch: the stick moved the player /, 5000);
+  const metres = line ? parseFloat(line.replace(/^Touch: the stick moved the player /, '')) : 0;
+  return metres;
+}
+
+// Lines of a shape the page has logged so far.
+function count(log, pattern) {
+  return log.lines.filter((l) => pattern.test(l)).length;
+}
+
+// The page sent out of sight (another tab, the phone's home screen) and brought back.
+async function hidePage(page, hidden) {
+  await page.evaluate((hidden) => {
+    for (const [name, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']])
+      Object.defineProperty(document, name, {value, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// The pause dialog's title, in page pixels.
+const kPauseTitle = {x: 0.44 * kViewport.width, y: 0.25 * kViewport.height,
+                     width: 0.12 * kViewport.width, height: 0.07 * kViewport.height};
+
+// Two pictures of a part of the page 0.7 s apart are the same.
+async function stillPicture(page, clip) {
+  const before = await page.screenshot({clip});
+  await page.waitForTimeout(700);
+  return Buffer.compare(before, await page.screenshot({clip})) === 0;
 }
 
 async function shot(page, name) {
@@ -259,21 +310,38 @@ async function main() {
     await page.waitForTimeout(1200);
     await shot(page, '08-level.png');
 
+    // The on-screen stick drives the car while a second finger turns the view.
+    const metres = await stickWalk(page, log);
+    check(metres > 1, `the stick moves the player (${metres} m in a second's push)`);
+
+    // Out of sight, the level pauses with its own pause dialog, still open when the page
+    // shows again; RESUME goes on before the pause's advertisement comes (2.5 s).
+    const pauses = count(log, /Analytics: User_On_Pause_Screen$/);
+    await hidePage(page, true);
+    await page.waitForTimeout(200);
+    await hidePage(page, false);
+    await page.waitForTimeout(200);
+    check(count(log, /Analytics: User_On_Pause_Screen$/) > pauses, 'a hidden page opens the pause dialog');
+    await shot(page, '08c-page-hidden.png');
+    await tap(page, kResume);
+    await page.waitForTimeout(1000);
+
     // Two fingers at once, as on a phone: the view dragged round, the take-off button
     // tapped meanwhile.
     await multiTouch(page);
     await shot(page, '09-multi-touch.png');
 
-    // The phone's back gesture is the back key: the level pauses, which the game's analytics
-    // log says.
-    const kPaused = /Analytics: User_On_Pause_Screen/;
-    check(!log.lines.some((l) => kPaused.test(l)), 'the level is running before the back gesture');
+    // The phone's back gesture is the back key: the level pauses. Where the pause dialog's
+    // title comes, the moving view gives way to a picture that stands still.
+    check(!(await stillPicture(page, kPauseTitle)), 'the level is running before the back gesture');
+    const pausesBeforeBack = count(log, /Analytics: User_On_Pause_Screen$/);
     await page.goBack();
-    const paused = await log.waitFor(kPaused, 10000);
-    await page.waitForTimeout(500);
+    await page.waitForTimeout(1200);
+    // The pause says so in the log; its advertisement may cover the dialog soon after.
+    check(count(log, /Analytics: User_On_Pause_Screen$/) > pausesBeforeBack,
+          'the back gesture pauses the level');
     await shot(page, '10-back-gesture.png');
     check(page.url().startsWith(url), 'the back gesture stays on the page');
-    check(paused !== null, 'the back gesture pauses the level');
 
     // A reload loses nothing that was saved.
     await page.reload();
@@ -307,6 +375,7 @@ async function main() {
     process.exit(1);
   }
   console.log('all browser checks passed');
+  process.exit(0);
 }
 
 main().catch((error) => {

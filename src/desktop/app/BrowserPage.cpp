@@ -52,6 +52,11 @@ bool BrowserPage::hides(const SDL_Event& e) {
     return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN;
 }
 
+bool BrowserPage::touch_screen() {
+    return emscripten_run_script_int("navigator.maxTouchPoints > 0 || 'ontouchstart' in window") !=
+           0;
+}
+
 #else
 
 void BrowserPage::run_frames(std::function<bool()> frame) {
@@ -64,6 +69,8 @@ bool BrowserPage::take_back() { return false; }
 void BrowserPage::keep_saved_data() {}
 
 bool BrowserPage::hides(const SDL_Event&) { return false; }
+
+bool BrowserPage::touch_screen() { return false; }
 
 #endif
 

@@ -22,6 +22,8 @@ public:
     static void keep_saved_data();
     // The event says the page went out of sight (another tab, the phone's home screen).
     static bool hides(const SDL_Event& e);
+    // The page is shown on a touch screen (a phone or a tablet), so it plays by touch at first.
+    static bool touch_screen();
 };
 
 }  // namespace velmaro::desktop

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <glm/geometric.hpp>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "autoplay/AutoplaySession.hpp"
@@ -37,6 +39,7 @@
 #include "desktop/hud/UiTextures.hpp"
 #include "desktop/hud/ZoneHoverHint.hpp"
 #include "desktop/input/InputMapper.hpp"
+#include "desktop/hud/TouchStick.hpp"
 #include "desktop/input/PointerInput.hpp"
 #include "desktop/render/Renderer.hpp"
 #include "desktop/render/RobotShowcase.hpp"
@@ -53,6 +56,7 @@
 #include "headless/ScriptRunner.hpp"
 #include "headless/SignalWatch.hpp"
 #include "platform/Services.hpp"
+#include "level/GpUiManager.hpp"
 #include "scenes/CityNavigation.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/SplashScene.hpp"
@@ -123,6 +127,7 @@ private:
     void paint(engine::Scene& scene);
     void pointer_down(int id, glm::vec2 at);
     void pointer_up(int id, glm::vec2 at);
+    void note_stick_travel(engine::Scene& scene);
     void handle(const SDL_Event& e);
     void begin_picture();
     void end_picture();
@@ -181,6 +186,8 @@ private:
     int next_finger = kFirstFinger;
     std::map<std::string, float> stick_axes;
     bool overlay_pointer = false;  // the left button or a finger went down on an overlay
+    bool touch = BrowserPage::touch_screen();  // the player plays by touch, not keys and mouse
+    std::optional<glm::vec3> stick_from;       // where the player was when a stick was taken
 
     long frames = 0;
     double game_seconds = 0.0;
@@ -327,7 +334,8 @@ void Session::paint(engine::Scene& scene) {
         zone_hint.draw(ImGui::GetBackgroundDrawList(), painter, keys, window_size, controls);
     }
     audio.set_cue(warning.heartbeat(), heartbeat);
-    ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, true);
+    // Keys mean nothing to a player on a touch screen.
+    ui.draw(ImGui::GetBackgroundDrawList(), scene, window_size, mouse, !touch);
     // The game's own loading overlays are widgets; ours covers a background build only
     // when the scene shows nothing else.
     loading = game.engine().loading() && !UiDrawer::has_visible_widgets(scene);
@@ -347,6 +355,24 @@ void Session::pointer_up(int id, glm::vec2 at) {
         overlays.release(at);
     }
     pointers.up(id, at, window_size);
+}
+
+// In the page, how far a push of the on-screen stick took the player, for its checks.
+void Session::note_stick_travel([[maybe_unused]] engine::Scene& scene) {
+#ifdef __EMSCRIPTEN__
+    const bool pushed = std::any_of(stick_axes.begin(), stick_axes.end(),
+                                    [](const auto& axis) { return axis.second != 0.0f; });
+    if (pushed == stick_from.has_value()) return;
+    const std::optional<MissionTargets::Player> player = MissionTargets::of(scene).player;
+    if (pushed && player) stick_from = player->position;
+    if (!pushed && stick_from) {
+        const float metres = player ? glm::distance(*stick_from, player->position) : 0.0f;
+        char line[64];
+        std::snprintf(line, sizeof line, "Touch: the stick moved the player %.1f m", metres);
+        engine::Log::write(line);
+        stick_from.reset();
+    }
+#endif
 }
 
 void Session::handle(const SDL_Event& e) {
@@ -371,10 +397,18 @@ void Session::handle(const SDL_Event& e) {
                 pointers.cancel_all();
                 game.pause();
             }
+            // A page out of sight leaves the level paused, as its pause button would.
+            if (BrowserPage::hides(e)) {
+                if (engine::Scene* s = scene()) {
+                    if (auto* hud = s->find_component<GpUiManager>()) hud->pause_if_playing();
+                }
+            }
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat != 0) break;
             const std::string key = SDL_GetScancodeName(e.key.keysym.scancode);
+            // Escape is also the phone's back gesture, which says nothing of a keyboard.
+            if (key != "Escape") touch = false;
             if (key == "F11" || (key == "Return" && (e.key.keysym.mod & KMOD_ALT) != 0)) {
                 window.toggle_fullscreen();
             } else if (key == "F1") {
@@ -389,6 +423,7 @@ void Session::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            touch = false;
             if (e.button.button == SDL_BUTTON_LEFT) pointer_down(kMouse, {e.button.x, e.button.y});
             if (e.button.button == SDL_BUTTON_RIGHT && !overlays.modal()) {
                 pointers.down_touch_pad(kMouseCamera, {e.button.x, e.button.y});
@@ -409,6 +444,7 @@ void Session::handle(const SDL_Event& e) {
         case SDL_FINGERDOWN: {
             const int id = next_finger++;
             fingers[e.tfinger.fingerId] = id;
+            touch = true;
             pointer_down(id, UiLayout::touch_to_window({e.tfinger.x, e.tfinger.y}, window_size));
             break;
         }
@@ -473,6 +509,10 @@ bool Session::frame(float dt) {
         engine::Input::set_axis(PointerInput::kTouchX, modal ? 0.0f : axes.touch.x);
         engine::Input::set_axis(PointerInput::kTouchY,
                                 modal ? 0.0f : keys.touch_pitch(axes.touch.y, robot_flying()));
+        if (engine::Scene* s = scene()) {
+            TouchStick::update(*s, touch, pointers, window_size);
+            note_stick_travel(*s);
+        }
     }
 
     // Pictures take at most a quarter of a fast-forward, however slow the renderer.

@@ -9,6 +9,7 @@
 
 #include "desktop/hud/HudVisibility.hpp"
 #include "desktop/hud/MiniMapPanel.hpp"
+#include "desktop/hud/TouchStick.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "scenes/ScreenMarker.hpp"
@@ -21,8 +22,8 @@ std::vector<HudControls::Control> HudControls::of(const engine::Scene& scene, gl
     for (const engine::Widget* w : engine::Widget::draw_list(scene)) {
         if (!w->visible() || hud.hidden(*w) || in_dialog(w->game_object())) continue;
         const bool button = dynamic_cast<const engine::Button*>(w) != nullptr;
-        const bool panel =
-            dynamic_cast<const engine::Image*>(w) != nullptr && is_panel(w->game_object());
+        const bool panel = dynamic_cast<const engine::Image*>(w) != nullptr &&
+                           (is_panel(w->game_object()) || is_stick(w->game_object()));
         if (!button && !panel) continue;
         const engine::ScreenRect r = w->screen_rect(window);
         // A full-screen shade is a backdrop, not a control.
@@ -92,6 +93,11 @@ bool HudControls::in_dialog(const engine::GameObject& object) {
             return true;
     }
     return false;
+}
+
+// A movement stick's base; its knob is a part of it.
+bool HudControls::is_stick(const engine::GameObject& object) {
+    return TouchStick::is_stick(object) && object.name() != TouchStick::kKnob;
 }
 
 // The HUD puts a panel behind each group of pieces under one of these names.

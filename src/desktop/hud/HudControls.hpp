@@ -1,9 +1,9 @@
 #pragma once
 // The rectangles the gameplay HUD's controls take on the window, as a player sees them: every
 // button shown, the panels behind grouped pieces (the status bars, the targets counter, the
-// tutorial's look pad and stick), and the minimap. Labels and overlays inside a panel or a
-// button are parts of it, and a dialog's pieces are the dialog's, so neither is listed. The
-// mission's guides and the fight's marks keep clear of these, and no two of them may overlap.
+// tutorial's look pad and stick), the movement stick of a touch screen, and the minimap.
+// Labels and overlays inside a panel or a button are parts of it, and a dialog's pieces are
+// the dialog's, so neither is listed. The mission's guides and the fight's marks keep clear of these, and no two of them may overlap.
 
 #include <glm/vec2.hpp>
 #include <string>
@@ -34,6 +34,7 @@ private:
                              glm::vec2 window);
     static bool in_dialog(const engine::GameObject& object);
     static bool is_panel(const engine::GameObject& object);
+    static bool is_stick(const engine::GameObject& object);
 };
 
 }  // namespace velmaro::desktop

@@ -9,6 +9,7 @@
 #include "desktop/hud/CardKeys.hpp"
 #include "desktop/hud/FlightGauge.hpp"
 #include "desktop/hud/HudVisibility.hpp"
+#include "desktop/hud/TouchStick.hpp"
 #include "desktop/hud/UiLayout.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Widget.hpp"
@@ -60,7 +61,7 @@ void UiDrawer::draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 wind
         if (const auto* b = dynamic_cast<const engine::Button*>(w)) {
             button(list, scene, *b, window, pointer, show_keys);
         } else if (const auto* t = dynamic_cast<const engine::Text*>(w)) {
-            text(list, *t, window);
+            text(list, *t, window, show_keys);
         } else if (const auto* i = dynamic_cast<const engine::Image*>(w)) {
             if (showcase_ == nullptr || !showcase_->replace(list, *i, window)) image(list, *i, window);
             FlightGauge(painter_).draw_on(list, *i, window);
@@ -120,8 +121,10 @@ void UiDrawer::image(ImDrawList* list, const engine::Image& img, glm::vec2 windo
     if (painter_.icon(list, img.sprite, r, img.color)) return;
     // A plain panel: rounded a little when it is a small element, square when it fills the screen.
     const bool full_screen = r.size.x >= window.x * 0.99f && r.size.y >= window.y * 0.99f;
+    const float side = std::min(r.size.x, r.size.y);
+    const bool round = TouchStick::is_stick(img.game_object());
     painter_.rect(list, r, img.color,
-                  full_screen ? 0.0f : std::min(12.0f, std::min(r.size.x, r.size.y) * 0.12f));
+                  full_screen ? 0.0f : round ? side * 0.5f : std::min(12.0f, side * 0.12f));
 }
 
 void UiDrawer::button(ImDrawList* list, const engine::Scene& scene, const engine::Button& b,
@@ -198,12 +201,13 @@ void UiDrawer::slider(ImDrawList* list, const engine::Slider& s, glm::vec2 windo
     list->AddCircle(centre, knob, ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.4f)), 32, 1.5f);
 }
 
-void UiDrawer::text(ImDrawList* list, const engine::Text& t, glm::vec2 window) const {
+void UiDrawer::text(ImDrawList* list, const engine::Text& t, glm::vec2 window,
+                    bool show_keys) const {
     const std::string plain = UiLayout::plain_text(t.text);
     if (plain.empty()) return;
     painter_.text(list, plain, UiLayout::font_pixels(t, window), t.color, UiLayout::rect(t, window),
                   t.alignment, t.bold);
-    key_line(list, t, plain, window);
+    if (show_keys) key_line(list, t, plain, window);
 }
 
 void UiDrawer::key_line(ImDrawList* list, const engine::Text& t, std::string_view plain,

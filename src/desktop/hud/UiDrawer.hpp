@@ -29,7 +29,8 @@ public:
              const PointerInput& pointers)
         : painter_(painter), textures_(textures), keys_(keys), pointers_(pointers) {}
 
-    // `pointer` is where the mouse is, for hover; `show_keys` puts key labels on buttons.
+    // `pointer` is where the mouse is, for hover; `show_keys` puts key labels on buttons and
+    // the key lines under the cards.
     void draw(ImDrawList* list, const engine::Scene& scene, glm::vec2 window, glm::vec2 pointer,
               bool show_keys) const;
 
@@ -44,7 +45,7 @@ private:
     void button(ImDrawList* list, const engine::Scene& scene, const engine::Button& button,
                 glm::vec2 window, glm::vec2 pointer, bool show_keys) const;
     void slider(ImDrawList* list, const engine::Slider& slider, glm::vec2 window) const;
-    void text(ImDrawList* list, const engine::Text& text, glm::vec2 window) const;
+    void text(ImDrawList* list, const engine::Text& text, glm::vec2 window, bool show_keys) const;
     void key_line(ImDrawList* list, const engine::Text& text, std::string_view plain,
                   glm::vec2 window) const;
 

@@ -151,10 +151,7 @@ PointerInput::Axes PointerInput::frame(glm::vec2 window) {
             out.joystick[p.axis_y] = 0.0f;
             continue;
         }
-        const engine::ScreenRect r = UiLayout::rect(*stick, window);
-        const float radius = std::max(1.0f, std::min(r.size.x, r.size.y) * 0.5f);
-        glm::vec2 v = (p.now - r.center()) / radius;
-        if (glm::length(v) > 1.0f) v = glm::normalize(v);
+        const glm::vec2 v = push(*stick, p.now, window);
         out.joystick[p.axis_x] = v.x;
         out.joystick[p.axis_y] = -v.y;  // screen y grows downwards; the stick's up is +1
     }
@@ -165,6 +162,21 @@ PointerInput::Axes PointerInput::frame(glm::vec2 window) {
                            glm::vec2(-1.0f), glm::vec2(1.0f));
     touch_delta_ = glm::vec2(0.0f);
     return out;
+}
+
+glm::vec2 PointerInput::push(const engine::Widget& stick, glm::vec2 at, glm::vec2 window) {
+    const engine::ScreenRect r = UiLayout::rect(stick, window);
+    const float radius = std::max(1.0f, std::min(r.size.x, r.size.y) * 0.5f);
+    const glm::vec2 v = (at - r.center()) / radius;
+    return glm::length(v) > 1.0f ? glm::normalize(v) : v;
+}
+
+std::optional<glm::vec2> PointerInput::push(const engine::Widget& stick, glm::vec2 window) const {
+    for (const auto& [id, p] : pointers_) {
+        if (p.target == Target::joystick && p.stick.get() == &stick)
+            return push(stick, p.now, window);
+    }
+    return std::nullopt;
 }
 
 bool PointerInput::holds(const engine::Button& button) const {

@@ -12,6 +12,7 @@
 
 #include <glm/vec2.hpp>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     Axes frame(glm::vec2 window);
 
     bool any_down() const { return !pointers_.empty(); }
+    // Where a finger pushes that stick: its offset from the centre over the stick's radius,
+    // at most 1 long, screen y downwards; none while no pointer holds it.
+    std::optional<glm::vec2> push(const engine::Widget& stick, glm::vec2 window) const;
     // The button a pointer holds down, for drawing it pressed.
     bool holds(const engine::Button& button) const;
 
@@ -62,6 +66,7 @@ private:
     };
 
     void cancel_one(int pointer);
+    static glm::vec2 push(const engine::Widget& stick, glm::vec2 at, glm::vec2 window);
     static void slide(engine::Slider& slider, glm::vec2 at, glm::vec2 window);
     static engine::Widget* named_ancestor(engine::Widget* hit, const char* word, std::string* name);
 
