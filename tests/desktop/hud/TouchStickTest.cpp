@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "desktop/hud/TouchStick.hpp"
 #include "desktop/hud/HudControls.hpp"
+#include "desktop/hud/TouchStick.hpp"
 #include "desktop/input/PointerInput.hpp"
 #include "engine/ui/Widget.hpp"
 #include "game/PlayedLevelKit.hpp"
@@ -51,8 +51,9 @@ protected:
         const engine::ScreenRect base = widget(path).screen_rect(window);
         // One of the HUD's controls, clear of the others, so the guides keep off it too.
         const auto controls = HudControls::of(scene(), window);
-        const auto self = std::find_if(controls.begin(), controls.end(),
-                                       [&](const HudControls::Control& c) { return c.name == path; });
+        const auto self =
+            std::find_if(controls.begin(), controls.end(),
+                         [&](const HudControls::Control& c) { return c.name == path; });
         ASSERT_NE(self, controls.end()) << path << " is no control";
         for (const HudControls::Control& c : controls) {
             // The tutorial marks the stick with a pad of its own.
