@@ -62,6 +62,16 @@ protected:
         if (unlocked) game_->preferences().set_int("LevelsUnlocked", *unlocked);
         game_->start();
     }
+    // Into the level, past its objective, to the moment its conversion buttons show, with the
+    // controls card some levels open first read and closed.
+    void start_level_with_controls(int level) {
+        start_level(level);
+        wait(10.2f);
+        click("ObjectiveDialogueHandler.OkButtonClicked");
+        wait(kButtonsShown);
+        if (pressable("TutorialOverlay.Close")) click("TutorialOverlay.Close");
+        wait(0.5f);
+    }
     void frames(int count) {
         for (int i = 0; i < count; ++i) game_->frame(frame_);
     }

@@ -25,14 +25,7 @@ class TouchStickTest : public velmaro::played_level::PlayedLevel {
 protected:
     TouchStickTest() { frame_ = 1.0f / 30.0f; }
 
-    void begin(int level) {
-        start_level(level);
-        wait(10.2f);
-        click("ObjectiveDialogueHandler.OkButtonClicked");
-        wait(velmaro::played_level::kButtonsShown);
-        if (pressable("TutorialOverlay.Close")) click("TutorialOverlay.Close");
-        wait(0.5f);
-    }
+    void begin(int level) { start_level_with_controls(level); }
     // As the front end does each frame, before the game's frame.
     void update(bool touch) {
         TouchStick::update(scene(), touch, pointers, window);

@@ -199,16 +199,7 @@ class HudLayoutTest : public velmaro::played_level::PlayedLevel {
 protected:
     HudLayoutTest() { frame_ = 1.0f / 30.0f; }
 
-    // Into the level, past its objective and to the moment its conversion buttons show.
-    void begin(int level) {
-        start_level(level);
-        wait(10.2f);
-        click("ObjectiveDialogueHandler.OkButtonClicked");
-        wait(velmaro::played_level::kButtonsShown);
-        // The controls card some levels open first, read and closed.
-        if (pressable("TutorialOverlay.Close")) click("TutorialOverlay.Close");
-        wait(0.5f);
-    }
+    void begin(int level) { start_level_with_controls(level); }
     void show(const std::string& path) { object(path).set_active(true); }
 
     void expect_apart(const std::string& state) {
