@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "platform/web/PendingAnswers.hpp"
 
 extern char** environ;
 
@@ -117,7 +118,7 @@ struct CurlWebService::Impl {
     Options options;
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
-    std::vector<std::pair<engine::Async<WebResponse>, WebResponse>> refused;  // answered next poll
+    PendingAnswers refused;
     std::vector<pid_t> openers;
 
     void start(const std::string& url, engine::Async<WebResponse> result) {
@@ -126,7 +127,7 @@ struct CurlWebService::Impl {
         t->max_bytes = options.max_bytes;
         t->easy = curl_easy_init();
         if (!t->easy) {
-            refused.emplace_back(result, failure("cannot start a web request"));
+            refused.add(result, failure("cannot start a web request"));
             return;
         }
         CURL* e = t->easy;
@@ -147,17 +148,12 @@ struct CurlWebService::Impl {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_text);
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             curl_easy_cleanup(e);
-            refused.emplace_back(result, failure("cannot start a web request"));
+            refused.add(result, failure("cannot start a web request"));
             return;
         }
         transfers.push_back(std::move(t));
     }
 
-    void deliver_refused() {
-        auto due = std::move(refused);
-        refused.clear();
-        for (auto& [result, response] : due) result.deliver(std::move(response));
-    }
 
     void drive() {
         if (transfers.empty()) return;
@@ -208,7 +204,7 @@ CurlWebService::~CurlWebService() {
         curl_easy_cleanup(t->easy);
         t->result.deliver(failure("the request was cancelled"));
     }
-    impl_->deliver_refused();
+    impl_->refused.deliver();
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
     // Openers still running are left to finish on their own.
     impl_->reap_openers();
@@ -231,10 +227,10 @@ bool CurlWebService::reachable() {
 engine::Async<WebResponse> CurlWebService::get_text(const std::string& url) {
     engine::Async<WebResponse> result;
     if (!fetchable(url)) {
-        impl_->refused.emplace_back(result,
+        impl_->refused.add(result,
                                     failure("only http and https addresses can be fetched"));
     } else if (!impl_->multi) {
-        impl_->refused.emplace_back(result, failure("the web service could not start"));
+        impl_->refused.add(result, failure("the web service could not start"));
     } else {
         impl_->start(url, result);
     }
@@ -276,7 +272,7 @@ bool CurlWebService::open_address(const std::string& address) {
 }
 
 void CurlWebService::poll() {
-    impl_->deliver_refused();
+    impl_->refused.deliver();
     impl_->drive();
     if (!impl_->openers.empty()) impl_->reap_openers();
 }

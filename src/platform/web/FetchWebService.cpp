@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "platform/web/PendingAnswers.hpp"
 
 // clang-format off
 // Unknown (no navigator, as under node) counts as online: the fetch itself then says.
@@ -113,7 +114,7 @@ WebResponse error_of(emscripten_fetch_t* fetch) {
 struct FetchWebService::Impl {
     Options options;
     std::vector<std::unique_ptr<Transfer>> transfers;
-    std::vector<std::pair<engine::Async<WebResponse>, WebResponse>> refused;  // answered next poll
+    PendingAnswers refused;
 
     static Transfer& transfer_of(emscripten_fetch_t* fetch) {
         return *static_cast<Transfer*>(fetch->userData);
@@ -148,17 +149,12 @@ struct FetchWebService::Impl {
         attr.onerror = &Impl::on_error;
         t->fetch = emscripten_fetch(&attr, url.c_str());
         if (t->fetch == nullptr) {
-            refused.emplace_back(result, WebService::failure("cannot start a web request"));
+            refused.add(result, WebService::failure("cannot start a web request"));
             return;
         }
         transfers.push_back(std::move(t));
     }
 
-    void deliver_refused() {
-        auto due = std::move(refused);
-        refused.clear();
-        for (auto& [result, response] : due) result.deliver(std::move(response));
-    }
 
     // Finished transfers are answered; one past its deadline is closed and fails.
     void deliver_finished() {
@@ -193,7 +189,7 @@ FetchWebService::~FetchWebService() {
         emscripten_fetch_close(t->fetch);
         t->result.deliver(failure("the request was cancelled"));
     }
-    impl_->deliver_refused();
+    impl_->refused.deliver();
 }
 
 bool FetchWebService::reachable() { return velmaro_browser_online() != 0; }
@@ -201,10 +197,10 @@ bool FetchWebService::reachable() { return velmaro_browser_online() != 0; }
 engine::Async<WebResponse> FetchWebService::get_text(const std::string& url) {
     engine::Async<WebResponse> result;
     if (!fetchable(url)) {
-        impl_->refused.emplace_back(result,
+        impl_->refused.add(result,
                                     failure("only http and https addresses can be fetched"));
     } else if (!reachable()) {
-        impl_->refused.emplace_back(result, failure("the browser is offline"));
+        impl_->refused.add(result, failure("the browser is offline"));
     } else {
         impl_->start(url, result);
     }
@@ -221,7 +217,7 @@ bool FetchWebService::open_address(const std::string& address) {
 }
 
 void FetchWebService::poll() {
-    impl_->deliver_refused();
+    impl_->refused.deliver();
     impl_->deliver_finished();
 }
 

@@ -15,7 +15,7 @@ engine::Async<WebResponse> HeadlessWebService::get_text(const std::string& url) 
         answer = failure("could not resolve the host (no answer is set for this address)");
     }
     engine::Async<WebResponse> result;
-    answers_.emplace_back(result, std::move(answer));
+    answers_.add(result, std::move(answer));
     return result;
 }
 
@@ -25,11 +25,7 @@ bool HeadlessWebService::open_address(const std::string& address) {
     return true;
 }
 
-void HeadlessWebService::poll() {
-    auto due = std::move(answers_);
-    answers_.clear();
-    for (auto& [result, answer] : due) result.deliver(std::move(answer));
-}
+void HeadlessWebService::poll() { answers_.deliver(); }
 
 void HeadlessWebService::set_response(const std::string& url, WebResponse response) {
     table_[url] = std::move(response);

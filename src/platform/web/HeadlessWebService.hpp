@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/WebService.hpp"
+#include "platform/web/PendingAnswers.hpp"
 
 namespace platform {
 
@@ -32,7 +33,7 @@ public:
 private:
     bool reachable_ = false;
     std::map<std::string, WebResponse> table_;
-    std::vector<std::pair<engine::Async<WebResponse>, WebResponse>> answers_;
+    PendingAnswers answers_;
     std::vector<std::string> opened_;
     std::vector<std::string> requested_;
 };
