@@ -80,7 +80,7 @@ play(screens_zone)
 
 # Text on a flat background still has hundreds of colours from its smoothed edges.
 set(min_colours 200)
-set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 jet pause
+set(pictures splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-2 robot-3 jet pause
              complete robot-level fight revive failed rescue-spot rescue-carry incident fight-plain fight-mask conversion street-dusk
              objective-keys controls-keys tutorial-flight
              fight-no-sights fight-plain-no-sights fight-plain-no-bars fight-turned
@@ -97,7 +97,7 @@ endforeach()
 # the second robot's colours, a dialog opened or closed, a menu against a level, the line
 # over a flying car held in a city zone.
 math(EXPR least_changed "${WIDTH} * ${HEIGHT} * 3 / 100")
-set(pairs robot-0:robot-1 menu:robot-level robot-level:street-dusk fight:conversion menu:jet menu-consent:menu-welcome
+set(pairs robot-0:robot-1 robot-1:robot-2 robot-2:robot-3 menu:robot-level robot-level:street-dusk fight:conversion menu:jet menu-consent:menu-welcome
           menu-welcome:menu splash:menu level-selection:robot-0 jet:pause
           robot-level:jet complete:failed revive:failed robot-level:failed
           rescue-spot:rescue-carry zone-still:zone-hint)
