@@ -47,6 +47,14 @@ foreach(target glm::glm nlohmann_json::nlohmann_json)
     INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${web_headers}")
 endforeach()
 
+# Debian's tinygltf, compiled into the model loader: its one header in a folder of its own.
+if(NOT EXISTS "/usr/include/tiny_gltf.h")
+  message(FATAL_ERROR "/usr/include/tiny_gltf.h is missing: install Debian's libtinygltf-dev")
+endif()
+set(TINYGLTF_INCLUDE_DIR "${CMAKE_BINARY_DIR}/web-headers-tinygltf")
+file(MAKE_DIRECTORY "${TINYGLTF_INCLUDE_DIR}")
+file(CREATE_LINK "/usr/include/tiny_gltf.h" "${TINYGLTF_INCLUDE_DIR}/tiny_gltf.h" SYMBOLIC)
+
 # The prefix's own CMake packages; the toolchain's sysroot would point SDL2 at a port that
 # cannot be fetched.
 find_package(SDL2 CONFIG REQUIRED PATHS "${web_lib}/cmake/SDL2" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)

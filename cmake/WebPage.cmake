@@ -8,7 +8,7 @@
 file(GLOB_RECURSE velmaro_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/desktop/*.cpp)
 add_library(velmaro_page_desktop STATIC ${velmaro_page_sources})
 target_include_directories(velmaro_page_desktop PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(velmaro_page_desktop PUBLIC velmaro_game velmaro_headless
+target_link_libraries(velmaro_page_desktop PUBLIC velmaro_game velmaro_headless velmaro_tinygltf
   PRIVATE SDL2::SDL2 OpenAL::OpenAL PkgConfig::IMGUI PkgConfig::STB)
 target_compile_definitions(velmaro_page_desktop PUBLIC VELMARO_HAS_DESKTOP=1)
 

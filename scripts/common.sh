@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev libbullet-dev libopenal-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfluidsynth-dev fluid-soundfont-gm fonts-dejavu-core librecast-dev
+  libtinygltf-dev
 )
 TEST_PACKAGES=(xvfb imagemagick mesa-utils libgl1-mesa-dri libegl1 libegl-mesa0 sox python3-numpy clang
   libclang-rt-dev)

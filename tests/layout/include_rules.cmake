@@ -25,6 +25,7 @@ set(outside
   "^<(Recast|Detour)|engine/navigation/"
   "^<fluidsynth|engine/audio/"
   "^<(SDL|epoxy/|GL/|GLES[23]/|emscripten\\.h>|emscripten/html5|imgui|backends/imgui|AL/|stb_)|desktop/"
+  "^<tiny_gltf\\.h>|desktop/render/GltfLoader\\.cpp"
   "^<curl/|platform/web/CurlWebService\\."
   "^<emscripten/(fetch|em_js|emscripten)\\.h>|platform/web/FetchWebService\\.")
 
