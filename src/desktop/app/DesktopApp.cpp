@@ -264,7 +264,7 @@ Session::Session(const DesktopOptions& options)
           return window;
       }()),
       painter(window.pixel_ratio()),
-      renderer(&game.content().city),
+      renderer(&game.content().city, options_.game.content_dir / "models"),
       ui(painter, sprites, keys, pointers),
       showcase(renderer),
       overlays(painter, keys),

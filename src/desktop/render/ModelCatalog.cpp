@@ -146,8 +146,12 @@ std::string ModelCatalog::file_for(const Subject& s) const {
 const ModelAsset* ModelCatalog::asset_for(const engine::MeshRenderer& r) {
     if (entries_.empty()) return nullptr;
     const engine::Material* body = r.material();
-    const std::string file =
-        file_for({r.model_name, r.game_object().name(), body != nullptr ? body->texture : ""});
+    return asset_for({r.model_name, r.game_object().name(), body != nullptr ? body->texture : ""});
+}
+
+const ModelAsset* ModelCatalog::asset_for(const Subject& subject) {
+    if (entries_.empty()) return nullptr;
+    const std::string file = file_for(subject);
     return file.empty() ? nullptr : asset(file);
 }
 

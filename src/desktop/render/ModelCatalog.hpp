@@ -49,6 +49,7 @@ public:
     std::string file_for(const Subject& subject) const;
     // The loaded model that draws `renderer`, or null: no file named, or it cannot be read.
     const ModelAsset* asset_for(const engine::MeshRenderer& renderer);
+    const ModelAsset* asset_for(const Subject& subject);
     // The model in `file` of the catalog's folder, loaded once; null when it cannot be.
     const ModelAsset* asset(const std::string& file);
     // Every file the catalog names, each once.

@@ -36,10 +36,15 @@ constexpr GLuint kShadowUnit = 1;
 
 }  // namespace
 
-Renderer::Renderer(const City* city) {
+Renderer::Renderer(const City* city, const std::filesystem::path& models)
+    : catalog_(models.empty() ? ModelCatalog() : ModelCatalog(models)) {
     using namespace scene_shaders;
     lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     depth_ = std::make_unique<ShaderProgram>("shadow depth", kDepthVertex, kDepthFragment);
+    asset_lit_ = std::make_unique<ShaderProgram>(
+        "model lit", std::string(kAssetCommon) + kAssetLitVertex, kLitFragment);
+    asset_depth_ = std::make_unique<ShaderProgram>(
+        "model depth", std::string(kAssetCommon) + kAssetDepthVertex, kDepthFragment);
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
     glGenBuffers(1, &dynamic_buffer_);
     glGenBuffers(1, &showcase_buffer_);
@@ -102,26 +107,32 @@ void Renderer::put(Shape shape, const Instance& inst, bool casts_shadow) {
     put(placed(shape, inst, casts_shadow));
 }
 
-void Renderer::put(const Placed& piece) {
-    const float distance = std::max(glm::distance(piece.centre, eye_), 0.1f);
-    const float pixels = piece.radius * pixels_per_metre_ / distance;
-    const bool seen =
-        camera_volume_.touches(piece.centre, piece.radius) &&
-        worth_drawing(pixels, std::max(distance - piece.radius, 0.0f), fog_density_);
-    const Instance& inst = piece.instance;
+std::optional<Renderer::Group> Renderer::group_of(const glm::vec3& centre, float radius,
+                                                  bool opaque, bool casts_shadow,
+                                                  float& pixels) const {
+    const float distance = std::max(glm::distance(centre, eye_), 0.1f);
+    pixels = radius * pixels_per_metre_ / distance;
+    const bool seen = camera_volume_.touches(centre, radius) &&
+                      worth_drawing(pixels, std::max(distance - radius, 0.0f), fog_density_);
     const bool occluder = pixels >= kOccluderPixels;
-    Bucket& b = buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))];
-    if (inst.color.w < 0.999f) {
-        if (seen) b[kTransparent].push_back(inst);
-    } else if (piece.casts_shadow) {
-        if (seen) {
-            b[occluder ? kOccludingCaster : kCaster].push_back(inst);
-        } else if (sun_volume_.touches(piece.centre, piece.radius)) {
-            b[kShadowOnly].push_back(inst);
-        }
-    } else if (seen) {
-        b[occluder ? kOccluder : kOther].push_back(inst);
+    if (!opaque) return seen ? std::optional(kTransparent) : std::nullopt;
+    if (casts_shadow) {
+        if (seen) return occluder ? kOccludingCaster : kCaster;
+        if (sun_volume_.touches(centre, radius)) return kShadowOnly;
+        return std::nullopt;
     }
+    if (seen) return occluder ? kOccluder : kOther;
+    return std::nullopt;
+}
+
+void Renderer::put(const Placed& piece) {
+    float pixels = 0.0f;
+    const std::optional<Group> group = group_of(piece.centre, piece.radius,
+                                                piece.instance.color.w >= 0.999f,
+                                                piece.casts_shadow, pixels);
+    if (!group) return;
+    buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))][*group].push_back(
+        piece.instance);
 }
 
 // The buckets into one run of instances, shape by shape and group by group; the buckets
@@ -142,6 +153,7 @@ void Renderer::pack() {
 
 void Renderer::upload_dynamic() {
     pack();
+    assets_.upload();
     glBindBuffer(GL_ARRAY_BUFFER, dynamic_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
                  nullptr, GL_STREAM_DRAW);
@@ -184,6 +196,16 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
               r.cast_shadows);
         return;
     }
+    if (const ModelAsset* asset = catalog_.asset_for(r)) {
+        std::vector<const engine::Material*> slots;
+        for (const auto& m : r.materials) slots.push_back(m.get());
+        AssetLook look = asset_look(slots);
+        look.mask = masked;
+        if (!masked && flash > 0.0f) look.emission = glm::vec3(1.8f, 1.3f, 1.0f) * flash;
+        if (faded) look.alpha = player_alpha_;
+        add_asset(r, *asset, world, look);
+        return;
+    }
     bool known = false;
     const Model& model = ModelLibrary::get(r.model_name, &known);
     if (!known && reported_.insert(r.model_name).second) {
@@ -202,6 +224,59 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
         if (material == nullptr) material = slot_material(part.look.fallback_slot);
         place(part.shape, part_instance(part, placed, material),
               part.look.casts_shadow && r.cast_shadows);
+    }
+}
+
+AssetLook Renderer::asset_look(const std::vector<const engine::Material*>& slots) {
+    AssetLook look;
+    for (std::size_t s = 0; s < std::min<std::size_t>(slots.size(), AssetLook::kSlots); ++s) {
+        const engine::Material* m = slots[s];
+        if (m == nullptr) continue;
+        look.slot_color[s] = m->color;
+        look.slot_emission[s] = glm::vec4(
+            m->emission, m->texture.empty() ? -1.0f : static_cast<float>(textures_.layer(m->texture)));
+    }
+    return look;
+}
+
+const Renderer::AssetRest& Renderer::rest_of(const ModelAsset& asset) {
+    auto [it, fresh] = asset_rest_.try_emplace(&asset);
+    AssetRest& rest = it->second;
+    if (fresh) {
+        rest.nodes = AssetMeshes::rest_pose(asset);
+        rest.skin = AssetMeshes::skin_matrices(asset, rest.nodes);
+        AssetMeshes::bounds(asset, rest.low, rest.high);
+        rest.sphere = glm::vec4((rest.low + rest.high) * 0.5f,
+                                glm::length(rest.high - rest.low) * 0.5f);
+    }
+    return rest;
+}
+
+void Renderer::add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const glm::mat4& world,
+                         const AssetLook& look) {
+    const AssetRest& rest = rest_of(asset);
+    // The actions reach past the rest pose (arms out, parts flung): room to spare.
+    constexpr float kPoseReach = 1.3f;
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                            glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                            glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+    const glm::vec3 centre(world * glm::vec4(glm::vec3(rest.sphere), 1.0f));
+    float pixels = 0.0f;
+    const std::optional<Group> group =
+        group_of(centre, rest.sphere.w * scale * kPoseReach, look.alpha >= 0.999f,
+                 r.cast_shadows, pixels);
+    if (!group) return;
+    static_assert(static_cast<std::size_t>(AssetMeshes::kOther) == kOther &&
+                  static_cast<std::size_t>(AssetMeshes::kFaded) == kTransparent);
+    const auto asset_group = static_cast<AssetMeshes::Group>(*group);
+    const std::vector<glm::mat4>& nodes = rest.nodes;
+    int palette = -1;
+    for (std::size_t i = 0; i < asset.meshes.size(); ++i) {
+        const AssetMesh& mesh = asset.meshes[i];
+        if (mesh.skinned && palette < 0) palette = assets_.add_palette(rest.skin);
+        const glm::mat4 placed =
+            mesh.skinned || mesh.node < 0 ? world : world * nodes[static_cast<std::size_t>(mesh.node)];
+        assets_.add(asset, static_cast<int>(i), asset_group, placed, look, palette, textures_);
     }
 }
 
@@ -252,6 +327,7 @@ void Renderer::gather(engine::Scene& scene, float seconds, bool backdrop) {
     }
     combat_.update(scene, seconds, effects_);
     morph_.begin(seconds);
+    assets_.begin();
     arrival_.update(scene, seconds);
     mark_player(scene);
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {
@@ -438,6 +514,50 @@ void Renderer::draw(Pass pass) {
         const Range& r = ranges_[static_cast<std::size_t>(shape)];
         meshes_.draw(shape, dynamic_buffer_, r[from], r[to] - r[from]);
     }
+    const bool depth = pass == Pass::shadow || pass == Pass::depth;
+    ShaderProgram& models = depth ? *asset_depth_ : *asset_lit_;
+    models.use();
+    const auto asset_pass = [pass] {
+        switch (pass) {
+            case Pass::shadow:
+                return AssetMeshes::Pass::shadow;
+            case Pass::depth:
+                return AssetMeshes::Pass::depth;
+            case Pass::lit:
+                return AssetMeshes::Pass::lit;
+            case Pass::transparent:
+                break;
+        }
+        return AssetMeshes::Pass::transparent;
+    }();
+    assets_.draw(asset_pass, models);
+}
+
+void Renderer::set_lit(ShaderProgram& p, const LitUniforms& u) {
+    p.use();
+    glUniformMatrix4fv(p.uniform("u_view_projection"), 1, GL_FALSE, &u.view_projection[0][0]);
+    glUniformMatrix4fv(p.uniform("u_light_view_projection"), 1, GL_FALSE,
+                       &u.light_view_projection[0][0]);
+    glUniform3fv(p.uniform("u_to_light"), 1, &u.to_light[0]);
+    glUniform3fv(p.uniform("u_light_color"), 1, &u.light_color[0]);
+    glUniform3fv(p.uniform("u_ambient"), 1, &u.ambient[0]);
+    glUniform3fv(p.uniform("u_ground_ambient"), 1, &u.ground[0]);
+    glUniform1f(p.uniform("u_exposure"), u.exposure);
+    glUniform1f(p.uniform("u_night"), u.night);
+    glUniform3fv(p.uniform("u_camera"), 1, &u.camera[0]);
+    glUniform3fv(p.uniform("u_fog_color"), 1, &u.fog_color[0]);
+    glUniform1f(p.uniform("u_fog_density"), u.fog_density);
+    glUniform1f(p.uniform("u_time"), static_cast<float>(engine::Time::time()));
+    glUniform1i(p.uniform("u_textures"), static_cast<GLint>(kTextureUnit));
+    glUniform1i(p.uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+}
+
+void Renderer::set_depth(const glm::mat4& view_projection) {
+    for (ShaderProgram* p : {asset_depth_.get(), depth_.get()}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("u_light_view_projection"), 1, GL_FALSE,
+                           &view_projection[0][0]);
+    }
 }
 
 void Renderer::draw_shadow_map() {
@@ -448,9 +568,7 @@ void Renderer::draw_shadow_map() {
     glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    depth_->use();
-    glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
-                       &shadow_.view_projection()[0][0]);
+    set_depth(shadow_.view_projection());
     draw(Pass::shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -496,8 +614,16 @@ void Renderer::draw_showcase(std::string_view model_name,
                              glm::ivec4 pixels) {
     if (pixels.z <= 0 || pixels.w <= 0) return;
     const Model& model = ModelLibrary::get(model_name);
+    const engine::Material* body = materials.empty() ? nullptr : materials.front();
+    const ModelAsset* asset =
+        catalog_.asset_for({model_name, "", body != nullptr ? std::string_view(body->texture) : ""});
     glm::vec3 low, high;
-    model.bounds(low, high);
+    if (asset != nullptr) {
+        low = rest_of(*asset).low;
+        high = rest_of(*asset).high;
+    } else {
+        model.bounds(low, high);
+    }
     const float height = std::max(high.y - low.y, 0.1f);
     const float width = std::max(high.x - low.x, high.z - low.z);
     // The model on its stand, turning about its own middle.
@@ -506,7 +632,7 @@ void Renderer::draw_showcase(std::string_view model_name,
                        {-(low.x + high.x) / 2.0f, -low.y, -(low.z + high.z) / 2.0f});
     std::array<std::vector<Instance>, kShapeCount> shapes;
     const std::vector<glm::mat4> joints = model.pose(PoseInput{});
-    for (const ModelPart& part : model.parts) {
+    for (const ModelPart& part : asset != nullptr ? std::vector<ModelPart>{} : model.parts) {
         const glm::mat4 placed = world * model.part_matrix(part, joints);
         if (std::abs(glm::determinant(glm::mat3(placed))) < 1e-9f) continue;
         const int slot = part.look.slot >= 0 ? part.look.slot : part.look.fallback_slot;
@@ -561,27 +687,50 @@ void Renderer::draw_showcase(std::string_view model_name,
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    lit_->use();
-    glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
-    glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE, &nowhere[0][0]);
-    const glm::vec3 to_sun = -sun;
-    glUniform3fv(lit_->uniform("u_to_light"), 1, &to_sun[0]);
-    glUniform3fv(lit_->uniform("u_light_color"), 1, &sun_color[0]);
-    glUniform3fv(lit_->uniform("u_ambient"), 1, &sky[0]);
-    glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &ground[0]);
-    glUniform1f(lit_->uniform("u_exposure"), 1.2f);
-    glUniform1f(lit_->uniform("u_night"), 0.0f);
-    glUniform3fv(lit_->uniform("u_camera"), 1, &eye[0]);
-    glUniform3fv(lit_->uniform("u_fog_color"), 1, &sky[0]);
-    glUniform1f(lit_->uniform("u_fog_density"), 0.0f);
-    glUniform1f(lit_->uniform("u_time"), static_cast<float>(engine::Time::time()));
-    glUniform1i(lit_->uniform("u_textures"), static_cast<GLint>(kTextureUnit));
-    glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    LitUniforms lit;
+    lit.view_projection = view_projection;
+    lit.light_view_projection = nowhere;
+    lit.to_light = -sun;
+    lit.light_color = sun_color;
+    lit.ambient = sky;
+    lit.ground = ground;
+    lit.exposure = 1.2f;
+    lit.camera = eye;
+    lit.fog_color = sky;
+    if (asset != nullptr) {
+        // The model's own meshes, in the stand's slot colours, at rest.
+        assets_.begin();
+        const AssetLook look = asset_look(materials);
+        const AssetRest& rest = rest_of(*asset);
+        const int palette = rest.skin.empty() ? -1 : assets_.add_palette(rest.skin);
+        for (std::size_t i = 0; i < asset->meshes.size(); ++i) {
+            const AssetMesh& mesh = asset->meshes[i];
+            const glm::mat4 placed = mesh.skinned || mesh.node < 0
+                                         ? world
+                                         : world * rest.nodes[static_cast<std::size_t>(mesh.node)];
+            assets_.add(*asset, static_cast<int>(i), AssetMeshes::kOther, placed, look, palette,
+                        textures_);
+        }
+        assets_.upload();
+        set_lit(*asset_lit_, lit);
+    }
+    set_lit(*lit_, lit);
     textures_.bind(kTextureUnit);
     shadow_.bind_texture(kShadowUnit);
     for (Shape shape : kAllShapes) {
         const std::size_t i = static_cast<std::size_t>(shape);
         meshes_.draw(shape, showcase_buffer_, first[i], shapes[i].size());
+    }
+    if (asset != nullptr) {
+        asset_lit_->use();
+        assets_.draw(AssetMeshes::Pass::lit, *asset_lit_);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        assets_.draw(AssetMeshes::Pass::transparent, *asset_lit_);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
@@ -592,6 +741,7 @@ void Renderer::draw_showcase(std::string_view model_name,
 void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backdrop,
                       float seconds) {
     meshes_.reset_counters();
+    assets_.reset_counters();
     const View v = view_for(scene, drawable, with_backdrop);
     last_view_ = v;
     const Light light = light_for(scene);
@@ -637,29 +787,24 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     // The big pieces' depths first, so the costly lighting runs about once a pixel however
     // deep the city stands behind them (a software rasteriser spends most of the frame there).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    depth_->use();
-    glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
-                       &view_projection[0][0]);
+    set_depth(view_projection);
     draw(Pass::depth);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
-    lit_->use();
-    glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
-    glUniformMatrix4fv(lit_->uniform("u_light_view_projection"), 1, GL_FALSE,
-                       &shadow_.view_projection()[0][0]);
-    const glm::vec3 to_light = -glm::normalize(light.direction);
-    glUniform3fv(lit_->uniform("u_to_light"), 1, &to_light[0]);
-    glUniform3fv(lit_->uniform("u_light_color"), 1, &light.color[0]);
-    glUniform3fv(lit_->uniform("u_ambient"), 1, &light.ambient[0]);
-    glUniform3fv(lit_->uniform("u_ground_ambient"), 1, &light.ground[0]);
-    glUniform1f(lit_->uniform("u_exposure"), light.exposure);
-    glUniform1f(lit_->uniform("u_night"), light.night);
-    glUniform3fv(lit_->uniform("u_camera"), 1, &v.position[0]);
-    glUniform3fv(lit_->uniform("u_fog_color"), 1, &horizon[0]);
-    glUniform1f(lit_->uniform("u_fog_density"), fog_density);
-    glUniform1f(lit_->uniform("u_time"), static_cast<float>(engine::Time::time()));
-    glUniform1i(lit_->uniform("u_textures"), static_cast<GLint>(kTextureUnit));
-    glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    LitUniforms lit;
+    lit.view_projection = view_projection;
+    lit.light_view_projection = shadow_.view_projection();
+    lit.to_light = -glm::normalize(light.direction);
+    lit.light_color = light.color;
+    lit.ambient = light.ambient;
+    lit.ground = light.ground;
+    lit.exposure = light.exposure;
+    lit.night = light.night;
+    lit.camera = v.position;
+    lit.fog_color = horizon;
+    lit.fog_density = fog_density;
+    set_lit(*asset_lit_, lit);
+    set_lit(*lit_, lit);
     textures_.bind(kTextureUnit);
     shadow_.bind_texture(kShadowUnit);
     draw(Pass::lit);
@@ -688,8 +833,8 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 
-    stats_.draw_calls = meshes_.draw_calls() + extra_calls;
-    stats_.instances = staging_.size();
+    stats_.draw_calls = meshes_.draw_calls() + assets_.draw_calls() + extra_calls;
+    stats_.instances = staging_.size() + assets_.instances();
     stats_.particles = particles_.particle_count();
 }
 

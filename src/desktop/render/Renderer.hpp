@@ -12,10 +12,12 @@
 
 #include "desktop/render/GlApi.hpp"
 
+#include <filesystem>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,8 +30,10 @@
 #include "desktop/effects/MorphEffects.hpp"
 #include "desktop/effects/ParticleRenderer.hpp"
 #include "desktop/render/ArrivalDrawing.hpp"
+#include "desktop/render/AssetMeshes.hpp"
 #include "desktop/render/CityBackdrop.hpp"
 #include "desktop/render/MeshCache.hpp"
+#include "desktop/render/ModelCatalog.hpp"
 #include "desktop/render/PoseTracker.hpp"
 #include "desktop/render/PostProcess.hpp"
 #include "desktop/render/ShaderProgram.hpp"
@@ -51,7 +55,8 @@ public:
     };
 
     // The backdrop is built from `city` once; without one only the scene's objects draw.
-    explicit Renderer(const City* city);
+    // Models named in `models`/catalog.json draw from their files, the rest from ModelLibrary.
+    explicit Renderer(const City* city, const std::filesystem::path& models = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -151,6 +156,32 @@ private:
     static View menu_flight(const View& camera, const engine::Camera& cam);
     void add_effects();
     void add_renderer(engine::MeshRenderer& r, float seconds);
+    // Where a piece goes this frame, or nothing when neither the camera nor the sun's map
+    // sees it; `pixels` is its radius on screen.
+    std::optional<Group> group_of(const glm::vec3& centre, float radius, bool opaque,
+                                  bool casts_shadow, float& pixels) const;
+    // An authored model's meshes, placed by `world`, in `look`.
+    void add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const glm::mat4& world,
+                   const AssetLook& look);
+    // The scene's materials in a model's slots, as the authored meshes read them.
+    AssetLook asset_look(const std::vector<const engine::Material*>& slots);
+    struct AssetRest {
+        std::vector<glm::mat4> nodes, skin;
+        glm::vec3 low{0.0f}, high{0.0f};
+        glm::vec4 sphere{0.0f};  // centre, radius
+    };
+    const AssetRest& rest_of(const ModelAsset& asset);
+    struct LitUniforms {
+        glm::mat4 view_projection{1.0f}, light_view_projection{1.0f};
+        glm::vec3 to_light{0.0f, 1.0f, 0.0f}, light_color{1.0f}, ambient{0.5f}, ground{0.3f};
+        float exposure = 1.0f, night = 0.0f;
+        glm::vec3 camera{0.0f}, fog_color{0.5f};
+        float fog_density = 0.0f;
+    };
+    // Puts `program` in use with the lit pass's settings.
+    void set_lit(ShaderProgram& program, const LitUniforms& u);
+    // The depth programs with `view_projection`; leaves the shapes' one in use.
+    void set_depth(const glm::mat4& view_projection);
     Instance instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
                       std::string_view texture, float tile, float gloss, int blink);
     Instance part_instance(const ModelPart& part, const glm::mat4& placed,
@@ -172,7 +203,10 @@ private:
     PostProcess post_;
     ParticleRenderer particles_;
     PoseTracker poses_;
-    std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
+    std::unique_ptr<ShaderProgram> lit_, depth_, sky_, asset_lit_, asset_depth_;
+    ModelCatalog catalog_;
+    AssetMeshes assets_;
+    std::map<const ModelAsset*, AssetRest> asset_rest_;
     GLuint dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
     std::array<Range, kShapeCount> ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};

@@ -179,4 +179,92 @@ void main() {
 }
 )";
 
+// The authored models: vertices carry their material, each instance's placement, slot looks
+// and joint matrices lie in the float texture u_data (AssetMeshes' layout: 14 texels an
+// instance from u_first on, 4 texels a joint matrix), fetched texel by texel. The lit and
+// depth versions share this start, so the depth pass lands on the lit pass's depths.
+inline constexpr const char* kAssetCommon = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_joints;
+layout(location = 4) in vec4 a_weights;
+layout(location = 5) in vec4 a_color;
+layout(location = 6) in vec4 a_emission_gloss;
+layout(location = 7) in vec4 a_look;  // slot, shade, blink group, own texture layer
+uniform highp sampler2D u_data;
+uniform int u_first;
+invariant gl_Position;
+vec4 texel(int i) { return texelFetch(u_data, ivec2(i % 1024, i / 1024), 0); }
+mat4 matrix_at(int i) { return mat4(texel(i), texel(i + 1), texel(i + 2), texel(i + 3)); }
+int record() { return (u_first + gl_InstanceID) * 14; }
+// The placement of this vertex's skin in the model (the identity for a rigid mesh).
+mat4 skin(vec4 params) {
+    if (params.y < 0.0) return mat4(1.0);
+    int palette = int(params.y + 0.5);
+    ivec4 j = ivec4(a_joints + 0.5) * 4;
+    return a_weights.x * matrix_at(palette + j.x) + a_weights.y * matrix_at(palette + j.y) +
+           a_weights.z * matrix_at(palette + j.z) + a_weights.w * matrix_at(palette + j.w);
+}
+)";
+
+inline constexpr const char* kAssetLitVertex = R"(
+uniform mat4 u_view_projection;
+uniform mat4 u_light_view_projection;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+flat out vec4 v_color;
+flat out vec4 v_emission_layer;
+flat out vec4 v_params;
+out vec3 v_shadow;
+void main() {
+    int r = record();
+    mat4 model = matrix_at(r);
+    vec4 params = texel(r + 12);
+    mat4 posed = skin(params);
+    vec4 world = model * (posed * vec4(a_position, 1.0));
+    mat3 m = mat3(model) * mat3(posed);
+    vec3 inverse_square = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
+                               1.0 / max(dot(m[1], m[1]), 1e-12),
+                               1.0 / max(dot(m[2], m[2]), 1e-12));
+    v_normal = m * (a_normal * inverse_square);
+    v_world = world.xyz;
+    v_uv = a_uv;
+    // The part's own look, or its slot's when the scene fills the slot.
+    vec4 color = a_color;
+    vec3 emission = a_emission_gloss.rgb;
+    float layer = a_look.w;
+    int slot = int(floor(a_look.x + 0.5));
+    if (slot >= 0 && slot < 4) {
+        vec4 slot_color = texel(r + 4 + slot);
+        vec4 slot_emission = texel(r + 8 + slot);
+        if (slot_color.a >= 0.0) color = vec4(slot_color.rgb * a_look.y, slot_color.a);
+        emission += slot_emission.rgb;
+        if (slot_emission.w >= 0.0) layer = slot_emission.w;
+    }
+    color.a *= params.x;
+    emission += texel(r + 13).rgb;
+    if (params.z > 0.5) {
+        color = vec4(0.0, 0.0, 0.0, 1.0);
+        emission = vec3(8.0, 0.0, 8.0);
+    }
+    v_color = color;
+    v_emission_layer = vec4(emission, layer);
+    v_params = vec4(0.0, a_emission_gloss.w, a_look.z, -1.0);
+    vec4 sun_clip = u_light_view_projection * world;
+    v_shadow = sun_clip.xyz / sun_clip.w * 0.5 + 0.5;
+    gl_Position = u_view_projection * world;
+}
+)";
+
+inline constexpr const char* kAssetDepthVertex = R"(
+uniform mat4 u_light_view_projection;
+void main() {
+    int r = record();
+    vec4 world = matrix_at(r) * (skin(texel(r + 12)) * vec4(a_position, 1.0));
+    gl_Position = u_light_view_projection * world;
+}
+)";
+
 }  // namespace velmaro::desktop::scene_shaders
