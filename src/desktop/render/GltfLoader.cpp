@@ -231,6 +231,10 @@ public:
         if (index < 0 || static_cast<std::size_t>(index) >= model_.skins.size())
             fail("skin ", index, " does not exist");
         const tinygltf::Skin& s = model_.skins[static_cast<std::size_t>(index)];
+        for (int node : s.joints) {
+            if (node < 0 || static_cast<std::size_t>(node) >= new_index_.size())
+                fail("skin '", s.name, "' names node ", node, ", which does not exist");
+        }
         std::vector<glm::mat4> inverse(s.joints.size(), glm::mat4(1.0f));
         if (s.inverseBindMatrices >= 0) {
             const AccessorReader r(model_, s.inverseBindMatrices, "skin's inverse bind matrices");
@@ -244,10 +248,8 @@ public:
         }
         std::vector<int> out;
         for (std::size_t j = 0; j < s.joints.size(); ++j) {
-            const int node = s.joints[j];
-            if (node < 0 || static_cast<std::size_t>(node) >= new_index_.size())
-                fail("skin '", s.name, "' names node ", node, ", which does not exist");
-            out.push_back(add(new_index_[static_cast<std::size_t>(node)], inverse[j], s.name));
+            const auto node = static_cast<std::size_t>(s.joints[j]);
+            out.push_back(add(new_index_[node], inverse[j], s.name));
         }
         return mapped_[index] = std::move(out);
     }
