@@ -22,7 +22,7 @@ struct GpuVertex {
     glm::u8vec4 joints{0};
     glm::vec4 weights{0.0f};
     glm::vec4 color{1.0f};
-    glm::vec4 emission_gloss{0.0f};  // own emission rgb, gloss
+    glm::vec4 emission_gloss{0.0f};           // own emission rgb, gloss
     glm::vec4 look{-1.0f, 1.0f, 0.0f, 0.0f};  // slot, shade, blink group, own texture layer
 };
 
@@ -78,7 +78,8 @@ std::vector<glm::mat4> AssetMeshes::skin_matrices(const ModelAsset& asset,
     std::vector<glm::mat4> out;
     out.reserve(asset.skin.joints.size());
     for (std::size_t j = 0; j < asset.skin.joints.size(); ++j)
-        out.push_back(nodes[static_cast<std::size_t>(asset.skin.joints[j])] * asset.skin.inverse_bind[j]);
+        out.push_back(nodes[static_cast<std::size_t>(asset.skin.joints[j])] *
+                      asset.skin.inverse_bind[j]);
     return out;
 }
 
@@ -111,7 +112,8 @@ const AssetMeshes::Gpu& AssetMeshes::gpu(const ModelAsset& asset, int mesh_index
     std::vector<GpuVertex> vertices;
     vertices.reserve(mesh.vertices.size());
     for (const AssetVertex& v : mesh.vertices) {
-        const AssetMaterial& m = asset.materials[std::min<std::size_t>(v.material, asset.materials.size() - 1)];
+        const AssetMaterial& m =
+            asset.materials[std::min<std::size_t>(v.material, asset.materials.size() - 1)];
         GpuVertex out;
         out.position = v.position;
         out.normal = v.normal;
@@ -128,7 +130,8 @@ const AssetMeshes::Gpu& AssetMeshes::gpu(const ModelAsset& asset, int mesh_index
     std::array<std::vector<std::uint32_t>, 3> ranked;
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const AssetVertex& first = mesh.vertices[mesh.indices[t]];
-        const AssetMaterial& m = asset.materials[std::min<std::size_t>(first.material, asset.materials.size() - 1)];
+        const AssetMaterial& m =
+            asset.materials[std::min<std::size_t>(first.material, asset.materials.size() - 1)];
         auto& list = ranked[static_cast<std::size_t>(rank(m))];
         list.insert(list.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(t),
                     mesh.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
@@ -234,7 +237,8 @@ void AssetMeshes::draw_range(const Gpu& g, int first, int count, GLsizei index_f
     glBindVertexArray(g.vao);
     glUniform1i(first_uniform, first);
     glDrawElementsInstanced(GL_TRIANGLES, index_to - index_from, GL_UNSIGNED_INT,
-                            at(static_cast<std::size_t>(index_from) * sizeof(std::uint32_t)), count);
+                            at(static_cast<std::size_t>(index_from) * sizeof(std::uint32_t)),
+                            count);
     ++draw_calls_;
 }
 

@@ -30,14 +30,14 @@ class ShaderProgram;
 struct AssetLook {
     static constexpr int kSlots = 4;
     // A slot's colour (alpha below 0: the slot is empty, parts keep their own colour).
-    std::array<glm::vec4, kSlots> slot_color{glm::vec4(-1.0f), glm::vec4(-1.0f),
-                                             glm::vec4(-1.0f), glm::vec4(-1.0f)};
+    std::array<glm::vec4, kSlots> slot_color{glm::vec4(-1.0f), glm::vec4(-1.0f), glm::vec4(-1.0f),
+                                             glm::vec4(-1.0f)};
     // A slot's emission and texture layer (w; below 0: the part's own texture).
     std::array<glm::vec4, kSlots> slot_emission{glm::vec4(0, 0, 0, -1), glm::vec4(0, 0, 0, -1),
                                                 glm::vec4(0, 0, 0, -1), glm::vec4(0, 0, 0, -1)};
-    float alpha = 1.0f;          // the player's robot fades near the camera
-    bool mask = false;           // drawn flat magenta for the tests' pixel counts
-    glm::vec3 emission{0.0f};    // added all over (a hit's flash)
+    float alpha = 1.0f;        // the player's robot fades near the camera
+    bool mask = false;         // drawn flat magenta for the tests' pixel counts
+    glm::vec3 emission{0.0f};  // added all over (a hit's flash)
 };
 
 class AssetMeshes {

@@ -1,9 +1,9 @@
 // The one place that reads glTF: tinygltf's implementation is compiled here, without its
 // image codecs (our models carry no pictures: textures come from TextureLibrary by name).
 #define TINYGLTF_IMPLEMENTATION
-#include <tiny_gltf.h>
-
 #include "desktop/render/GltfLoader.hpp"
+
+#include <tiny_gltf.h>
 
 #include <algorithm>
 #include <charconv>
@@ -43,17 +43,20 @@ public:
         const tinygltf::Accessor& a = *accessor_;
         if (a.sparse.isSparse) fail(what, ": sparse accessors are not read");
         components_ = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-        component_size_ = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+        component_size_ =
+            tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
         if (components_ <= 0 || component_size_ <= 0)
             fail(what, ": accessor ", index, " has an unknown type");
         if (a.bufferView < 0) return;  // all zeros
         if (static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size())
             fail(what, ": accessor ", index, " names buffer view ", a.bufferView,
                  ", which does not exist");
-        const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
+        const tinygltf::BufferView& view =
+            model.bufferViews[static_cast<std::size_t>(a.bufferView)];
         if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
             fail(what, ": buffer view ", a.bufferView, " names a buffer that does not exist");
-        const std::vector<unsigned char>& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+        const std::vector<unsigned char>& data =
+            model.buffers[static_cast<std::size_t>(view.buffer)].data;
         const std::size_t element = static_cast<std::size_t>(components_ * component_size_);
         stride_ = view.byteStride != 0 ? view.byteStride : element;
         if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
@@ -73,7 +76,8 @@ public:
     // Component `c` of element `i`.
     double number(std::size_t i, int c) const {
         if (bytes_ == nullptr) return 0.0;
-        const unsigned char* p = bytes_ + i * stride_ + static_cast<std::size_t>(c * component_size_);
+        const unsigned char* p =
+            bytes_ + i * stride_ + static_cast<std::size_t>(c * component_size_);
         const bool norm = accessor_->normalized;
         switch (accessor_->componentType) {
             case TINYGLTF_COMPONENT_TYPE_FLOAT:
@@ -134,7 +138,8 @@ std::vector<int> parents_first(const tinygltf::Model& model, std::vector<int>& p
     for (std::size_t i = 0; i < n; ++i) {
         for (int child : model.nodes[i].children) {
             if (child < 0 || static_cast<std::size_t>(child) >= n)
-                fail("node '", model.nodes[i].name, "' has child ", child, ", which does not exist");
+                fail("node '", model.nodes[i].name, "' has child ", child,
+                     ", which does not exist");
             if (static_cast<std::size_t>(child) == i)
                 fail("node '", model.nodes[i].name, "' is its own child");
             if (parent_of[static_cast<std::size_t>(child)] >= 0)
@@ -164,7 +169,8 @@ std::vector<int> parents_first(const tinygltf::Model& model, std::vector<int>& p
              "' lies in a loop of nodes (each the parent of the next)");
     }
     std::vector<int> new_index(n, -1);
-    for (std::size_t k = 0; k < n; ++k) new_index[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    for (std::size_t k = 0; k < n; ++k)
+        new_index[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
     return new_index;
 }
 
@@ -182,14 +188,14 @@ AssetNode read_node(const tinygltf::Node& node) {
         out.rotation = rotation;
         return out;
     }
-    if (!node.matrix.empty()) fail("node '", node.name, "' has a matrix of ", node.matrix.size(), " numbers");
+    if (!node.matrix.empty())
+        fail("node '", node.name, "' has a matrix of ", node.matrix.size(), " numbers");
     if (node.translation.size() == 3)
         out.translation = {node.translation[0], node.translation[1], node.translation[2]};
     if (node.rotation.size() == 4)
-        out.rotation = glm::normalize(glm::quat(static_cast<float>(node.rotation[3]),
-                                                static_cast<float>(node.rotation[0]),
-                                                static_cast<float>(node.rotation[1]),
-                                                static_cast<float>(node.rotation[2])));
+        out.rotation = glm::normalize(
+            glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                      static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
     if (node.scale.size() == 3) out.scale = {node.scale[0], node.scale[1], node.scale[2]};
     return out;
 }
@@ -208,7 +214,8 @@ AssetMaterial read_material(const tinygltf::Material& m) {
         fail("material '", m.name, "': ", e.what());
     }
     out.color = factor(m.pbrMetallicRoughness.baseColorFactor, glm::vec4(1.0f));
-    out.gloss = std::clamp(1.0f - static_cast<float>(m.pbrMetallicRoughness.roughnessFactor), 0.0f, 1.0f);
+    out.gloss =
+        std::clamp(1.0f - static_cast<float>(m.pbrMetallicRoughness.roughnessFactor), 0.0f, 1.0f);
     float strength = 1.0f;
     if (auto e = m.extensions.find("KHR_materials_emissive_strength"); e != m.extensions.end()) {
         if (e->second.Has("emissiveStrength") && e->second.Get("emissiveStrength").IsNumber())
@@ -260,7 +267,8 @@ private:
             if (skin_.joints[k] != node) continue;
             for (int c = 0; c < 4; ++c)
                 if (glm::length(skin_.inverse_bind[k][c] - inverse[c]) > 1e-3f)
-                    fail("skin '", skin_name, "' binds a joint in another pose than the model's other skin");
+                    fail("skin '", skin_name,
+                         "' binds a joint in another pose than the model's other skin");
             return static_cast<int>(k);
         }
         skin_.joints.push_back(node);
@@ -290,7 +298,8 @@ std::vector<std::uint32_t> triangles(const tinygltf::Model& model, const tinyglt
             list.push_back(static_cast<std::uint32_t>(v));
         }
     } else {
-        for (std::size_t i = 0; i < vertex_count; ++i) list.push_back(static_cast<std::uint32_t>(i));
+        for (std::size_t i = 0; i < vertex_count; ++i)
+            list.push_back(static_cast<std::uint32_t>(i));
     }
     std::vector<std::uint32_t> out;
     switch (p.mode) {
@@ -300,11 +309,13 @@ std::vector<std::uint32_t> triangles(const tinygltf::Model& model, const tinyglt
         case TINYGLTF_MODE_TRIANGLE_STRIP:
             for (std::size_t i = 2; i < list.size(); ++i) {
                 const bool odd = i % 2 != 0;
-                out.insert(out.end(), {list[i - 2], odd ? list[i] : list[i - 1], odd ? list[i - 1] : list[i]});
+                out.insert(out.end(),
+                           {list[i - 2], odd ? list[i] : list[i - 1], odd ? list[i - 1] : list[i]});
             }
             return out;
         case TINYGLTF_MODE_TRIANGLE_FAN:
-            for (std::size_t i = 2; i < list.size(); ++i) out.insert(out.end(), {list[0], list[i - 1], list[i]});
+            for (std::size_t i = 2; i < list.size(); ++i)
+                out.insert(out.end(), {list[0], list[i - 1], list[i]});
             return out;
         default:
             fail("primitives of mode ", p.mode, " (points or lines) are not drawn");
@@ -312,7 +323,8 @@ std::vector<std::uint32_t> triangles(const tinygltf::Model& model, const tinyglt
 }
 
 // Normals for a primitive that has none: each vertex the sum of its faces'.
-void fill_normals(std::vector<AssetVertex>& v, const std::vector<std::uint32_t>& idx, std::size_t first) {
+void fill_normals(std::vector<AssetVertex>& v, const std::vector<std::uint32_t>& idx,
+                  std::size_t first) {
     for (std::size_t i = first; i < v.size(); ++i) v[i].normal = glm::vec3(0.0f);
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
         AssetVertex& a = v[first + idx[t]];
@@ -366,7 +378,8 @@ void add_primitive(const tinygltf::Model& model, const tinygltf::Primitive& p,
     if (joints != nullptr && (!joint_ids || !weights))
         fail("a skinned primitive lacks JOINTS_0 or WEIGHTS_0");
     for (const auto* r : {&normals, &uvs, &joint_ids, &weights})
-        if (*r && (*r)->count() < count) fail("a primitive's attribute has fewer values than its POSITION");
+        if (*r && (*r)->count() < count)
+            fail("a primitive's attribute has fewer values than its POSITION");
     for (std::size_t i = 0; i < count; ++i) {
         AssetVertex& v = mesh.vertices[first + i];
         v.position = glm::vec3(positions.vec(i));
@@ -493,7 +506,8 @@ ModelAsset read(const tinygltf::Model& model, std::string name) {
     SkinMerger skins(model, new_index, asset.skin);
     // Meshes in the new node order, so they too read parents first.
     std::vector<int> old_index(new_index.size());
-    for (std::size_t i = 0; i < new_index.size(); ++i) old_index[static_cast<std::size_t>(new_index[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < new_index.size(); ++i)
+        old_index[static_cast<std::size_t>(new_index[i])] = static_cast<int>(i);
     for (std::size_t k = 0; k < old_index.size(); ++k) {
         const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(old_index[k])];
         if (node.mesh < 0) continue;
@@ -538,9 +552,10 @@ float number(std::string_view text, std::string_view option) {
 void GltfLoader::read_material_name(std::string_view authored, AssetMaterial& m) {
     std::string_view text = authored;
     // Blender names a copy "glass.001".
-    if (const auto dot = text.rfind('.'); dot != std::string_view::npos && text.size() - dot == 4 &&
-                                          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dot) + 1, text.end(),
-                                                      [](char c) { return c >= '0' && c <= '9'; })) {
+    if (const auto dot = text.rfind('.');
+        dot != std::string_view::npos && text.size() - dot == 4 &&
+        std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dot) + 1, text.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
         text = text.substr(0, dot);
     }
     bool first = true;

@@ -21,7 +21,8 @@ namespace {
 }
 
 std::string file_name(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_string() || value.get<std::string>().empty()) bad(where, "a file name is expected");
+    if (!value.is_string() || value.get<std::string>().empty())
+        bad(where, "a file name is expected");
     const std::string name = value.get<std::string>();
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
         bad(where, "'" + name + "' must be a file of the models folder, without a path");
@@ -78,24 +79,28 @@ ModelCatalog ModelCatalog::parse(std::string_view json, std::filesystem::path fo
         Entry e;
         const std::string by = spec.value("by", std::string("one"));
         if (spec.contains("file")) {
-            if (spec.contains("by")) bad(where, "\"file\" names the one file; \"by\" is not wanted");
+            if (spec.contains("by"))
+                bad(where, "\"file\" names the one file; \"by\" is not wanted");
             e.fallback = file_name(spec["file"], where + ".file");
         } else if (by == "body_texture" || by == "name") {
             e.by = by == "name" ? By::name : By::body_texture;
-            if (!spec.contains("variants") || !spec["variants"].is_object() || spec["variants"].empty())
+            if (!spec.contains("variants") || !spec["variants"].is_object() ||
+                spec["variants"].empty())
                 bad(where, "\"variants\" must map names to files");
             for (const auto& [key, file] : spec["variants"].items()) {
                 if (ModelNames::normalize(key).empty()) bad(where + ".variants", "an empty name");
                 e.variants.emplace_back(ModelNames::normalize(key),
                                         file_name(file, where + ".variants." + key));
             }
-            if (spec.contains("default")) e.fallback = file_name(spec["default"], where + ".default");
+            if (spec.contains("default"))
+                e.fallback = file_name(spec["default"], where + ".default");
         } else if (by == "hash") {
             e.by = By::hash;
             if (!spec.contains("files") || !spec["files"].is_array() || spec["files"].empty())
                 bad(where, "\"files\" must list the files to choose among");
             for (std::size_t i = 0; i < spec["files"].size(); ++i)
-                e.files.push_back(file_name(spec["files"][i], where + ".files[" + std::to_string(i) + "]"));
+                e.files.push_back(
+                    file_name(spec["files"][i], where + ".files[" + std::to_string(i) + "]"));
         } else {
             bad(where, "\"by\" is one of body_texture, name, hash (or give \"file\")");
         }

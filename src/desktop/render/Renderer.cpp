@@ -127,9 +127,8 @@ std::optional<Renderer::Group> Renderer::group_of(const glm::vec3& centre, float
 
 void Renderer::put(const Placed& piece) {
     float pixels = 0.0f;
-    const std::optional<Group> group = group_of(piece.centre, piece.radius,
-                                                piece.instance.color.w >= 0.999f,
-                                                piece.casts_shadow, pixels);
+    const std::optional<Group> group = group_of(
+        piece.centre, piece.radius, piece.instance.color.w >= 0.999f, piece.casts_shadow, pixels);
     if (!group) return;
     buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))][*group].push_back(
         piece.instance);
@@ -233,8 +232,9 @@ AssetLook Renderer::asset_look(const std::vector<const engine::Material*>& slots
         const engine::Material* m = slots[s];
         if (m == nullptr) continue;
         look.slot_color[s] = m->color;
-        look.slot_emission[s] = glm::vec4(
-            m->emission, m->texture.empty() ? -1.0f : static_cast<float>(textures_.layer(m->texture)));
+        look.slot_emission[s] =
+            glm::vec4(m->emission,
+                      m->texture.empty() ? -1.0f : static_cast<float>(textures_.layer(m->texture)));
     }
     return look;
 }
@@ -246,8 +246,8 @@ const Renderer::AssetRest& Renderer::rest_of(const ModelAsset& asset) {
         rest.nodes = AssetMeshes::rest_pose(asset);
         rest.skin = AssetMeshes::skin_matrices(asset, rest.nodes);
         AssetMeshes::bounds(asset, rest.low, rest.high);
-        rest.sphere = glm::vec4((rest.low + rest.high) * 0.5f,
-                                glm::length(rest.high - rest.low) * 0.5f);
+        rest.sphere =
+            glm::vec4((rest.low + rest.high) * 0.5f, glm::length(rest.high - rest.low) * 0.5f);
     }
     return rest;
 }
@@ -262,9 +262,8 @@ void Renderer::add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const
                                             glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
     const glm::vec3 centre(world * glm::vec4(glm::vec3(rest.sphere), 1.0f));
     float pixels = 0.0f;
-    const std::optional<Group> group =
-        group_of(centre, rest.sphere.w * scale * kPoseReach, look.alpha >= 0.999f,
-                 r.cast_shadows, pixels);
+    const std::optional<Group> group = group_of(centre, rest.sphere.w * scale * kPoseReach,
+                                                look.alpha >= 0.999f, r.cast_shadows, pixels);
     if (!group) return;
     static_assert(static_cast<std::size_t>(AssetMeshes::kOther) == kOther &&
                   static_cast<std::size_t>(AssetMeshes::kFaded) == kTransparent);
@@ -274,8 +273,9 @@ void Renderer::add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const
     for (std::size_t i = 0; i < asset.meshes.size(); ++i) {
         const AssetMesh& mesh = asset.meshes[i];
         if (mesh.skinned && palette < 0) palette = assets_.add_palette(rest.skin);
-        const glm::mat4 placed =
-            mesh.skinned || mesh.node < 0 ? world : world * nodes[static_cast<std::size_t>(mesh.node)];
+        const glm::mat4 placed = mesh.skinned || mesh.node < 0
+                                     ? world
+                                     : world * nodes[static_cast<std::size_t>(mesh.node)];
         assets_.add(asset, static_cast<int>(i), asset_group, placed, look, palette, textures_);
     }
 }
@@ -615,8 +615,8 @@ void Renderer::draw_showcase(std::string_view model_name,
     if (pixels.z <= 0 || pixels.w <= 0) return;
     const Model& model = ModelLibrary::get(model_name);
     const engine::Material* body = materials.empty() ? nullptr : materials.front();
-    const ModelAsset* asset =
-        catalog_.asset_for({model_name, "", body != nullptr ? std::string_view(body->texture) : ""});
+    const ModelAsset* asset = catalog_.asset_for(
+        {model_name, "", body != nullptr ? std::string_view(body->texture) : ""});
     glm::vec3 low, high;
     if (asset != nullptr) {
         low = rest_of(*asset).low;

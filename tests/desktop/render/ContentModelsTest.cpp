@@ -32,9 +32,9 @@ struct Needs {
 };
 
 const std::vector<std::string> kBones = {
-    "root",    "hips",       "spine",     "chest",  "neck",        "head",
+    "root",        "hips",      "spine",  "chest",       "neck",      "head",
     "upper_arm.L", "forearm.L", "hand.L", "upper_arm.R", "forearm.R", "hand.R",
-    "thigh.L", "shin.L",     "foot.L",    "thigh.R", "shin.R",     "foot.R"};
+    "thigh.L",     "shin.L",    "foot.L", "thigh.R",     "shin.R",    "foot.R"};
 const std::vector<std::string> kWheels = {"wheel_front_left", "wheel_front_right",
                                           "wheel_rear_left", "wheel_rear_right"};
 
@@ -50,18 +50,21 @@ const std::map<std::string, Needs>& needs() {
             plus(kBones, {"CarryPoint", "GunMount", "FlyFlameLeft", "FlyFlameRight", "GunMuzzle",
                           "RocketMuzzle", "WingLightLeft", "WingLightRight", "TailLight",
                           "ThrusterLeft", "ThrusterRight"}),
-            {"idle", "walk", "run", "jump", "fall", "land", "fire", "rocket", "take_off", "hover",
-             "fly", "pick_up", "carry", "hit", "death", "to_car", "car", "to_jet", "jet", "bank"},
+            {"idle",   "walk",     "run",   "jump",   "fall",    "land",  "fire",
+             "rocket", "take_off", "hover", "fly",    "pick_up", "carry", "hit",
+             "death",  "to_car",   "car",   "to_jet", "jet",     "bank"},
             {{"CarryPoint", {0.0f, 1.35f, 0.55f}},
              {"GunMount", {0.55f, 1.45f, 0.25f}},
              {"FlyFlameLeft", {-0.22f, 0.15f, -0.1f}},
              {"FlyFlameRight", {0.22f, 0.15f, -0.1f}}}};
         for (const char* name : {"robot_rivet", "robot_kestrel", "robot_bulwark", "robot_paragon"})
             t[name] = robot;
-        t["robot_enemy"] = {kBones, {"idle", "walk", "run", "shoot", "hit", "fall", "death"}, {}, false};
-        const std::vector<std::string> person = {"idle", "walk", "run", "hit",
+        t["robot_enemy"] = {
+            kBones, {"idle", "walk", "run", "shoot", "hit", "fall", "death"}, {}, false};
+        const std::vector<std::string> person = {"idle", "walk", "run",     "hit",
                                                  "fall", "sit",  "carried", "lie"};
-        for (const char* name : {"person", "firefighter"}) t[name] = {kBones, plus(person, {"wave"}), {}, false};
+        for (const char* name : {"person", "firefighter"})
+            t[name] = {kBones, plus(person, {"wave"}), {}, false};
         for (const char* name : {"criminal", "gangster", "robber"})
             t[name] = {kBones, plus(person, {"shoot"}), {}, false};
         for (const char* name : {"traffic_car", "traffic_car_hatch", "traffic_car_van",
@@ -70,9 +73,10 @@ const std::map<std::string, Needs>& needs() {
         t["enemy_aircraft"] = {{}, {"bank"}, {}, true};
         t["minigun"] = {{"barrels", "Muzzle"}, {}, {}, false};
         for (const char* name :
-             {"missile", "shell", "petrol_pump", "crate", "tree", "tree_round", "tree_pine",
-              "street_lamp", "stage", "bench", "bin", "hydrant", "bus_stop", "traffic_light",
-              "roof_vent", "water_tank", "antenna", "awning", "planter", "barrier"})
+             {"missile",    "shell",     "petrol_pump", "crate",         "tree",
+              "tree_round", "tree_pine", "street_lamp", "stage",         "bench",
+              "bin",        "hydrant",   "bus_stop",    "traffic_light", "roof_vent",
+              "water_tank", "antenna",   "awning",      "planter",       "barrier"})
             t[name] = {};
         return t;
     }();
@@ -103,7 +107,8 @@ TEST(ContentModelsTest, EveryModelFileLoadsWithTheNamesItsKindNeeds) {
             continue;
         }
         const Needs& n = kind->second;
-        for (const std::string& node : n.nodes) EXPECT_GE(asset.node(node), 0) << "no node " << node;
+        for (const std::string& node : n.nodes)
+            EXPECT_GE(asset.node(node), 0) << "no node " << node;
         for (const std::string& action : n.actions)
             EXPECT_NE(asset.clip(action), nullptr) << "no action " << action;
         if (n.spinner) {

@@ -27,9 +27,9 @@ using velmaro::desktop::ModelAsset;
 
 // What the fixture's data says where a broken file needs other bytes.
 struct Bytes {
-    std::uint16_t second_joint = 1;        // the skinned triangle's second joint
-    std::uint32_t last_index = 2;          // the lamp's last index
-    bool times_backwards = false;          // the arm's key times
+    std::uint16_t second_joint = 1;  // the skinned triangle's second joint
+    std::uint32_t last_index = 2;    // the lamp's last index
+    bool times_backwards = false;    // the arm's key times
 };
 
 // Appends tightly packed data to the one buffer and makes an accessor over it.
@@ -78,14 +78,14 @@ tinygltf::Model fixture(const Bytes& bytes = {}) {
         m.nodes.emplace_back().name = name;
         return m.nodes.back();
     };
-    node("hand").translation = {0.0, -0.5, 0.0};                  // 0
-    node("body").mesh = 0;                                          // 1
+    node("hand").translation = {0.0, -0.5, 0.0};  // 0
+    node("body").mesh = 0;                        // 1
     m.nodes[1].skin = 0;
-    node("arm").rotation = {0.0, 0.0, 0.7071068, 0.7071068};        // 2
+    node("arm").rotation = {0.0, 0.0, 0.7071068, 0.7071068};  // 2
     m.nodes[2].children = {0};
-    node("root").translation = {0.0, 1.0, 0.0};                     // 3
+    node("root").translation = {0.0, 1.0, 0.0};  // 3
     m.nodes[3].children = {2, 4};
-    node("lamp").mesh = 1;                                          // 4
+    node("lamp").mesh = 1;  // 4
     m.nodes[4].scale = {2.0, 2.0, 2.0};
     m.scenes.push_back({});
     m.scenes[0].nodes = {3, 1};
@@ -113,14 +113,13 @@ tinygltf::Model fixture(const Bytes& bytes = {}) {
     skinned.attributes["TEXCOORD_0"] =
         floats(m, std::vector<glm::vec2>{{0, 0}, {1, 0}, {0, 1}}, TINYGLTF_TYPE_VEC2);
     const std::uint16_t joints[12] = {0, bytes.second_joint, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    skinned.attributes["JOINTS_0"] = accessor(m, joints, sizeof joints,
-                                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                              TINYGLTF_TYPE_VEC4, 3);
+    skinned.attributes["JOINTS_0"] = accessor(
+        m, joints, sizeof joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, 3);
     // Normalised bytes that do not quite sum to one, as exporters round them.
     const std::uint8_t weights[12] = {100, 100, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
-    skinned.attributes["WEIGHTS_0"] = accessor(m, weights, sizeof weights,
-                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                               TINYGLTF_TYPE_VEC4, 3, true);
+    skinned.attributes["WEIGHTS_0"] =
+        accessor(m, weights, sizeof weights, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                 TINYGLTF_TYPE_VEC4, 3, true);
     const std::uint8_t small[3] = {0, 1, 2};
     skinned.indices = accessor(m, small, sizeof small, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                                TINYGLTF_TYPE_SCALAR, 3);
@@ -139,8 +138,8 @@ tinygltf::Model fixture(const Bytes& bytes = {}) {
     tinygltf::Primitive pane;
     pane.mode = TINYGLTF_MODE_TRIANGLES;
     pane.material = 2;
-    pane.attributes["POSITION"] = floats(
-        m, std::vector<glm::vec3>{{0, 2, 0}, {1, 2, 0}, {0, 3, 0}}, TINYGLTF_TYPE_VEC3);
+    pane.attributes["POSITION"] =
+        floats(m, std::vector<glm::vec3>{{0, 2, 0}, {1, 2, 0}, {0, 3, 0}}, TINYGLTF_TYPE_VEC3);
     m.meshes.emplace_back().name = "lamp";
     m.meshes[1].primitives = {bulb, pane};
 
@@ -149,8 +148,8 @@ tinygltf::Model fixture(const Bytes& bytes = {}) {
                             glm::translate(glm::mat4(1.0f), {0.0f, -1.0f, 0.0f})};
     tinygltf::Skin skin;
     skin.joints = {3, 2};
-    skin.inverseBindMatrices = accessor(m, inverse, sizeof inverse, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                        TINYGLTF_TYPE_MAT4, 2);
+    skin.inverseBindMatrices =
+        accessor(m, inverse, sizeof inverse, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 2);
     m.skins.push_back(skin);
 
     tinygltf::Animation wave;
@@ -167,19 +166,23 @@ tinygltf::Model fixture(const Bytes& bytes = {}) {
         c.target_path = path;
         wave.channels.push_back(c);
     };
-    const std::vector<float> arm_times =
-        bytes.times_backwards ? std::vector<float>{0.0f, 1.0f, 0.5f}
-                              : std::vector<float>{0.0f, 0.5f, 1.0f};
-    channel(2, "rotation", floats(m, arm_times, TINYGLTF_TYPE_SCALAR),
-            floats(m, std::vector<glm::vec4>{{0, 0, 0, 1}, {0, 0, 0.7071068f, 0.7071068f}, {0, 0, 0, 2}},
-                   TINYGLTF_TYPE_VEC4),
-            "LINEAR");
+    const std::vector<float> arm_times = bytes.times_backwards
+                                             ? std::vector<float>{0.0f, 1.0f, 0.5f}
+                                             : std::vector<float>{0.0f, 0.5f, 1.0f};
+    channel(
+        2, "rotation", floats(m, arm_times, TINYGLTF_TYPE_SCALAR),
+        floats(m,
+               std::vector<glm::vec4>{{0, 0, 0, 1}, {0, 0, 0.7071068f, 0.7071068f}, {0, 0, 0, 2}},
+               TINYGLTF_TYPE_VEC4),
+        "LINEAR");
     channel(0, "translation", floats(m, std::vector<float>{0.0f, 1.0f}, TINYGLTF_TYPE_SCALAR),
             floats(m, std::vector<glm::vec3>{{0, -0.5f, 0}, {0, -0.7f, 0}}, TINYGLTF_TYPE_VEC3),
             "STEP");
     // In-tangent, value, out-tangent per key.
     channel(3, "scale", floats(m, std::vector<float>{0.0f, 2.0f}, TINYGLTF_TYPE_SCALAR),
-            floats(m, std::vector<glm::vec3>{{9, 9, 9}, {1, 1, 1}, {9, 9, 9}, {8, 8, 8}, {2, 2, 2}, {8, 8, 8}},
+            floats(m,
+                   std::vector<glm::vec3>{
+                       {9, 9, 9}, {1, 1, 1}, {9, 9, 9}, {8, 8, 8}, {2, 2, 2}, {8, 8, 8}},
                    TINYGLTF_TYPE_VEC3),
             "CUBICSPLINE");
     m.animations.push_back(wave);
@@ -223,9 +226,8 @@ TEST_F(GltfLoaderTest, ReadsNodesParentsFirstWithMeshesSkinAndActions) {
         ASSERT_EQ(a.nodes.size(), 5u);
         for (std::size_t i = 0; i < a.nodes.size(); ++i)
             EXPECT_LT(a.nodes[i].parent, static_cast<int>(i)) << a.nodes[i].name;
-        const int root = index_of(a, "root"), arm = index_of(a, "arm"),
-                  hand = index_of(a, "hand"), lamp = index_of(a, "lamp"),
-                  body = index_of(a, "body");
+        const int root = index_of(a, "root"), arm = index_of(a, "arm"), hand = index_of(a, "hand"),
+                  lamp = index_of(a, "lamp"), body = index_of(a, "body");
         EXPECT_EQ(a.nodes[static_cast<std::size_t>(hand)].parent, arm);
         EXPECT_EQ(a.nodes[static_cast<std::size_t>(arm)].parent, root);
         EXPECT_EQ(a.nodes[static_cast<std::size_t>(lamp)].parent, root);
@@ -237,9 +239,12 @@ TEST_F(GltfLoaderTest, ReadsNodesParentsFirstWithMeshesSkinAndActions) {
         // Meshes point at their nodes and back, under the new numbering.
         ASSERT_EQ(a.meshes.size(), 2u);
         for (std::size_t i = 0; i < a.meshes.size(); ++i)
-            EXPECT_EQ(a.nodes[static_cast<std::size_t>(a.meshes[i].node)].mesh, static_cast<int>(i));
-        const auto& skinned = a.meshes[static_cast<std::size_t>(a.nodes[static_cast<std::size_t>(body)].mesh)];
-        const auto& rigid = a.meshes[static_cast<std::size_t>(a.nodes[static_cast<std::size_t>(lamp)].mesh)];
+            EXPECT_EQ(a.nodes[static_cast<std::size_t>(a.meshes[i].node)].mesh,
+                      static_cast<int>(i));
+        const auto& skinned =
+            a.meshes[static_cast<std::size_t>(a.nodes[static_cast<std::size_t>(body)].mesh)];
+        const auto& rigid =
+            a.meshes[static_cast<std::size_t>(a.nodes[static_cast<std::size_t>(lamp)].mesh)];
         EXPECT_TRUE(skinned.skinned);
         EXPECT_FALSE(rigid.skinned);
         EXPECT_EQ(skinned.indices, (std::vector<std::uint32_t>{0, 1, 2}));
@@ -301,36 +306,61 @@ TEST_F(GltfLoaderTest, BrokenFilesGiveAClearErrorNamingTheFile) {
         const char* message;
     };
     const Case cases[] = {
-        {"accessor past its data", [](auto& m) { m.accessors[0].count = 1000; }, {},
+        {"accessor past its data",
+         [](auto& m) { m.accessors[0].count = 1000; },
+         {},
          "reads past the end"},
-        {"missing buffer view", [](auto& m) { m.accessors[0].bufferView = 99; }, {},
+        {"missing buffer view",
+         [](auto& m) { m.accessors[0].bufferView = 99; },
+         {},
          "buffer view 99, which does not exist"},
-        {"joint beyond the skin", [](auto&) {}, {.second_joint = 5},
+        {"joint beyond the skin",
+         [](auto&) {},
+         {.second_joint = 5},
          "names joint 5 of a skin of 2 joints"},
         {"loop of nodes", [](auto& m) { m.nodes[0].children = {3}; }, {}, "loop of nodes"},
         {"two parents", [](auto& m) { m.nodes[2].children.push_back(4); }, {}, "two parents"},
         {"own child", [](auto& m) { m.nodes[2].children.push_back(2); }, {}, "its own child"},
-        {"index beyond the vertices", [](auto&) {}, {.last_index = 7},
+        {"index beyond the vertices",
+         [](auto&) {},
+         {.last_index = 7},
          "index 7 is beyond the 3 vertices"},
-        {"slot out of range", [](auto& m) { m.materials[0].name = "paint slot9"; }, {},
+        {"slot out of range",
+         [](auto& m) { m.materials[0].name = "paint slot9"; },
+         {},
          "slots are 0 to 3"},
-        {"unknown option", [](auto& m) { m.materials[1].name = "lamp sparkly"; }, {},
+        {"unknown option",
+         [](auto& m) { m.materials[1].name = "lamp sparkly"; },
+         {},
          "unknown option 'sparkly'"},
         {"key times going back", [](auto&) {}, {.times_backwards = true}, "do not increase"},
         {"values not matching the times",
-         [](auto& m) { m.animations[0].samplers[1].output = m.meshes[1].primitives[0].attributes["POSITION"]; },
-         {}, "2 key times but 3 values"},
+         [](auto& m) {
+             m.animations[0].samplers[1].output = m.meshes[1].primitives[0].attributes["POSITION"];
+         },
+         {},
+         "2 key times but 3 values"},
         {"missing mesh", [](auto& m) { m.nodes[4].mesh = 7; }, {}, "carries mesh 7"},
-        {"lines", [](auto& m) { m.meshes[1].primitives[0].mode = TINYGLTF_MODE_LINE; }, {},
+        {"lines",
+         [](auto& m) { m.meshes[1].primitives[0].mode = TINYGLTF_MODE_LINE; },
+         {},
          "mode 1"},
-        {"skin naming no node", [](auto& m) { m.skins[0].joints.push_back(42); }, {},
+        {"skin naming no node",
+         [](auto& m) { m.skins[0].joints.push_back(42); },
+         {},
          "names node 42"},
-        {"too few inverse binds", [](auto& m) { m.skins[0].joints.push_back(4); }, {},
+        {"too few inverse binds",
+         [](auto& m) { m.skins[0].joints.push_back(4); },
+         {},
          "3 joints but 2 inverse bind matrices"},
-        {"missing material", [](auto& m) { m.meshes[0].primitives[0].material = 9; }, {},
+        {"missing material",
+         [](auto& m) { m.meshes[0].primitives[0].material = 9; },
+         {},
          "material 9"},
-        {"no positions", [](auto& m) { m.meshes[0].primitives[0].attributes.erase("POSITION"); },
-         {}, "no POSITION"},
+        {"no positions",
+         [](auto& m) { m.meshes[0].primitives[0].attributes.erase("POSITION"); },
+         {},
+         "no POSITION"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

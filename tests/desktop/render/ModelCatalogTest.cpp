@@ -112,7 +112,8 @@ protected:
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                    "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        sub_ = engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
+        sub_ =
+            engine::Log::Written.subscribe([this](const std::string& l) { lines_.push_back(l); });
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     void write(const std::string& name, const std::string& text) {
