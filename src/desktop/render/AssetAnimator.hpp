@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,9 @@ private:
         const ModelAsset* asset = nullptr;
         std::size_t node_count = 0;
         std::vector<NodePose> rest;
-        std::vector<std::uint8_t> upper;          // per node: chest, arms and head
-        std::vector<int> mirror;                  // per node: its left/right twin, else itself
-        std::vector<std::uint8_t> seamless;       // per clip: first frame equals the last
+        std::vector<std::uint8_t> upper;               // per node: chest, arms and head
+        std::vector<int> mirror;                       // per node: its left/right twin, else itself
+        std::vector<std::uint8_t> seamless;            // per clip: first frame equals the last
         std::vector<std::vector<std::uint8_t>> moves;  // per clip, per node: has a channel
         std::vector<int> wheels, spinners, barrels;
         float leg = 1.0f;
@@ -91,23 +92,30 @@ private:
         float fade = kStateFade;
         bool character = true;  // carry, waving and one-shots may lie over it
         bool jet = false;       // banks into turns
+        float cycle = 0.0f;     // metres a cycle of the locomotion covers
     };
 
     void learn(const ModelAsset& asset);
     int action(const char* name) const;
+    // The action, or what stands in for it when the model has none of that name; else -1.
     int resolve(const char* name) const;
+    float duration(int clip) const;
     void want(Choice& c, const char* name, float weight, Clock clock, float time = 0.0f) const;
-    Choice choose(const PoseInput& in);
+    Choice choose(const PoseInput& in) const;
+    void hold_form(Choice& c, const char* form) const;
     bool choose_morph(const PoseInput& in, Choice& c) const;
     void choose_ground(const PoseInput& in, Choice& c) const;
     void choose_flight(const PoseInput& in, Choice& c) const;
+    void choose_locomotion(const PoseInput& in, Choice& c) const;
     void steer_base(const Choice& c, float dt);
     void steer_overlays(const PoseInput& in, const Choice& c, float dt);
     void start_one_shot(const char* name, bool upper, bool synced);
+    void keep_overlay(const char* name, float target);
     void advance(Track& t, float dt) const;
-    void compose(const PoseInput& in, const Choice& c, float dt);
-    void lay_over(const Track& t, float weight, bool mirrored);
+    void compose(const PoseInput& in, float dt);
+    void lay_over(int clip, float time, float weight, bool upper, bool mirrored);
     void turn_parts(const PoseInput& in, float dt);
+    // The share of the base pose the named actions hold.
     float share_of(std::initializer_list<const char*> names) const;
 
     Facts facts_;
