@@ -503,7 +503,13 @@ void AssetAnimator::compose(const PoseInput& in, float dt) {
         layers_.push_back({clip, t.time, t.weight});
     }
     ClipSampler::blend(layers_, facts_.rest, pose_);
-    for (const Track& t : overlays_) lay_over(t.clip, t.time, t.weight, t.upper, false);
+    // Held overlays (carrying, waving) first: a one-shot shows over them.
+    for (const bool held : {true, false}) {
+        for (const Track& t : overlays_) {
+            if ((t.clock == Clock::loop) == held)
+                lay_over(t.clip, t.time, t.weight, t.upper, false);
+        }
+    }
     // The bank is authored to the right, at its peak; left turns mirror it.
     const int bank = action("bank");
     lay_over(bank, duration(bank), std::abs(bank_), false, bank_ < 0.0f);

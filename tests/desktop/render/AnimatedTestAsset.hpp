@@ -84,7 +84,9 @@ inline ModelAsset asset() {
     a.clips.push_back(held("hover", 1.0f, {{hips, P::translation, at(0, 3.0f, 0)}}));
     a.clips.push_back(held("fly", 1.0f, {{hips, P::translation, at(0, 3.0f, -1.0f)}}));
     a.clips.push_back(held("carry", 1.0f, {{spine, P::rotation, folded}}));
-    a.clips.push_back(held("pick_up", 1.0f, {{hips, P::translation, at(0, 0.2f, 0)}}));
+    a.clips.push_back(
+        held("pick_up", 1.0f,
+             {{hips, P::translation, at(0, 0.2f, 0)}, {spine, P::rotation, turn(45, {1, 0, 0})}}));
     a.clips.push_back(held("sit", 1.0f, {{hips, P::translation, at(0, 0.2f, 0)}}));
     a.clips.push_back(
         held("car", 1.0f, {{hips, P::translation, at(0, 0.5f, 0)}, {spine, P::rotation, folded}}));

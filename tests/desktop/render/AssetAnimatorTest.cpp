@@ -159,6 +159,25 @@ TEST_F(AssetAnimatorTest, ChangesOfActionFadeInsteadOfSnapping) {
     }
 }
 
+TEST_F(AssetAnimatorTest, APickUpShowsOverTheCarryThatStartsWithIt) {
+    // Carrying folds the spine a quarter turn; the pick-up crouches to 0.2 m and bends it by
+    // an eighth, which shows while its clip plays; then the carry holds.
+    AssetAnimator a;
+    play(a, walking(0.0f), 30);
+    PoseInput in = walking(0.0f);
+    in.carry = 1.0f;
+    in.clip = "pickup";
+    in.clip_playing = true;
+    in.clip_time = 0.2f;
+    play(a, in, 30);
+    const float half = std::sqrt(0.5f);
+    expect_near(position(a, fixture::chest), {0, 1.2f + half, half}, "picking up");
+    in.clip_playing = false;
+    in.clip_time = 1.0f;
+    play(a, in, 30);
+    expect_near(position(a, fixture::chest), {0, 1.9f, 1}, "carrying");
+}
+
 TEST_F(AssetAnimatorTest, NothingMovesWhileTheGameIsPaused) {
     AssetAnimator a;
     play(a, walking(0.0f), 30);
