@@ -61,7 +61,7 @@ private:
         const ModelAsset* asset = nullptr;
         std::size_t node_count = 0;
         std::vector<NodePose> rest;
-        std::vector<std::uint8_t> upper;               // per node: chest, arms and head
+        std::vector<std::uint8_t> upper;               // per node: the spine and all it carries
         std::vector<int> mirror;                       // per node: its left/right twin, else itself
         std::vector<std::uint8_t> seamless;            // per clip: first frame equals the last
         std::vector<std::vector<std::uint8_t>> moves;  // per clip, per node: has a channel
