@@ -96,6 +96,9 @@ struct PoseInput {
     float knocked = 0.0f;      // 0..1: knocked over onto the back (a walker a car hits)
     bool seated = false;       // a passenger on a vehicle's seat
     float morph = -1.0f;       // 0..1 along a morph; negative: the model's rest shape
+    float turn_rate = 0.0f;    // radians per second the object turns, positive to its right
+    float climb = 0.0f;        // metres per second upwards
+    std::string model;         // the model's name: robot, car, jet, robot_car_morph ...
     glm::vec3 up{0.0f, 1.0f, 0.0f};  // the parent object's up in the model's own space
     std::string clip;          // the animation player's current clip, lower case
     float clip_time = 0.0f;    // 0..1 through that clip

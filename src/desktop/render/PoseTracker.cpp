@@ -40,6 +40,14 @@ float ease(float value, float target, float seconds) {
     return value + (target - value) * std::min(1.0f, seconds * 6.0f);
 }
 
+// Radians turned about the up axis from one heading to the next, positive to the right (the
+// model's right is -x as it faces +z).
+float right_turn(glm::vec3 from, glm::vec3 to) {
+    const glm::vec2 a(from.x, from.z), b(to.x, to.z);
+    if (glm::length(a) < 1e-4f || glm::length(b) < 1e-4f) return 0.0f;
+    return -std::atan2(a.y * b.x - a.x * b.y, glm::dot(a, b));
+}
+
 }  // namespace
 
 PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& model,
@@ -53,19 +61,28 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
         fresh = true;
     }
     const glm::vec3 position = renderer.transform().position();
+    const glm::vec3 forward = renderer.transform().forward();
     if (fresh) {
         s.renderer = engine::Ref<engine::MeshRenderer>(renderer);
         s.last_position = position;
+        s.last_forward = forward;
     }
     s.seen = frame_;
 
     const glm::vec3 moved = position - s.last_position;
     s.last_position = position;
+    const float turned = right_turn(s.last_forward, forward);
+    s.last_forward = forward;
     if (glm::length(moved) > kTeleportMetres) {
         s.speed = 0.0f;
+        s.turn_rate = 0.0f;
+        s.climb = 0.0f;
     } else if (dt > 0.0f) {
         const float ground = glm::length(glm::vec2(moved.x, moved.z)) / dt;
-        s.speed += (ground - s.speed) * std::min(1.0f, dt * 10.0f);
+        const float follow = std::min(1.0f, dt * 10.0f);
+        s.speed += (ground - s.speed) * follow;
+        s.turn_rate += (turned / dt - s.turn_rate) * follow;
+        s.climb += (moved.y / dt - s.climb) * follow;
         const float stride = 0.25f * model.stride_speed + 0.6f;  // metres per full step cycle
         s.walk_phase =
             std::fmod(s.walk_phase + 2.0f * std::numbers::pi_v<float> *
@@ -81,6 +98,9 @@ PoseInput PoseTracker::input_for(engine::MeshRenderer& renderer, const Model& mo
     in.move_speed = s.speed;
     in.walk_phase = s.walk_phase;
     in.wheel_angle = s.wheel_angle;
+    in.turn_rate = s.turn_rate;
+    in.climb = s.climb;
+    in.model = model.name;
     // The carrier's up: a person in someone's hands turns with them.
     in.up = glm::inverse(renderer.transform().local_rotation()) * glm::vec3(0.0f, 1.0f, 0.0f);
 

@@ -30,7 +30,10 @@ private:
     struct State {
         engine::Ref<engine::MeshRenderer> renderer;
         glm::vec3 last_position{0.0f};
+        glm::vec3 last_forward{0.0f, 0.0f, 1.0f};
         float speed = 0.0f;
+        float turn_rate = 0.0f;
+        float climb = 0.0f;
         float walk_phase = 0.0f;
         float wheel_angle = 0.0f;
         float carry = 0.0f;

@@ -152,6 +152,31 @@ TEST_F(PoseTrackerTest, MotionDrivesTheStrideAndTeleportsDoNot) {
     EXPECT_FLOAT_EQ(in.move_speed, 0.0f);
 }
 
+TEST_F(PoseTrackerTest, TurningAndClimbingReachThePose) {
+    // Yaw about +y swings the nose from +z towards +x, the model's left.
+    const struct {
+        float yaw_rate, climb;
+    } cases[] = {{-1.0f, 0.0f}, {0.8f, 0.0f}, {0.0f, 3.0f}, {0.5f, -2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("yaw " + std::to_string(c.yaw_rate) + " climb " + std::to_string(c.climb));
+        engine::MeshRenderer& r = robot();
+        engine::Transform& body = r.game_object().parent()->transform();
+        PoseTracker tracker;
+        PoseInput in = settle(tracker, r, 1);
+        for (int i = 0; i < 60; ++i) {
+            body.set_rotation(glm::angleAxis(c.yaw_rate / 60.0f, glm::vec3(0, 1, 0)) *
+                              body.rotation());
+            body.translate({0.0f, c.climb / 60.0f, 0.0f});
+            in = tracker.input_for(r, ModelLibrary::get("robot"), 1.0f / 60.0f);
+            tracker.end_frame();
+        }
+        EXPECT_NEAR(in.turn_rate, -c.yaw_rate, 0.02f);  // positive to the right
+        EXPECT_NEAR(in.climb, c.climb, 0.02f);
+        EXPECT_EQ(in.model, "robot");
+        r.game_object().parent()->set_active(false);
+    }
+}
+
 TEST_F(PoseTrackerTest, ClipsReachTheRigAndStateGoesWithItsRenderer) {
     auto& car = scene().create_object("Converter");
     auto& player = car.add_component<engine::AnimationPlayer>();
