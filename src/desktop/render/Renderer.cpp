@@ -202,7 +202,7 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
         look.mask = masked;
         if (!masked && flash > 0.0f) look.emission = glm::vec3(1.8f, 1.3f, 1.0f) * flash;
         if (faded) look.alpha = player_alpha_;
-        add_asset(r, *asset, world, look);
+        add_asset(r, *asset, world, look, seconds);
         return;
     }
     bool known = false;
@@ -253,7 +253,7 @@ const Renderer::AssetRest& Renderer::rest_of(const ModelAsset& asset) {
 }
 
 void Renderer::add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const glm::mat4& world,
-                         const AssetLook& look) {
+                         const AssetLook& look, float seconds) {
     const AssetRest& rest = rest_of(asset);
     // The actions reach past the rest pose (arms out, parts flung): room to spare.
     constexpr float kPoseReach = 1.3f;
@@ -264,15 +264,22 @@ void Renderer::add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const
     float pixels = 0.0f;
     const std::optional<Group> group = group_of(centre, rest.sphere.w * scale * kPoseReach,
                                                 look.alpha >= 0.999f, r.cast_shadows, pixels);
+    // Posed out of sight too, as the built-in models are, so that an object coming into view
+    // carries on where it was; the built-in model of the name gives its stride and wheel size.
+    const PoseInput input = poses_.input_for(r, ModelLibrary::get(r.model_name), seconds);
+    const AssetAnimator& animator = asset_poses_.pose(r, asset, input, seconds);
     if (!group) return;
     static_assert(static_cast<std::size_t>(AssetMeshes::kOther) == kOther &&
                   static_cast<std::size_t>(AssetMeshes::kFaded) == kTransparent);
     const auto asset_group = static_cast<AssetMeshes::Group>(*group);
-    const std::vector<glm::mat4>& nodes = rest.nodes;
+    const bool posed = animator.node_matrices().size() == asset.nodes.size() &&
+                       animator.skin_matrices().size() == asset.skin.joints.size();
+    const std::vector<glm::mat4>& nodes = posed ? animator.node_matrices() : rest.nodes;
+    const std::vector<glm::mat4>& skin = posed ? animator.skin_matrices() : rest.skin;
     int palette = -1;
     for (std::size_t i = 0; i < asset.meshes.size(); ++i) {
         const AssetMesh& mesh = asset.meshes[i];
-        if (mesh.skinned && palette < 0) palette = assets_.add_palette(rest.skin);
+        if (mesh.skinned && palette < 0) palette = assets_.add_palette(skin);
         const glm::mat4 placed = mesh.skinned || mesh.node < 0
                                      ? world
                                      : world * nodes[static_cast<std::size_t>(mesh.node)];
@@ -345,6 +352,7 @@ void Renderer::gather(engine::Scene& scene, float seconds, bool backdrop) {
     }
     if (effects_) add_effects();
     poses_.end_frame();
+    asset_poses_.end_frame();
     upload_dynamic();
 }
 
@@ -701,13 +709,22 @@ void Renderer::draw_showcase(std::string_view model_name,
         // The model's own meshes, in the stand's slot colours, at rest.
         assets_.begin();
         const AssetLook look = asset_look(materials);
+        // Standing as its idle begins.
+        PoseInput still;
+        still.model = model.name;
+        AssetAnimator& animator = showcase_poses_[asset];
+        animator.update(*asset, still, 0.0f);
         const AssetRest& rest = rest_of(*asset);
-        const int palette = rest.skin.empty() ? -1 : assets_.add_palette(rest.skin);
+        const bool posed = animator.node_matrices().size() == asset->nodes.size() &&
+                           animator.skin_matrices().size() == asset->skin.joints.size();
+        const std::vector<glm::mat4>& nodes = posed ? animator.node_matrices() : rest.nodes;
+        const std::vector<glm::mat4>& skin = posed ? animator.skin_matrices() : rest.skin;
+        const int palette = skin.empty() ? -1 : assets_.add_palette(skin);
         for (std::size_t i = 0; i < asset->meshes.size(); ++i) {
             const AssetMesh& mesh = asset->meshes[i];
             const glm::mat4 placed = mesh.skinned || mesh.node < 0
                                          ? world
-                                         : world * rest.nodes[static_cast<std::size_t>(mesh.node)];
+                                         : world * nodes[static_cast<std::size_t>(mesh.node)];
             assets_.add(*asset, static_cast<int>(i), AssetMeshes::kOther, placed, look, palette,
                         textures_);
         }

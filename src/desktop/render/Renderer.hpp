@@ -31,6 +31,7 @@
 #include "desktop/effects/ParticleRenderer.hpp"
 #include "desktop/render/ArrivalDrawing.hpp"
 #include "desktop/render/AssetMeshes.hpp"
+#include "desktop/render/AssetPoses.hpp"
 #include "desktop/render/CityBackdrop.hpp"
 #include "desktop/render/MeshCache.hpp"
 #include "desktop/render/ModelCatalog.hpp"
@@ -160,9 +161,9 @@ private:
     // sees it; `pixels` is its radius on screen.
     std::optional<Group> group_of(const glm::vec3& centre, float radius, bool opaque,
                                   bool casts_shadow, float& pixels) const;
-    // An authored model's meshes, placed by `world`, in `look`.
+    // An authored model's meshes, placed by `world`, in `look`, posed on by `seconds`.
     void add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const glm::mat4& world,
-                   const AssetLook& look);
+                   const AssetLook& look, float seconds);
     // The scene's materials in a model's slots, as the authored meshes read them.
     AssetLook asset_look(const std::vector<const engine::Material*>& slots);
     struct AssetRest {
@@ -203,6 +204,8 @@ private:
     PostProcess post_;
     ParticleRenderer particles_;
     PoseTracker poses_;
+    AssetPoses asset_poses_;
+    std::map<const ModelAsset*, AssetAnimator> showcase_poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_, asset_lit_, asset_depth_;
     ModelCatalog catalog_;
     AssetMeshes assets_;
