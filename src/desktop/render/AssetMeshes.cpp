@@ -19,7 +19,7 @@ struct GpuVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f};
     glm::vec2 uv{0.0f};
-    glm::u8vec4 joints{0};
+    glm::u16vec4 joints{0};  // into the instance's palette
     glm::vec4 weights{0.0f};
     glm::vec4 color{1.0f};
     glm::vec4 emission_gloss{0.0f};           // own emission rgb, gloss
@@ -54,7 +54,7 @@ AssetMeshes::AssetMeshes() {
 }
 
 AssetMeshes::~AssetMeshes() {
-    for (auto& [mesh, g] : meshes_) {
+    for (auto& [model, g] : models_) {
         glDeleteBuffers(1, &g.vertices);
         glDeleteBuffers(1, &g.indices);
         glDeleteVertexArrays(1, &g.vao);
@@ -103,38 +103,44 @@ void AssetMeshes::bounds(const ModelAsset& asset, glm::vec3& low, glm::vec3& hig
     if (low.x > high.x) low = high = glm::vec3(0.0f);  // nothing to draw
 }
 
-const AssetMeshes::Gpu& AssetMeshes::gpu(const ModelAsset& asset, int mesh_index,
-                                         TextureArray& textures) {
-    const AssetMesh& mesh = asset.meshes[static_cast<std::size_t>(mesh_index)];
-    if (auto found = meshes_.find(&mesh); found != meshes_.end()) return found->second;
-    Gpu& g = meshes_[&mesh];
-    g.skinned = mesh.skinned;
+const AssetMeshes::Gpu& AssetMeshes::gpu(const ModelAsset& asset, TextureArray& textures) {
+    if (auto found = models_.find(&asset); found != models_.end()) return found->second;
+    Gpu& g = models_[&asset];
+    const auto material = [&asset](std::uint16_t i) -> const AssetMaterial& {
+        return asset.materials[std::min<std::size_t>(i, asset.materials.size() - 1)];
+    };
+    const auto nodes_from = static_cast<std::uint16_t>(asset.skin.joints.size());
     std::vector<GpuVertex> vertices;
-    vertices.reserve(mesh.vertices.size());
-    for (const AssetVertex& v : mesh.vertices) {
-        const AssetMaterial& m =
-            asset.materials[std::min<std::size_t>(v.material, asset.materials.size() - 1)];
-        GpuVertex out;
-        out.position = v.position;
-        out.normal = v.normal;
-        out.uv = v.uv;
-        out.joints = v.joints;
-        out.weights = mesh.skinned ? v.weights : glm::vec4(0.0f);
-        out.color = m.color;
-        out.emission_gloss = glm::vec4(m.emission, m.gloss);
-        out.look = glm::vec4(static_cast<float>(m.slot), m.shade, static_cast<float>(m.blink),
-                             static_cast<float>(textures.layer(m.texture)));
-        vertices.push_back(out);
-    }
     // Casters, then the other solid triangles, then the see-through ones.
     std::array<std::vector<std::uint32_t>, 3> ranked;
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const AssetVertex& first = mesh.vertices[mesh.indices[t]];
-        const AssetMaterial& m =
-            asset.materials[std::min<std::size_t>(first.material, asset.materials.size() - 1)];
-        auto& list = ranked[static_cast<std::size_t>(rank(m))];
-        list.insert(list.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(t),
-                    mesh.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    for (const AssetMesh& mesh : asset.meshes) {
+        if (!mesh.skinned && mesh.node < 0) continue;
+        const auto first = static_cast<std::uint32_t>(vertices.size());
+        for (const AssetVertex& v : mesh.vertices) {
+            const AssetMaterial& m = material(v.material);
+            GpuVertex out;
+            out.position = v.position;
+            out.normal = v.normal;
+            out.uv = v.uv;
+            if (mesh.skinned) {
+                out.joints = v.joints;
+                out.weights = v.weights;
+            } else {
+                out.joints =
+                    glm::u16vec4(static_cast<std::uint16_t>(nodes_from + mesh.node), 0, 0, 0);
+                out.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+            }
+            out.color = m.color;
+            out.emission_gloss = glm::vec4(m.emission, m.gloss);
+            out.look = glm::vec4(static_cast<float>(m.slot), m.shade, static_cast<float>(m.blink),
+                                 static_cast<float>(textures.layer(m.texture)));
+            vertices.push_back(out);
+        }
+        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            const AssetMaterial& m = material(mesh.vertices[mesh.indices[t]].material);
+            auto& list = ranked[static_cast<std::size_t>(rank(m))];
+            for (std::size_t k = t; k < t + 3; ++k) list.push_back(first + mesh.indices[k]);
+        }
     }
     std::vector<std::uint32_t> indices;
     for (const auto& list : ranked) indices.insert(indices.end(), list.begin(), list.end());
@@ -151,7 +157,7 @@ const AssetMeshes::Gpu& AssetMeshes::gpu(const ModelAsset& asset, int mesh_index
     attribute(0, 3, GL_FLOAT, offsetof(GpuVertex, position));
     attribute(1, 3, GL_FLOAT, offsetof(GpuVertex, normal));
     attribute(2, 2, GL_FLOAT, offsetof(GpuVertex, uv));
-    attribute(3, 4, GL_UNSIGNED_BYTE, offsetof(GpuVertex, joints));
+    attribute(3, 4, GL_UNSIGNED_SHORT, offsetof(GpuVertex, joints));
     attribute(4, 4, GL_FLOAT, offsetof(GpuVertex, weights));
     attribute(5, 4, GL_FLOAT, offsetof(GpuVertex, color));
     attribute(6, 4, GL_FLOAT, offsetof(GpuVertex, emission_gloss));
@@ -173,48 +179,43 @@ void AssetMeshes::begin() {
     instance_count_ = 0;
 }
 
-int AssetMeshes::add_palette(const std::vector<glm::mat4>& skin_matrices) {
-    const int first = static_cast<int>(palette_.size());
-    for (const glm::mat4& m : skin_matrices)
-        for (int c = 0; c < 4; ++c) palette_.push_back(m[c]);
-    return first;
-}
-
-void AssetMeshes::add(const ModelAsset& asset, int mesh, Group group, const glm::mat4& model,
-                      const AssetLook& look, int palette, TextureArray& textures) {
-    const AssetMesh& m = asset.meshes[static_cast<std::size_t>(mesh)];
-    if (m.indices.empty()) return;
-    gpu(asset, mesh, textures);
+void AssetMeshes::add(const ModelAsset& asset, Group group, const glm::mat4& model,
+                      const AssetLook& look, const std::vector<glm::mat4>& nodes,
+                      const std::vector<glm::mat4>& skin, TextureArray& textures) {
+    if (gpu(asset, textures).total == 0) return;
     Record r;
     r.model = model;
     r.slot_color = look.slot_color;
     r.slot_emission = look.slot_emission;
-    r.params = glm::vec4(look.alpha, m.skinned ? static_cast<float>(palette) : -1.0f,
-                         look.mask ? 1.0f : 0.0f, 0.0f);
+    r.params =
+        glm::vec4(look.alpha, static_cast<float>(palette_.size()), look.mask ? 1.0f : 0.0f, 0.0f);
     r.emission = glm::vec4(look.emission, 0.0f);
-    buckets_[&m][group].push_back(r);
+    for (const auto* matrices : {&skin, &nodes})
+        for (const glm::mat4& m : *matrices)
+            for (int c = 0; c < 4; ++c) palette_.push_back(m[c]);
+    buckets_[&asset][group].push_back(r);
 }
 
 void AssetMeshes::upload() {
     data_.clear();
     int records = 0;
-    for (const auto& [mesh, bucket] : buckets_)
+    for (const auto& [model, bucket] : buckets_)
         for (const auto& list : bucket) records += static_cast<int>(list.size());
     const int palette_base = records * kTexelsPerInstance;
     int at_record = 0;
-    for (auto& [mesh, bucket] : buckets_) {
+    for (auto& [model, bucket] : buckets_) {
         Range range{};
         for (std::size_t g = 0; g < kGroupCount; ++g) {
             range[g] = at_record;
             for (Record r : bucket[g]) {
-                if (r.params.y >= 0.0f) r.params.y += static_cast<float>(palette_base);
+                r.params.y += static_cast<float>(palette_base);
                 const auto* texels = reinterpret_cast<const glm::vec4*>(&r);
                 data_.insert(data_.end(), texels, texels + kTexelsPerInstance);
                 ++at_record;
             }
         }
         range[kGroupCount] = at_record;
-        if (range[kGroupCount] > range[0]) runs_.emplace_back(&meshes_.at(mesh), range);
+        if (range[kGroupCount] > range[0]) runs_.emplace_back(&models_.at(model), range);
     }
     instance_count_ = static_cast<std::size_t>(records);
     data_.insert(data_.end(), palette_.begin(), palette_.end());

@@ -1,15 +1,14 @@
 #pragma once
-// The authored models' meshes on the GPU: each mesh uploaded once, the first time it is
-// drawn, with its materials baked into its vertices (own colour, slot, shade, emission,
-// gloss, blink group, texture layer) and its triangles ordered shadow-casting, then the rest
-// of the solid ones, then the see-through ones, so each pass draws one range. Every
-// instance of a frame (placement, the colours and textures of the scene's material slots,
-// fade, mask, flash) and every skinned instance's joint matrices go into one float texture
-// that the vertex shader reads by instance, so all instances of a mesh draw in one call
-// per pass. The texture is fetched texel by texel (float textures need not filter on
-// OpenGL ES 3.0 / WebGL 2).
-
-#include "desktop/render/GlApi.hpp"
+// The authored models on the GPU: all the meshes of a model uploaded once, as one, the
+// first time it is drawn, with their materials baked into the vertices (own colour, slot,
+// shade, emission, gloss, blink group, texture layer) and the triangles ordered
+// shadow-casting, then the rest of the solid ones, then the see-through ones, so each pass
+// draws one range. A skinned vertex follows its joints, a rigid part's vertex its node: each
+// instance's palette holds the skin's matrices, then the nodes'. Every instance of a frame
+// (placement, the colours and textures of the scene's material slots, fade, mask, flash) and
+// its palette go into one float texture that the vertex shader reads by instance, so all
+// instances of a model draw in one call per pass. The texture is fetched texel by texel
+// (float textures need not filter on OpenGL ES 3.0 / WebGL 2).
 
 #include <array>
 #include <cstddef>
@@ -19,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "desktop/render/GlApi.hpp"
 #include "desktop/render/ModelAsset.hpp"
 #include "desktop/render/TextureArray.hpp"
 
@@ -63,12 +63,11 @@ public:
 
     // Forgets the last batch's instances.
     void begin();
-    // Joint matrices for skinned instances of this batch; returns their place, for add().
-    int add_palette(const std::vector<glm::mat4>& skin_matrices);
-    // An instance of `asset`'s mesh `mesh` placed by `model` (its node's placement in the
-    // world, or the object's own for a skinned mesh, posed by `palette`).
-    void add(const ModelAsset& asset, int mesh, Group group, const glm::mat4& model,
-             const AssetLook& look, int palette, TextureArray& textures);
+    // An instance of `asset` placed in the world by `model`, posed by its nodes' placements
+    // and its skin's matrices in model space.
+    void add(const ModelAsset& asset, Group group, const glm::mat4& model, const AssetLook& look,
+             const std::vector<glm::mat4>& nodes, const std::vector<glm::mat4>& skin,
+             TextureArray& textures);
     // Packs the batch into the data texture; call before the passes.
     void upload();
     // Draws the batch's instances that `pass` takes with `program` in use (the asset
@@ -94,7 +93,6 @@ private:
     struct Gpu {
         GLuint vao = 0, vertices = 0, indices = 0;
         GLsizei casters = 0, solid = 0, total = 0;  // index counts: see the header
-        bool skinned = false;
     };
     struct Record {
         glm::mat4 model{1.0f};
@@ -108,14 +106,14 @@ private:
     // A mesh's run of records: where each group starts, and where the last ends.
     using Range = std::array<int, kGroupCount + 1>;
 
-    const Gpu& gpu(const ModelAsset& asset, int mesh, TextureArray& textures);
+    const Gpu& gpu(const ModelAsset& asset, TextureArray& textures);
     void draw_range(const Gpu& g, int first, int count, GLsizei index_from, GLsizei index_to,
                     GLint first_uniform) const;
 
-    std::map<const AssetMesh*, Gpu> meshes_;
-    std::map<const AssetMesh*, Bucket> buckets_;  // this batch's instances
+    std::map<const ModelAsset*, Gpu> models_;
+    std::map<const ModelAsset*, Bucket> buckets_;  // this batch's instances
     std::vector<std::pair<const Gpu*, Range>> runs_;
-    std::vector<glm::vec4> palette_;  // this batch's joint matrices, 4 texels each
+    std::vector<glm::vec4> palette_;  // this batch's skin and node matrices, 4 texels each
     std::vector<glm::vec4> data_;
     GLuint texture_ = 0;
     int texture_rows_ = 0;

@@ -47,7 +47,7 @@ public:
             tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
         if (components_ <= 0 || component_size_ <= 0)
             fail(what, ": accessor ", index, " has an unknown type");
-        if (a.bufferView < 0) return;  // all zeros
+        if (a.bufferView < 0) fail(what, ": accessor ", index, " has no buffer view");
         if (static_cast<std::size_t>(a.bufferView) >= model.bufferViews.size())
             fail(what, ": accessor ", index, " names buffer view ", a.bufferView,
                  ", which does not exist");
@@ -61,11 +61,15 @@ public:
         stride_ = view.byteStride != 0 ? view.byteStride : element;
         if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
             fail(what, ": buffer view ", a.bufferView, " runs past the end of its buffer");
-        const std::size_t needed =
-            a.count == 0 ? 0 : a.byteOffset + stride_ * (a.count - 1) + element;
-        if (a.count > 0 && (stride_ < element || needed > view.byteLength))
-            fail(what, ": accessor ", index, " reads past the end of its data (", needed,
-                 " bytes of ", view.byteLength, ")");
+        // Counted in elements that fit, so that a vast count cannot wrap the sum round.
+        const std::size_t length = view.byteLength;
+        const bool fits =
+            a.count == 0 ||
+            (stride_ >= element && a.byteOffset <= length && element <= length - a.byteOffset &&
+             a.count - 1 <= (length - a.byteOffset - element) / stride_);
+        if (!fits)
+            fail(what, ": accessor ", index, " reads past the end of its data (", a.count,
+                 " elements from byte ", a.byteOffset, " of ", length, ")");
         bytes_ = data.data() + view.byteOffset + a.byteOffset;
     }
 
@@ -75,7 +79,6 @@ public:
 
     // Component `c` of element `i`.
     double number(std::size_t i, int c) const {
-        if (bytes_ == nullptr) return 0.0;
         const unsigned char* p =
             bytes_ + i * stride_ + static_cast<std::size_t>(c * component_size_);
         const bool norm = accessor_->normalized;

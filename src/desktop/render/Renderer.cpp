@@ -276,15 +276,7 @@ void Renderer::add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const
                        animator.skin_matrices().size() == asset.skin.joints.size();
     const std::vector<glm::mat4>& nodes = posed ? animator.node_matrices() : rest.nodes;
     const std::vector<glm::mat4>& skin = posed ? animator.skin_matrices() : rest.skin;
-    int palette = -1;
-    for (std::size_t i = 0; i < asset.meshes.size(); ++i) {
-        const AssetMesh& mesh = asset.meshes[i];
-        if (mesh.skinned && palette < 0) palette = assets_.add_palette(skin);
-        const glm::mat4 placed = mesh.skinned || mesh.node < 0
-                                     ? world
-                                     : world * nodes[static_cast<std::size_t>(mesh.node)];
-        assets_.add(asset, static_cast<int>(i), asset_group, placed, look, palette, textures_);
-    }
+    assets_.add(asset, asset_group, world, look, nodes, skin, textures_);
 }
 
 // A model's part as it draws: its own look, or the look of the material in its slot.
@@ -719,15 +711,7 @@ void Renderer::draw_showcase(std::string_view model_name,
                            animator.skin_matrices().size() == asset->skin.joints.size();
         const std::vector<glm::mat4>& nodes = posed ? animator.node_matrices() : rest.nodes;
         const std::vector<glm::mat4>& skin = posed ? animator.skin_matrices() : rest.skin;
-        const int palette = skin.empty() ? -1 : assets_.add_palette(skin);
-        for (std::size_t i = 0; i < asset->meshes.size(); ++i) {
-            const AssetMesh& mesh = asset->meshes[i];
-            const glm::mat4 placed = mesh.skinned || mesh.node < 0
-                                         ? world
-                                         : world * nodes[static_cast<std::size_t>(mesh.node)];
-            assets_.add(*asset, static_cast<int>(i), AssetMeshes::kOther, placed, look, palette,
-                        textures_);
-        }
+        assets_.add(*asset, AssetMeshes::kOther, world, look, nodes, skin, textures_);
         assets_.upload();
         set_lit(*asset_lit_, lit);
     }

@@ -180,8 +180,8 @@ void main() {
 )";
 
 // The authored models: vertices carry their material, each instance's placement, slot looks
-// and joint matrices lie in the float texture u_data (AssetMeshes' layout: 14 texels an
-// instance from u_first on, 4 texels a joint matrix), fetched texel by texel. The lit and
+// and palette (skin and node matrices) lie in the float texture u_data (AssetMeshes' layout:
+// 14 texels an instance from u_first on, 4 texels a matrix), fetched texel by texel. The lit and
 // depth versions share this start, so the depth pass lands on the lit pass's depths.
 inline constexpr const char* kAssetCommon = R"(
 layout(location = 0) in vec3 a_position;
@@ -198,13 +198,15 @@ invariant gl_Position;
 vec4 texel(int i) { return texelFetch(u_data, ivec2(i % 1024, i / 1024), 0); }
 mat4 matrix_at(int i) { return mat4(texel(i), texel(i + 1), texel(i + 2), texel(i + 3)); }
 int record() { return (u_first + gl_InstanceID) * 14; }
-// The placement of this vertex's skin in the model (the identity for a rigid mesh).
+// The placement of this vertex in the model: its joints' blend, or its rigid part's node.
 mat4 skin(vec4 params) {
-    if (params.y < 0.0) return mat4(1.0);
     int palette = int(params.y + 0.5);
     ivec4 j = ivec4(a_joints + 0.5) * 4;
-    return a_weights.x * matrix_at(palette + j.x) + a_weights.y * matrix_at(palette + j.y) +
-           a_weights.z * matrix_at(palette + j.z) + a_weights.w * matrix_at(palette + j.w);
+    mat4 m = a_weights.x * matrix_at(palette + j.x);
+    if (a_weights.y > 0.0) m += a_weights.y * matrix_at(palette + j.y);
+    if (a_weights.z > 0.0) m += a_weights.z * matrix_at(palette + j.z);
+    if (a_weights.w > 0.0) m += a_weights.w * matrix_at(palette + j.w);
+    return m;
 }
 )";
 
