@@ -71,36 +71,36 @@ ModelCatalog ModelCatalog::parse(std::string_view json, std::filesystem::path fo
     }
     if (!doc.is_object() || !doc.contains("models") || !doc["models"].is_object())
         bad("the catalog", "an object with \"models\" is expected");
-    for (const auto& [model, spec] : doc["models"].items()) {
+    for (const auto& [model, desc] : doc["models"].items()) {
         const std::string where = "models." + model;
         const std::optional<std::string> canonical = ModelNames::resolve(model);
         if (!canonical || *canonical != model) bad(where, "not one of the game's model names");
-        if (!spec.is_object()) bad(where, "an object is expected");
+        if (!desc.is_object()) bad(where, "an object is expected");
         Entry e;
-        const std::string by = spec.value("by", std::string("one"));
-        if (spec.contains("file")) {
-            if (spec.contains("by"))
+        const std::string by = desc.value("by", std::string("one"));
+        if (desc.contains("file")) {
+            if (desc.contains("by"))
                 bad(where, "\"file\" names the one file; \"by\" is not wanted");
-            e.fallback = file_name(spec["file"], where + ".file");
+            e.fallback = file_name(desc["file"], where + ".file");
         } else if (by == "body_texture" || by == "name") {
             e.by = by == "name" ? By::name : By::body_texture;
-            if (!spec.contains("variants") || !spec["variants"].is_object() ||
-                spec["variants"].empty())
+            if (!desc.contains("variants") || !desc["variants"].is_object() ||
+                desc["variants"].empty())
                 bad(where, "\"variants\" must map names to files");
-            for (const auto& [key, file] : spec["variants"].items()) {
+            for (const auto& [key, file] : desc["variants"].items()) {
                 if (ModelNames::normalize(key).empty()) bad(where + ".variants", "an empty name");
                 e.variants.emplace_back(ModelNames::normalize(key),
                                         file_name(file, where + ".variants." + key));
             }
-            if (spec.contains("default"))
-                e.fallback = file_name(spec["default"], where + ".default");
+            if (desc.contains("default"))
+                e.fallback = file_name(desc["default"], where + ".default");
         } else if (by == "hash") {
             e.by = By::hash;
-            if (!spec.contains("files") || !spec["files"].is_array() || spec["files"].empty())
+            if (!desc.contains("files") || !desc["files"].is_array() || desc["files"].empty())
                 bad(where, "\"files\" must list the files to choose among");
-            for (std::size_t i = 0; i < spec["files"].size(); ++i)
+            for (std::size_t i = 0; i < desc["files"].size(); ++i)
                 e.files.push_back(
-                    file_name(spec["files"][i], where + ".files[" + std::to_string(i) + "]"));
+                    file_name(desc["files"][i], where + ".files[" + std::to_string(i) + "]"));
         } else {
             bad(where, "\"by\" is one of body_texture, name, hash (or give \"file\")");
         }
