@@ -150,6 +150,15 @@ def prism(name, profile, length, at=(0.0, 0.0, 0.0), mat=None):
     return obj
 
 
+def carry(mesh, node):
+    """Hangs a mesh built about the origin on a node, so it sits at the node's pivot and turns
+    or breathes about it."""
+    mesh.parent = node
+    mesh.matrix_parent_inverse.identity()
+    mesh.location = (0.0, 0.0, 0.0)
+    return mesh
+
+
 def one_mesh(name, parts):
     """The model's parts as one mesh: one draw for the whole prop."""
     obj = kit.join(name, parts)
@@ -446,6 +455,9 @@ def bus_stop():
             bevel=0.02),
         box("ad_front", (0.14, 1.75, d * 0.54), (w / 2 - 0.04, 1.2, -d * 0.17), advert,
             bevel=0.0),
+        # The poster on the light box: a bold band and a product shape, seen from both ways.
+        box("ad_band", (0.15, 0.35, d * 0.54), (w / 2 - 0.04, 0.6, -d * 0.17), roof, bevel=0.0),
+        box("ad_shape", (0.15, 0.6, 0.3), (w / 2 - 0.04, 1.35, -d * 0.17), roof, bevel=0.0),
         box("seat", (1.6, 0.05, 0.36), (-0.5, 0.48, -d / 2 + 0.25), wood, bevel=0.01),
         box("seat_bracket", (1.4, 0.08, 0.06), (-0.5, 0.44, -d / 2 + 0.08), frame, bevel=0.0),
         box("timetable", (0.4, 0.55, 0.03), (-1.1, 1.45, -d / 2 + 0.07), white(), bevel=0.0),
@@ -651,6 +663,97 @@ def barrier():
     one_mesh("barrier", parts)
 
 
+# --- markers -------------------------------------------------------------------------------
+
+MARKER_LOOP = 5.25  # seconds: the arrow turns once, bobs twice and the ring breathes three times
+
+
+def marker_looks(colour):
+    """The slot-0 glow a marker is drawn in: the ring solid, its floor and beam see-through."""
+    def look(name, alpha, strength):
+        return kit.material(f"{name} slot0 noshadow", colour, roughness=0.3, emission=colour,
+                            strength=strength, alpha=alpha)
+    return look("ring", 1.0, 3.0), look("floor", 0.35, 1.5), look("beam", 0.16, 2.0)
+
+
+def loop(obj, name, seconds, pose, steps=24):
+    """A seamless looping action on a node: `pose(t)` for t in 0..1 gives (lift in metres, yaw
+    in degrees, scale); the last key repeats the first. The turn is keyed as an angle (the
+    game's yaw is Blender's z) so a whole turn samples evenly."""
+    act = bpy.data.actions.new(name)
+    obj.animation_data_create()
+    obj.animation_data.action = act
+    rest = obj.location.copy()
+    obj.rotation_mode = "XYZ"
+    for i in range(steps + 1):
+        lift, yaw, scale = pose(i / steps)
+        frame = kit.seconds(seconds) * i / steps
+        obj.location = rest + g(0.0, lift, 0.0)
+        obj.rotation_euler = (0.0, 0.0, math.radians(yaw))
+        obj.scale = (scale, scale, scale)
+        for path in ("location", "rotation_euler", "scale"):
+            obj.keyframe_insert(path, frame=frame)
+    for curve in act.fcurves:  # the turn runs at one speed through the keys
+        if curve.data_path == "rotation_euler":
+            for key in curve.keyframe_points:
+                key.interpolation = "LINEAR"
+    obj.location = rest
+    obj.rotation_euler = (0.0, 0.0, 0.0)
+    obj.scale = (1.0, 1.0, 1.0)
+    kit._to_track(obj, act)
+    # Every node's loop is one animation of that name: the exporter joins tracks by name.
+    track = obj.animation_data.nla_tracks[-1]
+    track.name = name
+    track.strips[0].name = name
+
+
+def down_arrow(name, at, mat, size=1.0):
+    """A fat arrow pointing at the ground: a cone with a square shaft above it."""
+    head = cylinder(f"{name}_head", 0.6 * size, 1.3 * size, (0.0, 0.0, 0.0), mat, vertices=16,
+                    bevel=0.0, radius_top=0.0, rot=(180.0, 0.0, 0.0))
+    shaft = box(f"{name}_shaft", (0.42 * size, 0.9 * size, 0.42 * size),
+                (0.0, 1.05 * size, 0.0), mat, bevel=0.03 * size, segments=1)
+    node = kit.node(name, at)
+    carry(one_mesh(name + "_mesh", [head, shaft]), node)
+    return node
+
+
+def marker(name, colour):
+    # The mission marker: a ring 5 m across breathing on a see-through floor, a beam of light
+    # 30 m up to find it from afar, and an arrow turning and bobbing 3.4 m above it.
+    ring_mat, floor_mat, beam_mat = marker_looks(colour)
+    bpy.ops.mesh.primitive_torus_add(major_radius=1.875, minor_radius=0.625, major_segments=32,
+                                     minor_segments=8, location=(0.0, 0.0, 0.0))
+    ring_mesh = bpy.context.active_object
+    ring_mesh.scale = (1.0, 1.0, 0.1)  # a flat band on the ground
+    ring_mesh.data.materials.append(ring_mat)
+    floor = cylinder("floor", 2.2, 0.02, (0.0, 0.0, 0.0), floor_mat, vertices=32, bevel=0.0)
+    ring = kit.node("ring", (0.0, 0.06, 0.0))
+    carry(one_mesh("ring_mesh", [ring_mesh, floor]), ring)
+    beam = cylinder("beam", 0.75, 30.0, (0.0, 15.0, 0.0), beam_mat, vertices=16, bevel=0.0)
+    one_mesh(name, [beam])
+    arrow = down_arrow("arrow", (0.0, 3.4, 0.0), ring_mat, 1.0)
+    loop(ring, "idle", MARKER_LOOP, lambda t: (0.0, 0.0, 1.0 + 0.06 * math.sin(6 * math.pi * t)))
+    loop(arrow, "idle", MARKER_LOOP,
+         lambda t: (0.25 * math.sin(4 * math.pi * t), 360.0 * t, 1.0))
+
+
+def arrow():
+    # The guide arrow over a target: 1 m up, turning and bobbing as the markers' does.
+    ring_mat, _, _ = marker_looks((1.0, 0.78, 0.1))
+    node = down_arrow("arrow", (0.0, 1.0, 0.0), ring_mat, 0.85)
+    loop(node, "idle", MARKER_LOOP,
+         lambda t: (0.25 * math.sin(4 * math.pi * t), 360.0 * t, 1.0))
+
+
+MARKERS = {
+    "marker": (1.0, 0.8, 0.1),
+    "pickup_spot": (0.25, 1.0, 0.35),
+    "destination": (1.0, 0.55, 0.1),
+    "transform_zone": (0.2, 0.6, 1.0),
+}
+
+
 MODELS = {
     "petrol_pump": petrol_pump,
     "crate": crate,
@@ -670,6 +773,8 @@ MODELS = {
     "awning": awning,
     "planter": planter,
     "barrier": barrier,
+    **{name: (lambda n=name, c=colour: marker(n, c)) for name, colour in MARKERS.items()},
+    "arrow": arrow,
 }
 
 def wide_previews():
@@ -685,7 +790,13 @@ def wide_previews():
         make()
         kit.preview(os.path.join(shots, f"{name}-whole.png"), pitch=18.0,
                     distance=max(2.5, model_radius() * 4.2))
-        kit.preview(os.path.join(shots, f"{name}-game.png"), yaw=20.0, pitch=14.0, distance=8.0)
+        kit.preview(os.path.join(shots, f"{name}-game.png"), yaw=20.0, pitch=14.0, distance=8.0,
+                    target=(0.0, min(model_height() / 2, 2.0), 0.0))
+
+
+def model_height():
+    objs = [o for o in bpy.context.scene.objects if o.type == "MESH"]
+    return max((o.matrix_world @ Vector(c)).z for o in objs for c in o.bound_box)
 
 
 def model_radius():
