@@ -118,6 +118,22 @@ def tier(name, radius, height, base, mat, seed=0, segments=14):
     return kit.smooth(obj)
 
 
+def ball(name, radius, at, mat, scale=(1.0, 1.0, 1.0), detail=2):
+    """A small smooth ball (lamps, scallops): an icosphere, which has no poles to crowd."""
+    bm = bmesh.new()
+    bm.loops.layers.uv.new("UVMap")
+    bmesh.ops.create_icosphere(bm, subdivisions=detail, radius=radius, calc_uvs=True)
+    mesh = bpy.data.meshes.new(name)
+    bm.to_mesh(mesh)
+    bm.free()
+    obj = bpy.data.objects.new(name, mesh)
+    bpy.context.scene.collection.objects.link(obj)
+    obj.data.materials.append(mat)
+    obj.location = g(*at)
+    obj.scale = (scale[0], scale[2], scale[1])
+    return kit.smooth(obj)
+
+
 def prism(name, profile, length, at=(0.0, 0.0, 0.0), mat=None):
     """A profile of (z, y) points, counter-clockwise seen from +X, drawn out along x: barriers,
     kerbs, anything with one cross-section."""
@@ -591,7 +607,7 @@ def antenna():
             rot=(0.0, 60.0, 0.0)),
         cylinder("lamp_base", 0.08, 0.08, (0.0, height + 0.2, 0.0), steel(), vertices=8,
                  bevel=0.0),
-        kit.sphere("lamp", 0.09, (0.0, height + 0.3, 0.0), beacon, rings=5, segments_round=8),
+        ball("lamp", 0.09, (0.0, height + 0.3, 0.0), beacon),
     ]
     one_mesh("antenna", parts)
 
@@ -615,9 +631,8 @@ def awning():
                          (x, top - drop / 2, 0.0), mat, bevel=0.0, rot=(slope, 0.0, 0.0)))
         parts.append(box(f"flap{i}", (width / count, 0.22, 0.02),
                          (x, top - drop - 0.1, reach / 2), mat, bevel=0.0))
-        parts.append(kit.sphere(f"scallop{i}", width / count / 2, (x, top - drop - 0.21,
-                                reach / 2), mat, scale=(1.0, 0.5, 0.1), rings=4,
-                                segments_round=8))
+        parts.append(ball(f"scallop{i}", width / count / 2, (x, top - drop - 0.21, reach / 2),
+                          mat, scale=(1.0, 0.5, 0.1), detail=1))
     parts += [
         box("rail", (width + 0.1, 0.1, 0.08), (0.0, top + 0.02, -reach / 2 + 0.04), arm,
             bevel=0.02),
