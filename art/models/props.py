@@ -1,6 +1,7 @@
-"""The city's props and street furniture, and the menu's turntable stage: rigid models, each one
-mesh (a spinning or bobbing part rides its own node), origin on the ground under the
-footprint's centre, facing +Z: the street side of the pavement they stand on.
+"""The city's props and street furniture, the menu's turntable stage and the mission markers:
+rigid models, each one mesh (a spinning or bobbing part rides its own node), origin on the
+ground under the footprint's centre, facing +Z: the street side of the pavement they stand on.
+The stage alone has its origin on its deck, where the robot's feet go.
 
     blender -b --factory-startup -P art/models/props.py -- OUT_DIR [NAME...]
 """
@@ -255,13 +256,11 @@ def crate():
     one_mesh("crate", parts)
 
 
-def trunk(height, radius, lean=(0.0, 0.0), flare=1.35):
-    """A tapering trunk with a root flare, leaning a little."""
+def trunk(height, radius, flare=1.35):
+    """A tapering trunk with a root flare."""
     return [
-        cylinder("trunk", radius, height, (lean[0] / 2, height / 2, lean[1] / 2), bark(),
-                 vertices=10, bevel=0.0, radius_top=radius * 0.7,
-                 rot=(math.degrees(math.atan2(lean[1], height)), 0.0,
-                      -math.degrees(math.atan2(lean[0], height)))),
+        cylinder("trunk", radius, height, (0.0, height / 2, 0.0), bark(), vertices=10,
+                 bevel=0.0, radius_top=radius * 0.7),
         cylinder("flare", radius * flare, 0.3, (0.0, 0.15, 0.0), bark(), vertices=10,
                  bevel=0.0, radius_top=radius * 0.95),
     ]
