@@ -604,13 +604,13 @@ def cycle(p, name, frames, poses, low, high):
 def walk(p):
     # Legs 0.92 m long: a 25 degree swing each way makes 0.7 m steps, 1.4 m a cycle.
     cycle(p, "walk", WALK_CYCLE, stride(24.0, 18.0, 22.0, 50.0, 18.0, 20.0, 2.0, 0.0),
-          -0.03, 0.0)
+          -0.055, -0.01)
 
 
 def run(p):
     # Flight phases and a long reach: 1.5 m a step, 3.0 m a cycle.
     cycle(p, "run", RUN_CYCLE, stride(45.0, 30.0, 60.0, 105.0, 45.0, 85.0, 12.0, 0.0),
-          -0.05, 0.04)
+          -0.13, -0.02)
 
 
 def hit(p):
