@@ -167,7 +167,8 @@ def wheel(body, name, at, radius, width, mat, hub_mat=None, spokes=5):
         parts.append(kit.box(name + "_spoke", (0.02, radius * 0.09, radius * 0.44),
                              at=(face, y + r * math.sin(a), z + r * math.cos(a)),
                              mat=mat["chrome"], bevel=0.0, rot=(-math.degrees(a), 0.0, 0.0)))
-    assemble(name + "_mesh", parts, node)
+    # Named apart from the node, so nothing takes the mesh for another wheel to roll.
+    assemble(name.replace("wheel_", "") + "_tyre_mesh", parts, node)
     return node
 
 
@@ -396,6 +397,8 @@ AMBULANCE_CAB = [(2.92, 0.42), (2.96, 0.75), (2.87, 1.08), (2.36, 1.28), (1.74, 
 def ambulance():
     """A box ambulance: a van's cab, a tall white box behind it, red bands, lamps."""
     mat = looks((0.95, 0.95, 0.93))
+    # Eight materials at most: white steel wheels and dark seams instead of chrome and shade.
+    mat["chrome"], mat["line"] = mat["paint"], mat["rubber"]
     red, blue = beacons()
     stripe = kit.material("stripe", (0.85, 0.08, 0.08), roughness=0.45)
     body = kit.node("body", at=(0.0, 0.7, 0.0))
@@ -436,14 +439,17 @@ def ambulance():
             parts.append(kit.box("corner_lamp", (0.2, 0.14, 0.12), at=(s * 0.92, 2.5, z),
                                  mat=lamp, bevel=0.02, segments=1))
     parts += light_bar("light_bar", (0.0, 2.12, 1.3), 1.4, mat)
-    parts += door_lines([2.45, 1.0], 0.5, 1.95, 1.002, mat, handles=False)
+    parts += door_lines([2.28, 1.02], 0.5, 1.3, 1.002, mat, handles=False)
+    for side in (1.0, -1.0):  # the cab door's rear edge runs on up to the roof
+        parts.append(kit.box("seam", (0.012, 0.65, 0.018), at=(side * 1.002, 1.62, 1.02),
+                             mat=mat["line"], bevel=0.0))
     parts += door_lines([0.6, -0.5], 0.5, 2.25, 1.052, mat, handles=False)
     parts += [kit.box("rear_seam", (0.012, 1.85, 0.012), at=(0.0, 1.42, -2.805),
                       mat=mat["line"], bevel=0.0)]
     parts += mirrors(1.0, 1.5, 2.3, mat, size=(0.14, 0.22, 0.06))
     parts.append(strut("windscreen_back", (0.0, 1.303, 2.384), (0.0, 2.003, 1.754),
-                       (1.9, 0.02), mat["rubber"]))
-    glass = [strut("windscreen", (0.0, 1.313, 2.395), (0.0, 2.013, 1.765), (1.86, 0.02),
+                       (1.78, 0.02), mat["rubber"]))
+    glass = [strut("windscreen", (0.0, 1.313, 2.395), (0.0, 2.013, 1.765), (1.74, 0.02),
                    mat["glass"])]
     for s in (1.0, -1.0):
         parts.append(kit.box("cab_window_back", (0.02, 0.52, 0.92), at=(s * 1.002, 1.65, 1.5),
@@ -468,6 +474,7 @@ def fire_engine():
     """A pumper: a flat-fronted crew cab, a locker body with roller shutters, a ladder on
     top and a hose reel behind."""
     mat = looks((0.82, 0.08, 0.06))
+    mat["line"] = mat["rubber"]  # eight materials at most
     body = kit.node("body", at=(0.0, 0.85, 0.0))
     chrome, rubber = mat["chrome"], mat["rubber"]
     cab = side_profile("cab", FIRE_CAB, 2.4, mat["paint"], bevel=0.07)
@@ -578,8 +585,9 @@ DRONE_HULL = [(2.55, 0.05, 0.5), (2.2, 0.42, 0.25), (1.2, 0.62, 0.18), (-1.2, 0.
               (-2.3, 0.3, 0.42), (-2.45, -0.05, 0.5), (-1.6, -0.5, 0.25), (1.3, -0.55, 0.2),
               (2.25, -0.3, 0.38)]
 
-DUCTS = {"front_left": (2.5, 1.7), "front_right": (-2.5, 1.7), "rear_left": (2.5, -1.6),
-         "rear_right": (-2.5, -1.6)}
+# Rotor centres (x, z): the ducts' rims span the hit box's 7 m.
+DUCTS = {"front_left": (2.44, 1.7), "front_right": (-2.44, 1.7), "rear_left": (2.44, -1.6),
+         "rear_right": (-2.44, -1.6)}
 
 
 def enemy_aircraft():
@@ -655,8 +663,8 @@ def drone_wings(mat):
 def drone_rotor(body, name, at, mat):
     """A duct with a motor on struts, and its rotor on a spin node turning about Y."""
     x, y, z = at
-    duct = [ring(name + "_duct", 0.95, 1.05, 0.36, at, mat["hull"], segments=22),
-            ring(name + "_lip", 1.05, 1.12, 0.08, (x, y + 0.14, z), mat["accent"], segments=22),
+    duct = [ring(name + "_duct", 0.92, 1.0, 0.36, at, mat["hull"], segments=22),
+            ring(name + "_lip", 0.98, 1.06, 0.08, (x, y + 0.14, z), mat["accent"], segments=22),
             kit.cylinder(name + "_motor", 0.2, 0.34, at=(x, y - 0.08, z), mat=mat["metal"],
                          vertices=10, bevel=0.0)]
     for k in range(3):
@@ -673,7 +681,7 @@ def drone_rotor(body, name, at, mat):
         blades.append(kit.box(name + "_blade", (0.16, 0.03, 0.78),
                               at=(x + 0.5 * math.sin(a), y + 0.06, z + 0.5 * math.cos(a)),
                               mat=mat["blade"], bevel=0.0, rot=(12.0, math.degrees(a), 0.0)))
-    assemble("spin_" + name + "_mesh", blades, spin)
+    assemble(name + "_rotor_mesh", blades, spin)
 
 
 def hover_and_bank(body):
