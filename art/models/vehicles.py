@@ -28,7 +28,7 @@ def looks(paint=(0.72, 0.74, 0.77)):
         "paint": kit.material("paint slot0", paint, roughness=0.3, metallic=0.25),
         "line": kit.material("panel slot0 shade0.45", paint, roughness=0.5),
         "rubber": kit.material("rubber", (0.05, 0.05, 0.06), roughness=0.85),
-        "chrome": kit.material("chrome", (0.8, 0.81, 0.84), roughness=0.15, metallic=1.0),
+        "chrome": kit.material("chrome", (0.8, 0.81, 0.84), roughness=0.25, metallic=0.8),
         "glass": kit.material("glass", (0.08, 0.13, 0.2), roughness=0.05, metallic=0.2,
                               alpha=0.55),
         "head": kit.material("headlight", (1.0, 0.96, 0.85), emission=(1.0, 0.95, 0.8),
@@ -601,8 +601,9 @@ def enemy_aircraft():
                      bevel=0.04, taper=(0.8, 0.9)),
              kit.box("nose", (0.9, 0.55, 0.6), at=(0.0, 0.05, 2.55), mat=mat["accent"],
                      bevel=0.08, taper=(0.7, 0.6)),
-             kit.box("eye", (0.5, 0.12, 0.05), at=(0.0, 0.28, 2.52), mat=mat["eye"],
-                     bevel=0.02, segments=1, rot=(-30.0, 0.0, 0.0)),
+             # A red sensor strip across the nose: what the player sees coming.
+             kit.box("eye", (0.5, 0.1, 0.05), at=(0.0, 0.1, 2.81), mat=mat["eye"],
+                     bevel=0.015, segments=1, rot=(-20.0, 0.0, 0.0)),
              kit.box("belly_plate", (1.0, 0.1, 2.6), at=(0.0, -0.55, 0.0), mat=mat["panel"],
                      bevel=0.03)]
     for s in (1.0, -1.0):
@@ -625,8 +626,8 @@ def enemy_aircraft():
 
 def drone_gun(mat):
     """A chin turret with a six-barrel gun pointing ahead (the scene's muzzle is 3.6 m out)."""
-    parts = [kit.sphere("turret", 0.34, at=(0.0, -0.55, 1.9), mat=mat["panel"], rings=6,
-                        segments_round=12),
+    parts = [kit.cylinder("turret", 0.34, 0.3, at=(0.0, -0.58, 1.9), mat=mat["panel"],
+                          vertices=12, bevel=0.06, rot=(180.0, 0.0, 0.0), radius_top=0.24),
              kit.cylinder("gun_body", 0.14, 0.6, at=(0.0, -0.62, 2.35), mat=mat["metal"],
                           axis="z", vertices=12, bevel=0.02)]
     for k in range(6):
