@@ -26,8 +26,8 @@ void PostProcess::set_quality(const RenderQuality& quality) {
     samples_ = SceneTarget::samples_offered(quality.msaa_samples);
     const bool fxaa = quality.fxaa && samples_ == 0;
     if (composite_ == nullptr || fxaa != fxaa_) {
-        const std::string source =
-            std::string("#define FXAA ") + (fxaa ? "1\n" : "0\n") + post_shaders::kCompositeFragment;
+        const std::string source = std::string("#define FXAA ") + (fxaa ? "1\n" : "0\n") +
+                                   post_shaders::kCompositeFragment;
         composite_ = std::make_unique<ShaderProgram>(fxaa ? "picture (FXAA)" : "picture",
                                                      post_shaders::kFullScreenVertex, source);
     }
