@@ -9,7 +9,7 @@ RenderQuality RenderQuality::low() {
     RenderQuality q;
     q.level = Level::low;
     q.shadow_map_size = 1024;
-    q.shadow_reused_pictures = 3;
+    q.shadow_reused_pictures = 4;
     q.shadow_taps = 1;
     q.msaa_samples = 0;
     q.fxaa = false;
@@ -23,6 +23,9 @@ RenderQuality RenderQuality::low() {
 RenderQuality RenderQuality::medium() {
     RenderQuality q;
     q.level = Level::medium;
+    // The sun's map kept a picture longer than before the presets pays for the softer shadows'
+    // lookups under a software rasteriser.
+    q.shadow_reused_pictures = 3;
     return q;
 }
 

@@ -17,7 +17,7 @@ struct RenderQuality {
     // The sun's depth map: texels a side, and how many pictures after the one it was drawn
     // for it serves while the sun and the view stand about where they were.
     int shadow_map_size = 1024;
-    int shadow_reused_pictures = 2;
+    int shadow_reused_pictures = 3;
     // Comparison lookups per shadowed point: 1 (the hardware's bilinear compare alone), 4 or 9.
     int shadow_taps = 4;
     // Samples a pixel of the multisampled scene; 0 for none. Where the driver has fewer,
