@@ -33,12 +33,14 @@ constexpr int kNightGlow = 3;  // the blink group of lights that glow only after
 // Pieces at least this radius on screen go into the depths first.
 constexpr float kOccluderPixels = 24.0f;
 constexpr GLuint kShadowUnit = 1;
+constexpr GLuint kOcclusionUnit = 2;
 
 }  // namespace
 
 Renderer::Renderer(const City* city) {
     using namespace scene_shaders;
-    lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
+    lit_ = std::make_unique<ShaderProgram>(
+        "lit", kLitVertex, lit_defines(quality_.shadow_taps, quality_.ssao) + kLitFragment);
     depth_ = std::make_unique<ShaderProgram>("shadow depth", kDepthVertex, kDepthFragment);
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
     glGenBuffers(1, &dynamic_buffer_);
@@ -60,6 +62,18 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &dynamic_buffer_);
     glDeleteBuffers(1, &showcase_buffer_);
     glDeleteVertexArrays(1, &empty_vao_);
+}
+
+void Renderer::set_quality(const RenderQuality& quality) {
+    if (quality.shadow_taps != quality_.shadow_taps || quality.ssao != quality_.ssao) {
+        using namespace scene_shaders;
+        lit_ = std::make_unique<ShaderProgram>(
+            "lit", kLitVertex, lit_defines(quality.shadow_taps, quality.ssao) + kLitFragment);
+    }
+    quality_ = quality;
+    shadow_.configure(quality.shadow_map_size, quality.shadow_reused_pictures);
+    post_.set_quality(quality);
+    particles_.set_share(quality.particle_scale);
 }
 
 Instance Renderer::instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
@@ -107,7 +121,8 @@ void Renderer::put(const Placed& piece) {
     const float pixels = piece.radius * pixels_per_metre_ / distance;
     const bool seen =
         camera_volume_.touches(piece.centre, piece.radius) &&
-        worth_drawing(pixels, std::max(distance - piece.radius, 0.0f), fog_density_);
+        worth_drawing(pixels, std::max(distance - piece.radius, 0.0f),
+                      fog_density_ / quality_.draw_distance);
     const Instance& inst = piece.instance;
     const bool occluder = pixels >= kOccluderPixels;
     Bucket& b = buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))];
@@ -617,16 +632,12 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    if (shadow_drawn) draw_shadow_map();
-
-    if (v.aberration > 0.0f) {
-        post_.begin(drawable);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, drawable.x, drawable.y);
+    if (shadow_drawn) {
+        draw_shadow_map();
+        ++shadow_maps_;
     }
-    glClearColor(horizon.x, horizon.y, horizon.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    post_.begin(drawable, v.aberration > 0.0f, horizon);
 
     // Our meshes wind counter-clockwise by the right-hand rule, which the engine's
     // left-handed view shows clockwise.
@@ -636,12 +647,14 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     const glm::mat4 view_projection = v.projection * v.view;
     // The big pieces' depths first, so the costly lighting runs about once a pixel however
     // deep the city stands behind them (a software rasteriser spends most of the frame there).
+    // The ambient occlusion wants every solid piece's depth before the lighting.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     depth_->use();
     glUniformMatrix4fv(depth_->uniform("u_light_view_projection"), 1, GL_FALSE,
                        &view_projection[0][0]);
-    draw(Pass::depth);
+    draw(post_.occludes() ? Pass::lit : Pass::depth);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (post_.occludes()) post_.occlude(v.projection, kOcclusionUnit);
     glDepthFunc(GL_LEQUAL);
     lit_->use();
     glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, &view_projection[0][0]);
@@ -660,6 +673,11 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glUniform1f(lit_->uniform("u_time"), static_cast<float>(engine::Time::time()));
     glUniform1i(lit_->uniform("u_textures"), static_cast<GLint>(kTextureUnit));
     glUniform1i(lit_->uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    glUniform1f(lit_->uniform("u_shadow_texel"), 1.0f / static_cast<float>(shadow_.size()));
+    glUniform1i(lit_->uniform("u_occlusion"), static_cast<GLint>(kOcclusionUnit));
+    glUniform1f(lit_->uniform("u_occlusion_strength"), post_.occludes() ? 1.0f : 0.0f);
+    const glm::vec2 pixel = 1.0f / glm::vec2(drawable);
+    glUniform2fv(lit_->uniform("u_screen_texel"), 1, &pixel[0]);
     textures_.bind(kTextureUnit);
     shadow_.bind_texture(kShadowUnit);
     draw(Pass::lit);
@@ -679,11 +697,13 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
 
     particles_.draw(v.view, v.projection, v.position, horizon, fog_density);
 
-    std::size_t extra_calls = 1 + particles_.draw_calls();
-    if (v.aberration > 0.0f) {
-        post_.finish_chromatic_aberration(v.aberration);
-        ++extra_calls;
-    }
+    // Whatever else draws with the lit pass (the shop's stand) takes no occlusion.
+    lit_->use();
+    glUniform1f(lit_->uniform("u_occlusion_strength"), 0.0f);
+
+    post_.finish(v.aberration);
+    const std::size_t extra_calls =
+        1 + particles_.draw_calls() + static_cast<std::size_t>(post_.passes());
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -691,6 +711,10 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     stats_.draw_calls = meshes_.draw_calls() + extra_calls;
     stats_.instances = staging_.size();
     stats_.particles = particles_.particle_count();
+    stats_.shadow_maps = shadow_maps_;
+    stats_.post_passes = post_.passes();
+    stats_.samples = post_.samples();
+    stats_.smoothed = post_.smoothed();
 }
 
 }  // namespace velmaro::desktop

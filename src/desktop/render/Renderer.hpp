@@ -2,7 +2,8 @@
 // The 3D view of a scene: every drawn MeshRenderer (primitives and the parts of composed
 // models, posed from their animation components) in front of the land and sea around the
 // city, lit by the scene's sun with a shadow map, ambient light and distance fog under a
-// sky, then the particles and, when the camera's profile asks, the chromatic aberration.
+// sky, then the particles and the screen passes the quality preset asks for (smoothed edges,
+// glow, ambient occlusion) and, when the camera's profile asks, the chromatic aberration.
 // Objects of one shape draw in one instanced call whatever their material, so the frame
 // takes a few dozen calls however busy the scene is, the whole city included. What the
 // camera cannot see, what is less than a pixel across and what lies wholly in the fog is
@@ -32,6 +33,7 @@
 #include "desktop/render/MeshCache.hpp"
 #include "desktop/render/PoseTracker.hpp"
 #include "desktop/render/PostProcess.hpp"
+#include "desktop/render/RenderQuality.hpp"
 #include "desktop/render/ShaderProgram.hpp"
 #include "desktop/render/ShadowMap.hpp"
 #include "desktop/render/TextureArray.hpp"
@@ -48,6 +50,10 @@ public:
         std::size_t draw_calls = 0;
         std::size_t instances = 0;  // backdrop pieces and object parts drawn
         std::size_t particles = 0;
+        std::size_t shadow_maps = 0;  // the sun's maps drawn since the renderer began
+        int post_passes = 0;          // screen passes of the last picture
+        int samples = 0;              // its pixels' samples; 0 when not multisampled
+        bool smoothed = false;        // FXAA smoothed its edges
     };
 
     // The backdrop is built from `city` once; without one only the scene's objects draw.
@@ -68,6 +74,9 @@ public:
     void draw_showcase(std::string_view model, const std::vector<const engine::Material*>& materials,
                        float turn, glm::ivec4 pixels);
     const Stats& stats() const { return stats_; }
+    // What the pictures from the next one on cost and show; medium until told otherwise.
+    void set_quality(const RenderQuality& quality);
+    const RenderQuality& quality() const { return quality_; }
     // The levels' skies ("noon", "dusk"), by level index, for the game's level on show.
     void set_level_lights(std::vector<std::string> lights) { level_lights_ = std::move(lights); }
     // The last picture's camera, for marks drawn over it.
@@ -173,6 +182,8 @@ private:
     ParticleRenderer particles_;
     PoseTracker poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_;
+    RenderQuality quality_;
+    std::size_t shadow_maps_ = 0;
     GLuint dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
     std::array<Range, kShapeCount> ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};
