@@ -83,25 +83,30 @@ def materials(spec):
 
 # --- the robots' proportions -----------------------------------------------------------------
 # Skeleton heights in metres (robot 2.3 m tall); `arm`/`leg` scale the robot-only limb cores,
-# `cw` and `roof` shape the car the plates make (1.9 x 1.3 x 4.4 m for the all-rounder).
+# `cw` and `roof` shape the car the plates make (1.9 x 1.3 x 4.4 m for the all-rounder),
+# `slope` tips the shoulder units down the arms (narrow shoulders), `shin_drop` lowers the shin
+# guards on long legs, `head_w` is the helm's width.
 
 ROBOTS = {
     "robot_rivet": dict(body=(0.86, 0.55, 0.16), head=(0.22, 0.23, 0.26), car=(0.0, 0.0, 1.0),
                         hip=1.10, knee=0.60, leg_x=0.26, sx=0.72, sy=1.90, elbow=1.43,
                         wrist=1.00, neck=1.95, arm=1.0, leg=1.0, cw=1.0, roof=1.30,
-                        wings="folded", extra=()),
+                        slope=0, shin_drop=0.0, head_w=0.4, wings="folded", extra=()),
     "robot_kestrel": dict(body=(0.78, 0.18, 0.62), head=(0.95, 0.93, 0.88), car=(1.0, 0.0, 1.0),
-                          hip=1.24, knee=0.68, leg_x=0.22, sx=0.64, sy=1.94, elbow=1.50,
-                          wrist=1.08, neck=1.99, arm=0.78, leg=0.8, cw=0.95, roof=1.18,
-                          wings="folded", extra=("spoiler",)),
+                          hip=1.32, knee=0.74, leg_x=0.22, sx=0.6, sy=1.94, elbow=1.52,
+                          wrist=1.12, neck=2.0, arm=0.75, leg=0.8, cw=0.92, roof=1.16,
+                          slope=58, shin_drop=0.16, head_w=0.32, wings="folded",
+                          extra=("spoiler",)),
     "robot_bulwark": dict(body=(0.2, 0.6, 0.3), head=(0.85, 0.8, 0.2), car=(0.0, 1.0, 0.0),
                           hip=1.02, knee=0.55, leg_x=0.32, sx=0.84, sy=1.86, elbow=1.40,
-                          wrist=0.98, neck=1.93, arm=1.35, leg=1.35, cw=1.03, roof=1.40,
-                          wings="folded", extra=("bullbar", "skirts")),
+                          wrist=0.98, neck=1.93, arm=1.35, leg=1.35, cw=1.03, roof=1.34,
+                          slope=-8, shin_drop=0.0, head_w=0.44, wings="folded",
+                          extra=("bullbar", "skirts", "rails")),
     "robot_paragon": dict(body=(0.55, 0.57, 0.62), head=(0.9, 0.15, 0.12), car=(0.5, 0.5, 0.5),
                           hip=1.12, knee=0.61, leg_x=0.26, sx=0.72, sy=1.90, elbow=1.44,
                           wrist=1.02, neck=1.96, arm=0.95, leg=0.95, cw=0.98, roof=1.26,
-                          wings="back", extra=("back_thrusters",)),
+                          slope=18, shin_drop=0.04, head_w=0.38, wings="back",
+                          extra=("back_thrusters",)),
 }
 
 SIDES = ((1.0, "L"), (-1.0, "R"))  # .L is the model's own left, the +X side
@@ -166,7 +171,7 @@ def robot_parts(p, m):
     """Every part of one robot with its three placements."""
     cw, roof_y = p["cw"], p["roof"]
     half = 0.95 * cw
-    chest_y = p["hip"] + 0.5
+    chest_y = p["neck"] - 0.35  # the chest plate's top meets the chin
     parts = []
 
     # Torso. The pelvis block is the car's nose (grille and bumper face forward in both forms).
@@ -177,7 +182,7 @@ def robot_parts(p, m):
                           b("bumper", (1.04 * cw, 0.1, 0.12), (0, -0.17, 0.2), m["trim"]),
                       ]))
     # The chest plate hangs front edge down in robot form and tips forward onto the bonnet.
-    parts.append(Part("bonnet", "chest", place((0, chest_y, 0.33), pitch=90),
+    parts.append(Part("bonnet", "chest", place((0, p["neck"] - 0.48, 0.33), pitch=90),
                       place((0, 0.87, 1.42), pitch=4), pieces=[
                           b("bonnet", (1.1 * cw, 0.12, 0.9), mat=m["body"], bevel=0.04, seg=2),
                           b("stripe", (0.22, 0.02, 0.9), (0, 0.065, 0), m["trim"], bevel=0.0),
@@ -221,13 +226,13 @@ def robot_parts(p, m):
     head_top = 2.3 - p["neck"] - 0.08
     parts.append(Part("helm", "head", place((0, p["neck"] + 0.08 + head_top / 2 - 0.02, 0.02)),
                       place((0, 0.86, -0.4)), pieces=[
-                          b("helm", (0.36, head_top - 0.04, 0.36), mat=m["head"], bevel=0.05,
+                          b("helm", (p["head_w"], head_top - 0.04, 0.36), mat=m["head"], bevel=0.05,
                             seg=2),
-                          b("visor", (0.28, 0.07, 0.03), (0, 0.03, 0.185), m["lamp"], bevel=0),
+                          b("visor", (p["head_w"] - 0.1, 0.07, 0.03), (0, 0.03, 0.185), m["lamp"], bevel=0),
                           b("crest", (0.08, 0.1, 0.3), (0, head_top / 2 - 0.01, -0.02),
                             m["trim"], taper=(1, 0.6)),
-                          b("ear_l", (0.05, 0.16, 0.14), (0.2, 0.0, 0), m["metal"]),
-                          b("ear_r", (0.05, 0.16, 0.14), (-0.2, 0.0, 0), m["metal"]),
+                          b("ear_l", (0.05, 0.16, 0.14), (p["head_w"] / 2, 0.0, 0), m["metal"]),
+                          b("ear_r", (0.05, 0.16, 0.14), (-p["head_w"] / 2, 0.0, 0), m["metal"]),
                           b("mouth", (0.2, 0.05, 0.03), (0, -0.09, 0.18), m["metal"], bevel=0),
                       ]))
     parts.append(Part("neck_core", "neck", place((0, p["neck"] + 0.02, 0)),
@@ -236,7 +241,7 @@ def robot_parts(p, m):
 
     # The shoulder launcher sits on the right shoulder blade; under the jet's nose it fires
     # forward from the rocket muzzle.
-    parts.append(Part("launcher", "chest", place((-0.42 * p["arm"] ** 0.3, chest_y + 0.5, -0.12)),
+    parts.append(Part("launcher", "chest", place((-0.4 * p["arm"] ** 0.3, chest_y + 0.42, -0.42)),
                       tucked((0, 0.52, 1.25)), jet=place((0, 0.3, 1.55)), pieces=[
                           b("launcher", (0.3, 0.24, 0.5), mat=m["metal"], bevel=0.03),
                           b("launcher_cap", (0.32, 0.06, 0.5), (0, 0.13, 0), m["trim"]),
@@ -272,7 +277,10 @@ def side_parts(p, m, chest_y, half):
 
         # Shoulder unit: the pauldron is the front wing with the headlight; the front wheel
         # hangs under it on the upper arm's outside, the same way round in both forms.
-        wheel_robot = place((sx + s * 0.03, p["elbow"] - 0.06, -0.3))
+        shoulder = Vector((sx, p["sy"], 0))
+        slope = (Matrix.Translation(shoulder) @ rot(roll=-s * p["slope"]) @
+                 Matrix.Translation(-shoulder))
+        wheel_robot = slope @ place((sx + s * 0.03, p["elbow"] - 0.06, -0.3))
         wheel_car = place((wx, WHEEL_R, fz))
         wing_off = Vector((-s * 0.05, 0.4, 0.07))
         parts.append(Part(f"wheel_front_{'left' if s > 0 else 'right'}", ua, wheel_robot,
@@ -344,7 +352,7 @@ def side_parts(p, m, chest_y, half):
                                 seg=2),
                               b(f"rsill{side}", (0.12, 0.08, 0.8), (0, -0.25, 0), m["trim"]),
                           ]))
-        quarter_robot = place((lx, p["knee"] - 0.02, 0.12), pitch=90)
+        quarter_robot = place((lx, p["knee"] - 0.02 - p["shin_drop"], 0.12), pitch=90)
         quarter_car = place((s * 0.76 * p["cw"], 0.74, rz - 0.05))
         parts.append(Part(f"quarter.{side}", sh, quarter_robot, quarter_car, group="leg",
                           pieces=[
@@ -362,7 +370,7 @@ def side_parts(p, m, chest_y, half):
                           quarter_robot @ rear_wheel_off, place((wx, WHEEL_R, rz)),
                           jet=place((wx * 0.7, 0.3, rz), roll=90), group="leg",
                           pieces=wheel_pieces(m, f"wr{side}")))
-        parts.append(Part(f"tail.{side}", ft, place((lx, 0.13, 0.1), yaw=-s * 90),
+        parts.append(Part(f"tail.{side}", ft, place((lx, 0.17, 0.1), yaw=-s * 90),
                           place((s * 0.6 * p["cw"], 0.55, -2.02)), group="leg", pieces=[
                               b(f"tail{side}", (0.6, 0.26, 0.36), mat=m["body"], bevel=0.04,
                                 seg=2),
@@ -395,16 +403,17 @@ def side_parts(p, m, chest_y, half):
 
         # Wings: in the car folded flat under the floor, out of the sills for the jet; worn on
         # the back in robot form (tucked behind the roof, or spread in a V for the flier).
-        root_jet = (s * 0.85, 0.6, -0.15)
         if p["wings"] == "back":
-            wing_robot = axes(Vector((0.55 * s, 0.8, -0.25)) * s, (0, 0, -1),
+            wing_robot = axes(Vector((0.85 * s, 0.5, -0.2)) * s, (0, 0, -1),
                               (s * 0.22, chest_y + 0.2, -0.48))
         else:
             wing_robot = axes((0, -s, 0), (0, 0, -1), (s * 0.42, p["neck"] - 0.05,
                                                          -0.36 - 0.012 * (s + 1)))
         wing_car = axes((0, 0, -s), (0, 1, 0), (s * 0.4, 0.27 + 0.035 * s, 0.55))
-        wing_jet = place(root_jet)
         span = 1.35
+        sweep = math.asin(0.4 / span)  # root 0.4 m ahead of the tip
+        root_jet = (s * (2.2 - span * math.cos(sweep)), 0.6, -0.15 + 0.4)
+        wing_jet = place(root_jet, yaw=s * math.degrees(sweep))
         tip = b(f"wingtip{side}", (0.08, 0.08, 0.16), (s * span, 0.02, 0),
                 m["glow"] if s < 0 else m["lamp"], bevel=0.01)
         parts.append(Part(f"wing.{side}", "chest", wing_robot, wing_car, jet=wing_jet,
@@ -445,6 +454,17 @@ def extra_parts(p, m, chest_y):
                                     bevel=0.03),
                                   b(f"boardplate{side}", (0.22, 0.2, 0.5), (0, 0.1, 0.05),
                                     m["body"], bevel=0.04),
+                              ]))
+    if "rails" in p["extra"]:
+        for s, side in SIDES:
+            # Heavy: thick shoulder armour that becomes the roof rails.
+            parts.append(Part(f"rail.{side}", f"upper_arm.{side}",
+                              place((s * (p["sx"] + 0.02), p["sy"] + 0.12, 0.02)),
+                              place((s * 0.5, p["roof"] + 0.08, -0.3)), group="arm", pieces=[
+                                  b(f"rail{side}", (0.36, 0.14, 0.9), mat=m["trim"], bevel=0.04,
+                                    seg=2),
+                                  b(f"railcap{side}", (0.3, 0.06, 0.7), (0, 0.09, 0),
+                                    m["metal"]),
                               ]))
     if "spoiler" in p["extra"]:
         # Fast: the heel-spur on the back becomes a rear spoiler.
@@ -686,12 +706,13 @@ HOVER = {"thigh.L": (-12, 0, 4), "thigh.R": (-6, 0, -4), "shin.L": (22, 0, 0),
          "shin.R": (16, 0, 0), "foot.L": (20, 0, 0), "foot.R": (20, 0, 0),
          "upper_arm.L": (-10, 0, 28), "upper_arm.R": (-10, 0, -28), "forearm.L": (-25, 0, 0),
          "forearm.R": (-25, 0, 0), "lift": (0, 0.12, 0)}
-CARRY = {"upper_arm.L": (-50, -12, 6), "upper_arm.R": (-50, 12, -6), "forearm.L": (-55, 0, 0),
-         "forearm.R": (-55, 0, 0), "hand.L": (0, 0, -20), "hand.R": (0, 0, 20),
+# Arms forward and in, the hands under the person held at the carry point.
+CARRY = {"upper_arm.L": (-32, 0, -10), "upper_arm.R": (-32, 0, 10), "forearm.L": (-58, -32, 0),
+         "forearm.R": (-58, 32, 0), "hand.L": (0, 0, -20), "hand.R": (0, 0, 20),
          "spine": (-4, 0, 0), "thigh.L": (-3, 0, 2), "thigh.R": (-3, 0, -2),
          "shin.L": (5, 0, 0), "shin.R": (5, 0, 0)}
 GUN = {"upper_arm.L": (-82, 6, 0), "forearm.L": (-8, 0, 0), "hand.L": (0, 0, 0),
-       "upper_arm.R": (-70, -38, 0), "forearm.R": (-40, -30, 0), "chest": (0, -14, 0),
+       "upper_arm.R": (-72, 42, 0), "forearm.R": (-30, 48, 0), "chest": (0, -14, 0),
        "spine": (2, -6, 0), "head": (0, 16, 0), "thigh.L": (-12, 0, 6), "thigh.R": (8, 0, -6),
        "shin.L": (14, 0, 0), "shin.R": (8, 0, 0), "lift": (0, -0.05, 0)}
 
@@ -892,7 +913,10 @@ def build_robot(name):
 def anchors(rig, p):
     ob = rig.obj
     kit.anchor("CarryPoint", (0, 1.35, 0.55), ob, "chest")
-    kit.anchor("GunMount", (0.55, 1.45, 0.25), ob, "forearm.L")
+    # The minigun hangs along the forearm (its barrels down) and points ahead when the arm
+    # comes up to fire.
+    mount = kit.anchor("GunMount", (0.55, 1.45, 0.25), ob, "forearm.L")
+    mount.matrix_world = to_blender(place((0.55, 1.45, 0.25), pitch=90))
     kit.anchor("FlyFlameLeft", (-0.22, 0.15, -0.1), ob, "foot.R")
     kit.anchor("FlyFlameRight", (0.22, 0.15, -0.1), ob, "foot.L")
     # The jet form's anchors ride the root, which is what banks.
@@ -944,7 +968,8 @@ def export(path):
 # --- running ------------------------------------------------------------------------------------
 
 SHOTS = [("walk", 6), ("to_car", 12), ("to_car", 24), ("to_car", 36), ("car", 0), ("jet", 0),
-         ("bank", 0), ("death", 36)]
+         ("bank", 0), ("death", 36), ("fire", 0), ("fly", 0), ("carry", 0), ("rocket", 2),
+         ("pick_up", 10), ("run", 4)]
 
 
 def main():
@@ -962,8 +987,12 @@ def main():
         for act, frame in [("idle", 0)] + SHOTS:
             kit.show_action(name, act, frame)
             tag = f"{name}-{act}-{frame}" if act != "idle" else name
-            kit.preview(os.path.join(shots, tag + ".png"))
-            kit.preview(os.path.join(shots, tag + "-chase.png"), yaw=160.0, pitch=32.0)
+            # The robot framed whole; the car and jet as the chase camera sees them.
+            upright = act not in ("to_car", "car", "jet", "bank", "death")
+            target, far = ((0, 1.15, 0), 6.5) if upright else ((0, 0.6, 0), 9.5)
+            kit.preview(os.path.join(shots, tag + ".png"), target=target, distance=far)
+            kit.preview(os.path.join(shots, tag + "-chase.png"), yaw=160.0, pitch=32.0,
+                        target=target, distance=far)
 
 
 main()
