@@ -17,7 +17,7 @@ import os
 import sys
 
 import bpy
-from mathutils import Matrix, Quaternion, Vector
+from mathutils import Matrix, Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
@@ -60,15 +60,11 @@ def to_blender(m):
 
 # --- looks ----------------------------------------------------------------------------------
 
-def tone(c, k):
-    return tuple(min(1.0, max(0.0, v * k)) for v in c)
-
-
-def materials(spec):
-    trim = tuple(0.15 + 0.6 * v for v in spec["car"])
+def materials(colours):
+    trim = tuple(0.15 + 0.6 * v for v in colours["car"])
     return {
-        "body": kit.material("body slot0 tex:panel", spec["body"], roughness=0.35, metallic=0.1),
-        "head": kit.material("head slot1 tex:panel", spec["head"], roughness=0.4, metallic=0.1),
+        "body": kit.material("body slot0 tex:panel", colours["body"], roughness=0.35, metallic=0.1),
+        "head": kit.material("head slot1 tex:panel", colours["head"], roughness=0.4, metallic=0.1),
         "trim": kit.material("trim slot2", trim, roughness=0.35, metallic=0.5),
         "metal": kit.material("metal tex:metal", (0.17, 0.18, 0.2), roughness=0.4, metallic=0.8),
         "tyre": kit.material("tyre tex:tyre", (0.05, 0.05, 0.06), roughness=0.9),
@@ -228,7 +224,8 @@ def robot_parts(p, m):
                       place((0, 0.86, -0.4)), pieces=[
                           b("helm", (p["head_w"], head_top - 0.04, 0.36), mat=m["head"], bevel=0.05,
                             seg=2),
-                          b("visor", (p["head_w"] - 0.1, 0.07, 0.03), (0, 0.03, 0.185), m["lamp"], bevel=0),
+                          b("visor", (p["head_w"] - 0.1, 0.07, 0.03), (0, 0.03, 0.185), m["lamp"],
+                            bevel=0),
                           b("crest", (0.08, 0.1, 0.3), (0, head_top / 2 - 0.01, -0.02),
                             m["trim"], taper=(1, 0.6)),
                           b("ear_l", (0.05, 0.16, 0.14), (p["head_w"] / 2, 0.0, 0), m["metal"]),
