@@ -99,6 +99,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
             cl.screenshot = std::string(value());
         } else if (arg == "--frames") {
             cl.screenshot_frames = static_cast<int>(whole(arg, value(), 1, 1000000));
+        } else if (arg == "--quality") {
+            cl.quality = std::string(value());
         } else if (arg == "--audio-out") {
             cl.audio_out = std::string(value());
         } else if (arg == "--render-music") {
@@ -131,7 +133,7 @@ std::string CommandLine::usage() {
            "               [--now YYYY-MM-DDTHH:MM:SS[Z]] [--fps N] [--level N] [--robot R]\n"
            "               [--ads-demo]\n"
            "               [--autoplay [--autoplay-seeds A..B] [--autoplay-profile NAME]]\n"
-           "               [--width W] [--height H] [--fullscreen]\n"
+           "               [--width W] [--height H] [--fullscreen] [--quality low|medium|high]\n"
            "               [--screenshot FILE --frames N] [--audio-out FILE]\n"
            "       velmaro --render-music DIR   (the themes as DIR/music.*.wav, for builds\n"
            "                                     without FluidSynth such as the browser's)\n";

@@ -1,6 +1,7 @@
 #pragma once
 // The options of the velmaro command.
 
+#include <optional>
 #include <string>
 
 #include "headless/HeadlessApp.hpp"
@@ -18,6 +19,9 @@ struct CommandLine {
     std::string screenshot;
     int screenshot_frames = 0;
     std::string audio_out;
+    // The picture's quality preset by name (the window checks it); unset: the environment's
+    // VELMARO_QUALITY, else medium.
+    std::optional<std::string> quality;
     // Writes the themes as sound files into this folder and ends, without playing.
     std::string render_music;
 

@@ -27,6 +27,7 @@ velmaro::DesktopOptions desktop_options(const velmaro::CommandLine& cl,
     o.width = cl.width;
     o.height = cl.height;
     o.fullscreen = cl.fullscreen;
+    o.quality = velmaro::desktop::RenderQuality::chosen(cl.quality, "VELMARO_QUALITY");
     if (!cl.screenshot.empty()) {
         o.screenshot = cl.screenshot;
         o.frames = cl.screenshot_frames;

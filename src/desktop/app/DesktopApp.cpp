@@ -282,6 +282,7 @@ Session::Session(const DesktopOptions& options)
         for (const LevelRecord& level : game.content().levels) lights.push_back(level.light);
         renderer.set_level_lights(std::move(lights));
     }
+    renderer.set_quality(options_.quality);
     ui.set_showcase(&showcase);
     if (options_.stats) {
         stats.emplace(*options_.stats, fps_);
@@ -660,6 +661,13 @@ int Session::finish(int status) {
                                               : 0.0f,
         renderer.stats().draw_calls, renderer.stats().instances, renderer.stats().particles,
         first_rss.value_or(-1), StatsRecorder::resident_kb().value_or(-1));
+    engine::Log::write(line);
+    const Renderer::Stats& r = renderer.stats();
+    std::snprintf(line, sizeof line,
+                  "Desktop: quality %s; the sun's map drawn %zu times; last picture %d screen "
+                  "passes, %d samples a pixel, edges %s",
+                  RenderQuality::name(renderer.quality().level), r.shadow_maps, r.post_passes,
+                  r.samples, r.samples > 0 ? "multisampled" : r.smoothed ? "smoothed" : "as drawn");
     engine::Log::write(line);
 
     keys.release_all();

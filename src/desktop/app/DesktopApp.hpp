@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "autoplay/HumanLimits.hpp"
+#include "desktop/render/RenderQuality.hpp"
 #include "platform/DeviceClock.hpp"
 #include "scenes/Game.hpp"
 
@@ -22,6 +23,7 @@ struct DesktopOptions {
     int width = 1280;  // window size in screen coordinates
     int height = 720;
     bool fullscreen = false;
+    desktop::RenderQuality quality;  // the picture's preset
     // Render `frames` frames (each 1/60 s of game time), save the last as a PNG, quit.
     std::optional<std::filesystem::path> screenshot;
     int frames = 60;

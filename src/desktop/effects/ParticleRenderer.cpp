@@ -1,6 +1,7 @@
 #include "desktop/effects/ParticleRenderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/geometric.hpp>
 
@@ -49,15 +50,20 @@ uniform float u_additive;
 in vec4 v_color;
 in vec2 v_uv;
 in float v_distance;
-out vec4 o_color;
+layout(location = 0) out vec4 o_color;
+// The scene's glow, when it has a target for it: fire and sparks glow, smoke covers the glow
+// behind it.
+layout(location = 1) out vec4 o_glow;
 void main() {
     float d = length(v_uv - 0.5) * 2.0;
     float a = v_color.a * (1.0 - smoothstep(0.35, 1.0, d));
     float fog = 1.0 - exp(-pow(v_distance * u_fog_density, 2.0));
     if (u_additive > 0.5) {
         o_color = vec4(v_color.rgb * a * (1.0 - fog), 1.0);
+        o_glow = vec4(o_color.rgb * 0.2, 1.0);
     } else {
         o_color = vec4(mix(v_color.rgb, u_fog_color, fog), a);
+        o_glow = vec4(0.0, 0.0, 0.0, a);
     }
 }
 )";
@@ -140,6 +146,13 @@ void ParticleRenderer::update(engine::Scene& scene, float seconds) {
     ++frame_;
 }
 
+bool ParticleRenderer::drawn(float lifetime, float share) {
+    if (share >= 1.0f) return true;
+    // The lifetime's spread picks the particles: a hash of it is even over 0..1.
+    const float h = std::fmod(std::abs(lifetime) * 7919.37f, 1.0f);
+    return h < share;
+}
+
 std::size_t ParticleRenderer::particle_count() const {
     std::size_t n = 0;
     for (const auto& [key, s] : systems_) n += s.simulation->particles().size();
@@ -154,6 +167,7 @@ void ParticleRenderer::draw(const glm::mat4& view, const glm::mat4& projection, 
     for (const auto& [key, s] : systems_) {
         const ParticleSimulation& sim = *s.simulation;
         for (const Particle& p : sim.particles()) {
+            if (!drawn(p.lifetime, share_)) continue;
             const ParticleLayer& layer = sim.effect().layers[p.layer];
             Sprite sprite{glm::vec4(p.position, sim.size(p)), sim.color(p),
                           glm::vec4(p.velocity, layer.stretch)};

@@ -36,6 +36,10 @@ public:
               glm::vec3 fog_color, float fog_density);
     std::size_t particle_count() const;
     std::size_t draw_calls() const { return draw_calls_; }
+    // The share of the particles drawn (0..1), the same ones from picture to picture.
+    void set_share(float share) { share_ = share; }
+    // Whether a particle of lifetime `lifetime` (each its own) is among `share` of them.
+    static bool drawn(float lifetime, float share);
 
 private:
     struct System {
@@ -58,6 +62,7 @@ private:
     GLuint vao_ = 0, corners_ = 0, indices_ = 0, sprites_ = 0;
     std::vector<Sprite> blended_, glowing_;
     std::size_t draw_calls_ = 0;
+    float share_ = 1.0f;
 };
 
 }  // namespace velmaro::desktop

@@ -33,16 +33,19 @@ constexpr int kNightGlow = 3;  // the blink group of lights that glow only after
 // Pieces at least this radius on screen go into the depths first.
 constexpr float kOccluderPixels = 24.0f;
 constexpr GLuint kShadowUnit = 1;
+constexpr GLuint kOcclusionUnit = 2;
 
 }  // namespace
 
 Renderer::Renderer(const City* city, const std::filesystem::path& models)
     : catalog_(models.empty() ? ModelCatalog() : ModelCatalog(models)) {
     using namespace scene_shaders;
-    lit_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
+    lit_ = std::make_unique<ShaderProgram>(
+        "lit", kLitVertex, lit_defines(quality_.shadow_taps, quality_.ssao) + kLitFragment);
     depth_ = std::make_unique<ShaderProgram>("shadow depth", kDepthVertex, kDepthFragment);
     asset_lit_ = std::make_unique<ShaderProgram>(
-        "model lit", std::string(kAssetCommon) + kAssetLitVertex, kLitFragment);
+        "model lit", std::string(kAssetCommon) + kAssetLitVertex,
+        lit_defines(quality_.shadow_taps, quality_.ssao) + kLitFragment);
     asset_depth_ = std::make_unique<ShaderProgram>(
         "model depth", std::string(kAssetCommon) + kAssetDepthVertex, kDepthFragment);
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
@@ -65,6 +68,21 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &dynamic_buffer_);
     glDeleteBuffers(1, &showcase_buffer_);
     glDeleteVertexArrays(1, &empty_vao_);
+}
+
+void Renderer::set_quality(const RenderQuality& quality) {
+    if (quality.shadow_taps != quality_.shadow_taps || quality.ssao != quality_.ssao) {
+        using namespace scene_shaders;
+        lit_ = std::make_unique<ShaderProgram>(
+            "lit", kLitVertex, lit_defines(quality.shadow_taps, quality.ssao) + kLitFragment);
+        asset_lit_ = std::make_unique<ShaderProgram>(
+            "model lit", std::string(kAssetCommon) + kAssetLitVertex,
+            lit_defines(quality.shadow_taps, quality.ssao) + kLitFragment);
+    }
+    quality_ = quality;
+    shadow_.configure(quality.shadow_map_size, quality.shadow_reused_pictures);
+    post_.set_quality(quality);
+    particles_.set_share(quality.particle_scale);
 }
 
 Instance Renderer::instance(const glm::mat4& m, glm::vec4 color, glm::vec3 emission,
@@ -113,7 +131,8 @@ std::optional<Renderer::Group> Renderer::group_of(const glm::vec3& centre, float
     const float distance = std::max(glm::distance(centre, eye_), 0.1f);
     pixels = radius * pixels_per_metre_ / distance;
     const bool seen = camera_volume_.touches(centre, radius) &&
-                      worth_drawing(pixels, std::max(distance - radius, 0.0f), fog_density_);
+                      worth_drawing(pixels, std::max(distance - radius, 0.0f),
+                                    fog_density_ / quality_.draw_distance);
     const bool occluder = pixels >= kOccluderPixels;
     if (!opaque) return seen ? std::optional(kTransparent) : std::nullopt;
     if (casts_shadow) {
@@ -495,7 +514,7 @@ Renderer::Light Renderer::light_for(engine::Scene& scene) const {
     return l;
 }
 
-void Renderer::draw(Pass pass) {
+void Renderer::draw(Pass pass, bool depth_only) {
     // The groups each pass draws, from the first up to the one past its last.
     const auto [from, to] = [pass]() -> std::pair<Group, Group> {
         switch (pass) {
@@ -514,7 +533,7 @@ void Renderer::draw(Pass pass) {
         const Range& r = ranges_[static_cast<std::size_t>(shape)];
         meshes_.draw(shape, dynamic_buffer_, r[from], r[to] - r[from]);
     }
-    const bool depth = pass == Pass::shadow || pass == Pass::depth;
+    const bool depth = depth_only || pass == Pass::shadow || pass == Pass::depth;
     ShaderProgram& models = depth ? *asset_depth_ : *asset_lit_;
     models.use();
     const auto asset_pass = [pass] {
@@ -550,6 +569,10 @@ void Renderer::set_lit(ShaderProgram& p, const LitUniforms& u) {
     glUniform1f(p.uniform("u_time"), static_cast<float>(engine::Time::time()));
     glUniform1i(p.uniform("u_textures"), static_cast<GLint>(kTextureUnit));
     glUniform1i(p.uniform("u_shadow"), static_cast<GLint>(kShadowUnit));
+    glUniform1f(p.uniform("u_shadow_texel"), u.shadow_texel);
+    glUniform1i(p.uniform("u_occlusion"), static_cast<GLint>(kOcclusionUnit));
+    glUniform1f(p.uniform("u_occlusion_strength"), u.occlusion_strength);
+    glUniform2fv(p.uniform("u_screen_texel"), 1, &u.screen_texel[0]);
 }
 
 void Renderer::set_depth(const glm::mat4& view_projection) {
@@ -768,16 +791,12 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    if (shadow_drawn) draw_shadow_map();
-
-    if (v.aberration > 0.0f) {
-        post_.begin(drawable);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, drawable.x, drawable.y);
+    if (shadow_drawn) {
+        draw_shadow_map();
+        ++shadow_maps_;
     }
-    glClearColor(horizon.x, horizon.y, horizon.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    post_.begin(drawable, v.aberration > 0.0f, horizon);
 
     // Our meshes wind counter-clockwise by the right-hand rule, which the engine's
     // left-handed view shows clockwise.
@@ -787,10 +806,12 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     const glm::mat4 view_projection = v.projection * v.view;
     // The big pieces' depths first, so the costly lighting runs about once a pixel however
     // deep the city stands behind them (a software rasteriser spends most of the frame there).
+    // The ambient occlusion wants every solid piece's depth before the lighting.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     set_depth(view_projection);
-    draw(Pass::depth);
+    draw(post_.occludes() ? Pass::lit : Pass::depth, true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (post_.occludes()) post_.occlude(v.projection, kOcclusionUnit);
     glDepthFunc(GL_LEQUAL);
     LitUniforms lit;
     lit.view_projection = view_projection;
@@ -804,6 +825,9 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     lit.camera = v.position;
     lit.fog_color = horizon;
     lit.fog_density = fog_density;
+    lit.shadow_texel = 1.0f / static_cast<float>(shadow_.size());
+    lit.occlusion_strength = post_.occludes() ? 1.0f : 0.0f;
+    lit.screen_texel = 1.0f / glm::vec2(drawable);
     set_lit(*asset_lit_, lit);
     set_lit(*lit_, lit);
     textures_.bind(kTextureUnit);
@@ -825,11 +849,15 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
 
     particles_.draw(v.view, v.projection, v.position, horizon, fog_density);
 
-    std::size_t extra_calls = 1 + particles_.draw_calls();
-    if (v.aberration > 0.0f) {
-        post_.finish_chromatic_aberration(v.aberration);
-        ++extra_calls;
+    // Whatever else draws with the lit pass (the shop's stand) takes no occlusion.
+    for (ShaderProgram* p : {asset_lit_.get(), lit_.get()}) {
+        p->use();
+        glUniform1f(p->uniform("u_occlusion_strength"), 0.0f);
     }
+
+    post_.finish(v.aberration);
+    const std::size_t extra_calls =
+        1 + particles_.draw_calls() + static_cast<std::size_t>(post_.passes());
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -837,6 +865,10 @@ void Renderer::render(engine::Scene& scene, glm::ivec2 drawable, bool with_backd
     stats_.draw_calls = meshes_.draw_calls() + assets_.draw_calls() + extra_calls;
     stats_.instances = staging_.size() + assets_.instances();
     stats_.particles = particles_.particle_count();
+    stats_.shadow_maps = shadow_maps_;
+    stats_.post_passes = post_.passes();
+    stats_.samples = post_.samples();
+    stats_.smoothed = post_.smoothed();
 }
 
 }  // namespace velmaro::desktop

@@ -2,7 +2,8 @@
 // The 3D view of a scene: every drawn MeshRenderer (primitives and the parts of composed
 // models, posed from their animation components) in front of the land and sea around the
 // city, lit by the scene's sun with a shadow map, ambient light and distance fog under a
-// sky, then the particles and, when the camera's profile asks, the chromatic aberration.
+// sky, then the particles and the screen passes the quality preset asks for (smoothed edges,
+// glow, ambient occlusion) and, when the camera's profile asks, the chromatic aberration.
 // Objects of one shape draw in one instanced call whatever their material, so the frame
 // takes a few dozen calls however busy the scene is, the whole city included. What the
 // camera cannot see, what is less than a pixel across and what lies wholly in the fog is
@@ -37,6 +38,7 @@
 #include "desktop/render/ModelCatalog.hpp"
 #include "desktop/render/PoseTracker.hpp"
 #include "desktop/render/PostProcess.hpp"
+#include "desktop/render/RenderQuality.hpp"
 #include "desktop/render/ShaderProgram.hpp"
 #include "desktop/render/ShadowMap.hpp"
 #include "desktop/render/TextureArray.hpp"
@@ -53,6 +55,10 @@ public:
         std::size_t draw_calls = 0;
         std::size_t instances = 0;  // backdrop pieces and object parts drawn
         std::size_t particles = 0;
+        std::size_t shadow_maps = 0;  // the sun's maps drawn since the renderer began
+        int post_passes = 0;          // screen passes of the last picture
+        int samples = 0;              // its pixels' samples; 0 when not multisampled
+        bool smoothed = false;        // FXAA smoothed its edges
     };
 
     // The backdrop is built from `city` once; without one only the scene's objects draw.
@@ -74,6 +80,9 @@ public:
     void draw_showcase(std::string_view model, const std::vector<const engine::Material*>& materials,
                        float turn, glm::ivec4 pixels);
     const Stats& stats() const { return stats_; }
+    // What the pictures from the next one on cost and show; medium until told otherwise.
+    void set_quality(const RenderQuality& quality);
+    const RenderQuality& quality() const { return quality_; }
     // The levels' skies ("noon", "dusk"), by level index, for the game's level on show.
     void set_level_lights(std::vector<std::string> lights) { level_lights_ = std::move(lights); }
     // The last picture's camera, for marks drawn over it.
@@ -178,6 +187,9 @@ private:
         float exposure = 1.0f, night = 0.0f;
         glm::vec3 camera{0.0f}, fog_color{0.5f};
         float fog_density = 0.0f;
+        float shadow_texel = 1.0f / 2048.0f;  // one texel of the sun's map
+        float occlusion_strength = 0.0f;
+        glm::vec2 screen_texel{0.0f};
     };
     // Puts `program` in use with the lit pass's settings.
     void set_lit(ShaderProgram& program, const LitUniforms& u);
@@ -192,7 +204,8 @@ private:
     void put(const Placed& piece);
     void pack();
     void upload_dynamic();
-    void draw(Pass pass);
+    // `depth_only`: the depth programs draw the pass's pieces (their depths before the lighting).
+    void draw(Pass pass, bool depth_only = false);
     void draw_shadow_map();
     void draw_sky(const View& v, const Light& light);
     static glm::vec3 zenith_of(const View& v, const Light& light);
@@ -210,6 +223,8 @@ private:
     ModelCatalog catalog_;
     AssetMeshes assets_;
     std::map<const ModelAsset*, AssetRest> asset_rest_;
+    RenderQuality quality_;
+    std::size_t shadow_maps_ = 0;
     GLuint dynamic_buffer_ = 0, showcase_buffer_ = 0, empty_vao_ = 0;
     std::array<Range, kShapeCount> ranges_{};
     std::array<Bucket, kShapeCount> buckets_{};

@@ -2,9 +2,21 @@
 // The GLSL of the 3D view, apart from the code that feeds it: the lit pass (every placed
 // piece, its texture layer and emission, the sun's shadow, ambient light and fog), the depth
 // pass that fills the sun's shadow map, and the sky behind everything. ShaderProgram gives
-// each source its version line.
+// each source its version line; the lit pass takes the quality's choices as #define lines in
+// front of it (lit_defines). Besides its colour every pass that colours the scene writes the
+// glow of what is brighter than white into a second target, a quarter of it so that 8 bits
+// hold up to four times white; without that target the second output goes nowhere.
+
+#include <string>
 
 namespace velmaro::desktop::scene_shaders {
+
+// The lit pass's switches: comparison lookups per shadowed point (1, 4 or 9) and whether the
+// ambient light takes the occlusion texture.
+inline std::string lit_defines(int shadow_taps, bool occlusion) {
+    return "#define SHADOW_TAPS " + std::to_string(shadow_taps) + "\n#define OCCLUSION " +
+           (occlusion ? "1" : "0") + "\n";
+}
 
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -61,6 +73,12 @@ uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform float u_time;
+uniform float u_shadow_texel;  // one texel of the sun's map, in its coordinates
+#if OCCLUSION
+uniform sampler2D u_occlusion;
+uniform float u_occlusion_strength;  // 0 where no occlusion was worked out for the view
+uniform vec2 u_screen_texel;         // one pixel of the window, in texture coordinates
+#endif
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -68,14 +86,39 @@ flat in vec4 v_color;
 flat in vec4 v_emission_layer;
 flat in vec4 v_params;
 in vec3 v_shadow;
-out vec4 o_color;
+layout(location = 0) out vec4 o_color;
+layout(location = 1) out vec4 o_glow;
+
+// Brighter than this (after exposure) a lit surface starts to glow.
+const float kGlowFrom = 1.6;
 
 float lit_fraction(vec3 n, vec3 l) {
     vec3 p = v_shadow;
-    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Towards the map's edge the shadows fade out rather than stop at a line.
+    float edge = min(min(p.x, p.y), min(1.0 - p.x, 1.0 - p.y));
+    if (edge <= 0.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0025 * (1.0 - max(dot(n, l), 0.0));
-    // One filtered lookup: the comparison sampler blends the four nearest texels.
-    return texture(u_shadow, vec3(p.xy, p.z - bias));
+    float z = p.z - bias;
+    // Each comparison lookup blends the four nearest texels; a few of them half a texel or a
+    // texel apart soften the edge into a penumbra a few texels wide.
+#if SHADOW_TAPS >= 9
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            lit += texture(u_shadow, vec3(p.xy + vec2(x, y) * u_shadow_texel, z));
+        }
+    }
+    lit /= 9.0;
+#elif SHADOW_TAPS >= 4
+    float h = 0.5 * u_shadow_texel;
+    float lit = 0.25 * (texture(u_shadow, vec3(p.xy + vec2(-h, -h), z)) +
+                        texture(u_shadow, vec3(p.xy + vec2(h, -h), z)) +
+                        texture(u_shadow, vec3(p.xy + vec2(-h, h), z)) +
+                        texture(u_shadow, vec3(p.xy + vec2(h, h), z)));
+#else
+    float lit = texture(u_shadow, vec3(p.xy, z));
+#endif
+    return mix(1.0, lit, smoothstep(0.0, 0.06, edge));
 }
 
 void main() {
@@ -104,6 +147,11 @@ void main() {
         // The foot of a wall sees less sky: darker where it meets the street.
         ambient *= mix(0.45, 1.0, smoothstep(0.0, 4.0, v_world.y));
     }
+#if OCCLUSION
+    // Corners, gaps and the ground under things see less of the sky.
+    ambient *= mix(1.0, texture(u_occlusion, gl_FragCoord.xy * u_screen_texel).r,
+                   u_occlusion_strength);
+#endif
     vec3 color = base.rgb * (ambient + u_light_color * shade * sun) + u_light_color * highlight * 0.5;
     vec3 emission = v_emission_layer.rgb;
     if (city && v_params.w >= 0.0 && u_night > 0.0) {
@@ -118,6 +166,8 @@ void main() {
         float phase = v_params.z > 1.5 ? 3.14159 : 0.0;
         emission *= step(0.0, sin(u_time * 9.0 + phase));
     }
+    // What glows: the emission, and whatever light is brighter than a sunlit white wall.
+    vec3 glow = emission * u_exposure + max(color * u_exposure - kGlowFrom, 0.0);
     color += emission;
     // A filmic curve: bright streets without burnt highlights, shadows kept apart.
     vec3 x = color * u_exposure;
@@ -126,6 +176,7 @@ void main() {
     float depth = d * u_fog_density;
     float fog = 1.0 - exp(-depth * depth);
     o_color = vec4(mix(color, u_fog_color, fog), base.a);
+    o_glow = vec4(glow * (0.25 * (1.0 - fog)), base.a);
 }
 )";
 
@@ -166,7 +217,8 @@ uniform vec3 u_zenith;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 in vec2 v_ndc;
-out vec4 o_color;
+layout(location = 0) out vec4 o_color;
+layout(location = 1) out vec4 o_glow;
 void main() {
     vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(far_point.xyz / far_point.w - u_camera);
@@ -174,8 +226,10 @@ void main() {
     vec3 color = mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, up));
     color = mix(color, u_horizon * 0.85, smoothstep(0.0, -0.3, up));
     float sun = max(dot(dir, -normalize(u_light_direction)), 0.0);
-    color += u_light_color * (pow(sun, 600.0) * 3.0 + pow(sun, 12.0) * 0.18);
+    float disc = pow(sun, 600.0) * 3.0;
+    color += u_light_color * (disc + pow(sun, 12.0) * 0.18);
     o_color = vec4(color, 1.0);
+    o_glow = vec4(u_light_color * (disc * 0.25), 1.0);
 }
 )";
 

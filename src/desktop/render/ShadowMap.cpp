@@ -6,10 +6,16 @@
 
 namespace velmaro::desktop {
 
-ShadowMap::ShadowMap() {
-    glGenTextures(1, &depth_);
+ShadowMap::ShadowMap() { configure(kSize, kReusedPictures); }
+
+void ShadowMap::configure(int size, int reused_pictures) {
+    reused_ = reused_pictures;
+    pictures_since_ = 1 << 20;
+    if (size == size_) return;
+    size_ = size;
+    if (depth_ == 0) glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -17,7 +23,7 @@ ShadowMap::ShadowMap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &framebuffer_);
+    if (framebuffer_ == 0) glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
     const GLenum none = GL_NONE;
@@ -32,17 +38,17 @@ ShadowMap::~ShadowMap() {
 }
 
 bool ShadowMap::still_fits(glm::vec3 drawn_focus, glm::vec3 drawn_light, int pictures_since,
-                           glm::vec3 focus, glm::vec3 light) {
+                           glm::vec3 focus, glm::vec3 light, int reused) {
     // About a tenth of a degree of the sun's travel.
     constexpr float kSameSun = 0.999998f;
     const float lengths = glm::length(drawn_light) * glm::length(light);
-    return pictures_since < kReusedPictures && lengths > 0.0f &&
+    return pictures_since < reused && lengths > 0.0f &&
            glm::dot(drawn_light, light) >= kSameSun * lengths &&
            glm::distance(drawn_focus, focus) <= kFocusSlack;
 }
 
 bool ShadowMap::refresh(glm::vec3 focus, glm::vec3 light_direction) {
-    if (still_fits(focus_, light_, pictures_since_, focus, light_direction)) {
+    if (still_fits(focus_, light_, pictures_since_, focus, light_direction, reused_)) {
         ++pictures_since_;
         return false;
     }
@@ -62,7 +68,7 @@ void ShadowMap::aim(glm::vec3 focus, glm::vec3 light_direction) {
     constexpr float kDistance = 500.0f;
     glm::mat4 view = glm::lookAt(focus - dir * kDistance, focus, up);
     // Snap the focus to the texel grid in light space.
-    const float texel = 2.0f * kHalfExtent / static_cast<float>(kSize);
+    const float texel = 2.0f * kHalfExtent / static_cast<float>(size_);
     glm::vec4 origin = view * glm::vec4(focus, 1.0f);
     const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
     view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
@@ -73,7 +79,7 @@ void ShadowMap::aim(glm::vec3 focus, glm::vec3 light_direction) {
 
 void ShadowMap::begin() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, kSize, kSize);
+    glViewport(0, 0, size_, size_);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 

@@ -73,10 +73,11 @@ const std::map<std::string, Needs>& needs() {
         t["enemy_aircraft"] = {{}, {"bank"}, {}, true};
         t["minigun"] = {{"barrels", "Muzzle"}, {}, {}, false};
         for (const char* name :
-             {"missile",    "shell",     "petrol_pump", "crate",         "tree",
-              "tree_round", "tree_pine", "street_lamp", "stage",         "bench",
-              "bin",        "hydrant",   "bus_stop",    "traffic_light", "roof_vent",
-              "water_tank", "antenna",   "awning",      "planter",       "barrier"})
+             {"missile",     "shell",       "petrol_pump",    "crate",         "tree",
+              "tree_round",  "tree_pine",   "street_lamp",    "stage",         "marker",
+              "pickup_spot", "destination", "transform_zone", "arrow",         "bench",
+              "bin",         "hydrant",     "bus_stop",       "traffic_light", "roof_vent",
+              "water_tank",  "antenna",     "awning",         "planter",       "barrier"})
             t[name] = {};
         return t;
     }();
