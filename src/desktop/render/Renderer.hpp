@@ -139,6 +139,7 @@ private:
     struct Surface {
         std::string_view texture;
         float tile = 0.0f;
+        std::optional<glm::vec4> color;  // in place of the material's
     };
     // How a primitive's material texture lies on it.
     Surface surface(const engine::Material& material, const glm::mat4& world) const;

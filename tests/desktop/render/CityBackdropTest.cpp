@@ -29,13 +29,23 @@ TEST(CityBackdropTest, LandAndSeaSurroundTheCityWithoutCoveringIt) {
     const velmaro::City& city = content.city;
     const float half = city.ground_half_extent();
     const CityBackdrop backdrop(city);
-    int planes = 0;
+    int planes = 0, decals = 0;
     float land = 0.0f, sea = 0.0f;
     for (const auto& p : backdrop.pieces()) {
         if (p.shape != Shape::plane) continue;
-        ++planes;
         const Area a = area_of(p);
-        // No backdrop surface overlaps the city's ground square.
+        if (p.texture != "grass" && p.texture != "water") {
+            // The rest of the flat pieces are the streets' own: crossings and covers just
+            // over the game's street strips, inside the city.
+            ++decals;
+            EXPECT_TRUE(city.on_street((a.min_x + a.max_x) / 2, (a.min_z + a.max_z) / 2))
+                << p.texture << " at " << a.min_x << ", " << a.min_z;
+            EXPECT_GT(a.y, 0.02f);
+            EXPECT_LT(a.y, 0.1f);
+            continue;
+        }
+        ++planes;
+        // No land or sea overlaps the city's ground square.
         const bool overlaps =
             a.min_x < half && a.max_x > -half && a.min_z < half && a.max_z > -half;
         EXPECT_FALSE(overlaps) << p.texture << " at " << a.min_x << ".." << a.max_x << ", "
@@ -51,6 +61,7 @@ TEST(CityBackdropTest, LandAndSeaSurroundTheCityWithoutCoveringIt) {
             land += size;
         }
     }
+    EXPECT_GT(decals, 121);  // at least the asphalt over each of the 11 x 11 crossings
     EXPECT_EQ(planes, 4);
     // Together they tile the square of the backdrop's reach, less the city.
     const float reach = 2.0f * CityBackdrop::kReach;
