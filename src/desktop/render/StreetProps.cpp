@@ -44,15 +44,24 @@ glm::mat4 PropPlacement::matrix() const {
     return glm::scale(m, glm::vec3(scale));
 }
 
-float StreetProps::footprint(std::string_view prop) {
-    static const std::map<std::string_view, float> reach = {
-        {"tree", 0.4f},          {"street_lamp", 0.2f}, {"bench", 1.0f},  {"bin", 0.35f},
-        {"hydrant", 0.25f},      {"bus_stop", 1.9f},    {"traffic_light", 0.2f},
-        {"roof_vent", 0.6f},     {"water_tank", 1.6f},  {"antenna", 0.6f}, {"awning", 1.7f},
-        {"planter", 0.7f},       {"barrier", 1.3f},
+StreetProps::Footprint StreetProps::footprint(std::string_view prop) {
+    static const std::map<std::string_view, Footprint> covers = {
+        {"tree", {{-0.4f, -0.4f}, {0.4f, 0.4f}}},
+        {"street_lamp", {{-0.35f, -0.1f}, {0.35f, 1.55f}}},  // the head over the pavement
+        {"bench", {{-0.95f, -0.3f}, {0.95f, 0.3f}}},
+        {"bin", {{-0.3f, -0.3f}, {0.3f, 0.3f}}},
+        {"hydrant", {{-0.2f, -0.15f}, {0.2f, 0.15f}}},
+        {"bus_stop", {{-1.8f, -0.75f}, {1.8f, 0.75f}}},
+        {"traffic_light", {{-0.2f, -0.2f}, {0.2f, 0.35f}}},
+        {"roof_vent", {{-0.55f, -0.55f}, {0.55f, 0.55f}}},
+        {"water_tank", {{-1.4f, -1.4f}, {1.4f, 1.4f}}},
+        {"antenna", {{-0.8f, -0.1f}, {0.8f, 0.1f}}},
+        {"awning", {{-1.6f, 0.0f}, {1.6f, 1.2f}}},  // out from the wall
+        {"planter", {{-0.6f, -0.6f}, {0.6f, 0.6f}}},
+        {"barrier", {{-1.25f, -0.05f}, {1.25f, 0.05f}}},
     };
-    auto it = reach.find(prop);
-    return it == reach.end() ? 1.0f : it->second;
+    auto it = covers.find(prop);
+    return it == covers.end() ? Footprint{} : it->second;
 }
 
 bool StreetProps::on_roof(std::string_view prop) {
@@ -196,7 +205,7 @@ void StreetProps::quay(const City& city, List& out) {
     const float z = city.size / 2.0f + city.street_width / 2.0f - 0.3f;
     constexpr float kSection = 2.5f;
     const float roadway = city.street_width / 2.0f - CityBackdrop::kPavement;
-    const float clear = roadway + footprint("barrier");
+    const float clear = roadway + footprint("barrier").max.x;
     for (float x = harbour->area.min_x + kSection / 2.0f; x < harbour->area.max_x;
          x += kSection) {
         // The streets crossing the ring road run on to the city's edge: leave them open.

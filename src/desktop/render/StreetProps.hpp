@@ -6,6 +6,7 @@
 // game's physics, so none may reach into a roadway. The same city always gives the same list.
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
@@ -28,8 +29,12 @@ struct PropPlacement {
 class StreetProps {
 public:
     static std::vector<PropPlacement> place(const City& city);
-    // How far round its foot a prop reaches on the ground, in metres.
-    static float footprint(std::string_view prop);
+    // The ground a prop covers, in metres of its own frame (its front to +z) before its
+    // scale: from min.x to max.x across, min.y to max.y from back to front.
+    struct Footprint {
+        glm::vec2 min{-0.5f}, max{0.5f};
+    };
+    static Footprint footprint(std::string_view prop);
     // The props that stand on roofs.
     static bool on_roof(std::string_view prop);
 

@@ -481,8 +481,9 @@ vec4 facade_brick(vec2 uv) {
     const float rows = 64.0f;
     float row = std::floor(uv.y * rows);
     float offset = static_cast<int>(row) % 2 == 0 ? 0.0f : 0.5f / 32.0f;
-    float mortar = std::max(lines(uv.y, 64, 0.15f), lines(uv.x + offset, 32, 0.08f));
-    float tone = 0.85f + 0.15f * hash01(static_cast<int>((uv.x + offset) * 32.0f),
+    float mortar = std::max(lines(uv.y, 64, 0.15f), lines(uv.x + offset, 32, 0.2f));
+    // The brick across the tile's edge is one brick: its tone wraps with the courses.
+    float tone = 0.85f + 0.15f * hash01(wrap(static_cast<int>((uv.x + offset) * 32.0f), 32),
                                         static_cast<int>(row), 31);
     vec4 wall = mortar > 0.0f ? grey(0.85f) : vec4(0.95f * tone, 0.62f * tone, 0.5f * tone, 1.0f);
     const WallPoint p = wall_point(uv);
@@ -559,7 +560,7 @@ vec4 facade_lobby(vec2 uv) {
     if (p.h >= kStoreyHeight) return stone;
     const vec4 metal{0.3f, 0.32f, 0.35f, 1.0f};
     if (p.z > 2.85f || p.z < 0.12f) return metal;
-    if (p.bx < 0.08f) return metal;
+    if (p.bx < 0.04f || p.bx > 1.46f) return metal;
     const bool doors = p.bay == 3 || p.bay == 4;
     if (doors && (p.z > 2.25f && p.z < 2.32f)) return metal;
     if (doors && std::abs(p.bx - 0.75f) < 0.04f && p.z < 2.25f) return metal;
@@ -584,6 +585,11 @@ vec4 facade_loading(vec2 uv) {
     if (x > 8.0f && x < 9.0f && z < 2.1f) {
         if (x < 8.06f || x > 8.94f || z > 2.04f) return grey(0.3f);
         return vec4(0.3f, 0.4f, 0.55f, 1.0f);
+    }
+    // The yard office's window, its light left on.
+    const WallPoint office = wall_point(uv);
+    if (office.bay == 3) {
+        return windowed(wall, office, {0.6f, 2.2f, 1.0f, 2.2f}, true, grey(0.35f), false);
     }
     return wall;
 }
