@@ -53,7 +53,13 @@ CityBackdrop::CityBackdrop(const City& city) {
     crossings(city);
     manholes(city);
     for (const Building& b : CityLayout::buildings(city)) BuildingDressing::add(b, pieces_);
-    for (const PropPlacement& p : StreetProps::place(city)) PropStandIns::add(p, pieces_);
+    for (const PropPlacement& p : StreetProps::place(city)) {
+        const std::size_t first = pieces_.size();
+        PropStandIns::add(p, pieces_);
+        // Roof plant shows against the sky further off than what stands in the street.
+        const float within = StreetProps::on_roof(p.prop) ? kFarDetail : kStreetDetail;
+        for (std::size_t i = first; i < pieces_.size(); ++i) pieces_[i].draw_within = within;
+    }
     for (const District& d : city.districts) {
         if (d.open && d.id == "harbour") parked_cars(city, d.area);
     }
@@ -109,28 +115,16 @@ void CityBackdrop::pavements(const City& city) {
                 auto world = [along_x](float along, float across, float y) {
                     return along_x ? glm::vec3(along, y, across) : glm::vec3(across, y, along);
                 };
+                // The streets along x take the crossings' corners into their pavements; the
+                // kerbs of both run on round them.
+                const float paved = along_x ? length + 2.0f * kPavement : length;
                 for (float side : {-1.0f, 1.0f}) {
                     const float across = at(i) + side * (half_street - kPavement / 2.0f);
-                    box(world(middle, across, kKerb / 2.0f), world(length, kPavement, kKerb),
+                    box(world(middle, across, kKerb / 2.0f), world(paved, kPavement, kKerb),
                         paving, "paving");
                     box(world(middle, at(i) + side * kerb_line, stone_height / 2.0f),
-                        world(length, kKerbStone, stone_height), stone, "kerb");
-                }
-            }
-        }
-    }
-    const float corner = half_street - kPavement / 2.0f;
-    for (int i = 0; i < lines; ++i) {
-        for (int k = 0; k < lines; ++k) {
-            for (float sx : {-1.0f, 1.0f}) {
-                for (float sz : {-1.0f, 1.0f}) {
-                    const glm::vec3 c{at(i) + sx * corner, 0.0f, at(k) + sz * corner};
-                    box(c + glm::vec3(0.0f, kKerb / 2.0f, 0.0f), {kPavement, kKerb, kPavement},
-                        paving, "paving");
-                    box({at(i) + sx * kerb_line, stone_height / 2.0f, c.z},
-                        {kKerbStone, stone_height, kPavement}, stone, "kerb");
-                    box({c.x, stone_height / 2.0f, at(k) + sz * kerb_line},
-                        {kPavement, stone_height, kKerbStone}, stone, "kerb");
+                        world(length + 2.0f * kPavement, kKerbStone, stone_height), stone,
+                        "kerb");
                 }
             }
         }
@@ -178,6 +172,7 @@ void CityBackdrop::manholes(const City& city) {
                 const glm::vec3 c = along_x ? glm::vec3(along, kDecal + 0.001f, across)
                                             : glm::vec3(across, kDecal + 0.001f, along);
                 decal(c, {0.9f, 0.9f}, "manhole", 0.0f, along_x ? 0.0f : 90.0f);
+                pieces_.back().draw_within = kNearDetail;
             }
         }
     }

@@ -30,6 +30,8 @@ struct StaticPiece {
     bool casts_shadow = true;
     glm::vec3 emission{0.0f};
     bool night_only = false;  // the emission shows only after dark (lamps)
+    // Small detail is left out beyond this many metres from the eye; 0 draws it at any distance.
+    float draw_within = 0.0f;
 };
 
 class CityBackdrop {
@@ -40,6 +42,10 @@ public:
     static constexpr float kKerb = 0.14f;     // its height
     static constexpr float kKerbStone = 0.25f;  // the kerb stones' width along its edge
     static constexpr float kDecal = 0.03f;      // the crossings' asphalt and paint, over the streets
+    // How far off the small detail draws: covers in the road, street props, roof plant.
+    static constexpr float kNearDetail = 80.0f;
+    static constexpr float kStreetDetail = 160.0f;
+    static constexpr float kFarDetail = 320.0f;
     // The shade of the streets' asphalt (their textures carry the detail).
     static glm::vec4 road_colour() { return {0.5f, 0.5f, 0.52f, 1.0f}; }
 

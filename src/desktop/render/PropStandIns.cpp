@@ -48,7 +48,7 @@ const vec4 kMetal{0.62f, 0.64f, 0.66f, 1.0f};
 
 void tree(Builder& b, const PropPlacement& p) {
     const float h = 3.2f;
-    b.add(Shape::cylinder_low, {0.0f, h / 2.0f, 0.0f}, {0.3f, h, 0.3f}, kBark, true);
+    b.add(Shape::cylinder_low, {0.0f, h / 2.0f, 0.0f}, {0.3f, h, 0.3f}, kBark);
     const float green = 0.4f + 0.1f * PlaceHash::fraction(p.position.x, p.position.z, 3);
     StaticPiece& crown = b.add(Shape::sphere_low, {0.0f, h + 0.9f, 0.0f}, {2.8f, 2.6f, 2.8f},
                                {0.25f, green + 0.05f, 0.18f, 1.0f}, true);
@@ -90,7 +90,7 @@ void bus_stop(Builder& b, const PropPlacement&) {
     b.box({0.0f, 2.45f, 0.0f}, {3.6f, 0.1f, 1.5f}, frame, true);        // roof
     b.box({0.0f, 1.3f, -0.68f}, {3.4f, 2.1f, 0.04f}, glass);            // back pane
     b.box({-1.72f, 1.3f, -0.2f}, {0.04f, 2.1f, 0.9f}, glass);           // side pane
-    for (float x : {-1.75f, 1.75f}) b.box({x, 1.2f, -0.7f}, {0.08f, 2.4f, 0.08f}, frame, true);
+    for (float x : {-1.75f, 1.75f}) b.box({x, 1.2f, -0.7f}, {0.08f, 2.4f, 0.08f}, frame);
     b.box({0.3f, 0.45f, -0.45f}, {2.2f, 0.06f, 0.4f}, kMetal);          // seat
     StaticPiece& sign = b.box({1.72f, 1.6f, 0.3f}, {0.05f, 0.7f, 0.5f}, {0.95f, 0.8f, 0.2f, 1.0f});
     sign.emission = {0.5f, 0.4f, 0.1f};
@@ -99,7 +99,7 @@ void bus_stop(Builder& b, const PropPlacement&) {
 
 void traffic_light(Builder& b, const PropPlacement&) {
     b.add(Shape::cylinder_low, {0.0f, 1.7f, 0.0f}, {0.14f, 3.4f, 0.14f}, kPole, true);
-    b.box({0.0f, 3.0f, 0.12f}, {0.32f, 0.95f, 0.22f}, {0.12f, 0.12f, 0.13f, 1.0f}, true);
+    b.box({0.0f, 3.0f, 0.12f}, {0.32f, 0.95f, 0.22f}, {0.12f, 0.12f, 0.13f, 1.0f});
     const vec3 lamps[] = {{1.8f, 0.15f, 0.1f}, {1.4f, 0.9f, 0.1f}, {0.2f, 1.6f, 0.5f}};
     for (int i = 0; i < 3; ++i) {
         // The red and the green lit, as for the crossing traffic and its own.
@@ -118,7 +118,7 @@ void roof_vent(Builder& b, const PropPlacement&) {
 
 void water_tank(Builder& b, const PropPlacement&) {
     for (float x : {-0.8f, 0.8f}) {
-        for (float z : {-0.8f, 0.8f}) b.box({x, 0.9f, z}, {0.14f, 1.8f, 0.14f}, kPole, true);
+        for (float z : {-0.8f, 0.8f}) b.box({x, 0.9f, z}, {0.14f, 1.8f, 0.14f}, kPole);
     }
     b.box({0.0f, 1.85f, 0.0f}, {2.4f, 0.1f, 2.4f}, kPole);
     StaticPiece& tank = b.add(Shape::cylinder_low, {0.0f, 3.2f, 0.0f}, {2.6f, 2.6f, 2.6f},

@@ -53,6 +53,7 @@ Renderer::Renderer(const City* city) {
                                        instance(p.matrix, p.color, p.emission, p.texture, p.tile,
                                                 p.gloss, p.night_only ? kNightGlow : 0),
                                        p.casts_shadow));
+            backdrop_.back().draw_within = p.draw_within;
         }
     }
 }
@@ -105,6 +106,7 @@ void Renderer::put(Shape shape, const Instance& inst, bool casts_shadow) {
 
 void Renderer::put(const Placed& piece) {
     const float distance = std::max(glm::distance(piece.centre, eye_), 0.1f);
+    if (piece.draw_within > 0.0f && distance > piece.draw_within) return;
     const float pixels = piece.radius * pixels_per_metre_ / distance;
     const bool seen =
         camera_volume_.touches(piece.centre, piece.radius) &&

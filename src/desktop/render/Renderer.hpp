@@ -132,6 +132,7 @@ private:
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
         bool casts_shadow = false;
+        float draw_within = 0.0f;  // metres from the eye beyond which it is left out; 0: no limit
     };
     // A shape's run in the instance buffer: where each group starts, and where the last ends.
     using Range = std::array<std::size_t, kGroupCount + 1>;
