@@ -242,10 +242,10 @@ vec4 asphalt(vec2 uv) {
     // Patches: a few of the 3 x 2 metre cells were resurfaced, darker and smoother.
     const int px = static_cast<int>(std::floor(uv.x * 4.0f)), pz = static_cast<int>(std::floor(uv.y * 6.0f));
     const float patch = hash01(wrap(px, 4), wrap(pz, 6), 33);
-    if (patch > 0.84f) {
+    if (patch > 0.86f) {
         vec2 in = glm::fract(uv * vec2(4.0f, 6.0f));
         float edge = std::min({in.x, 1.0f - in.x, in.y, 1.0f - in.y});
-        g = edge < 0.02f ? g * 0.85f : 0.25f + 0.05f * fbm(uv, 16, 2, 34) + 0.04f * speck;
+        g = edge < 0.02f ? g * 0.88f : 0.265f + 0.05f * fbm(uv, 16, 2, 34) + 0.05f * speck;
     } else if (patch < 0.08f) {
         g += 0.03f;  // worn paler
     }
