@@ -96,8 +96,8 @@ void CityBackdrop::decal(glm::vec3 centre, glm::vec2 size, const char* texture, 
     pieces_.push_back(std::move(p));
 }
 
-// Each street has a pavement on either side between two crossings, and a corner of pavement
-// on each corner of a crossing, all edged with kerb stones towards the roadway.
+// Each street has a pavement on either side between two crossings, edged with kerb stones
+// towards the roadway; the crossings' corners are paved too.
 void CityBackdrop::pavements(const City& city) {
     const float half_street = city.street_width / 2.0f;
     const float kerb_line = half_street - kPavement + kKerbStone / 2.0f;  // from the centre line
