@@ -46,8 +46,8 @@ void BuildingDressing::add(const Building& b, std::vector<StaticPiece>& out) {
     if (ground > 1.0f) {
         const float out_by = 2.0f * kGroundFloorProud;
         out.push_back(slab(foot + glm::vec3(0.0f, ground / 2.0f, 0.0f),
-                           {b.size.x + out_by, ground, b.size.z + out_by},
-                           {tint, tint, tint, 1.0f}, FacadeStyle::ground_floor(facade)));
+                           {b.size.x + out_by, ground, b.size.z + out_by}, {tint, tint, tint, 1.0f},
+                           FacadeStyle::ground_floor(facade)));
         out.push_back(slab(foot + glm::vec3(0.0f, ground, 0.0f),
                            {b.size.x + 0.4f, 0.2f, b.size.z + 0.4f}, trim, "concrete"));
     }
@@ -55,7 +55,8 @@ void BuildingDressing::add(const Building& b, std::vector<StaticPiece>& out) {
     if (const int every = storeys_per_ledge(facade); every > 0) {
         constexpr int kMostLedges = 12;
         int ledges = 0;
-        for (float y = kStorey * static_cast<float>(1 + every); y < top - 2.0f && ledges < kMostLedges;
+        for (float y = kStorey * static_cast<float>(1 + every);
+             y < top - 2.0f && ledges < kMostLedges;
              y += kStorey * static_cast<float>(every), ++ledges) {
             out.push_back(slab(foot + glm::vec3(0.0f, y, 0.0f),
                                {b.size.x + 0.3f, 0.22f, b.size.z + 0.3f}, trim, "concrete"));

@@ -85,9 +85,9 @@ void CityBackdrop::decal(glm::vec3 centre, glm::vec2 size, const char* texture, 
                          float yaw) {
     StaticPiece p;
     p.shape = Shape::plane;
-    p.matrix = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), centre), glm::radians(yaw),
-                                      {0.0f, 1.0f, 0.0f}),
-                          {size.x, 1.0f, size.y});
+    p.matrix = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1.0f), centre), glm::radians(yaw), {0.0f, 1.0f, 0.0f}),
+        {size.x, 1.0f, size.y});
     p.color = road_colour();
     p.texture = texture;
     p.tile = tile;
@@ -106,7 +106,9 @@ void CityBackdrop::pavements(const City& city) {
     const glm::vec4 paving{0.68f, 0.67f, 0.64f, 1.0f};
     const glm::vec4 stone{0.72f, 0.72f, 0.7f, 1.0f};
     const float stone_height = kKerb + 0.03f;
-    auto at = [&city](int i) { return -city.size / 2.0f + static_cast<float>(i) * city.block_size; };
+    auto at = [&city](int i) {
+        return -city.size / 2.0f + static_cast<float>(i) * city.block_size;
+    };
     for (int i = 0; i < lines; ++i) {
         for (int j = 0; j + 1 < lines; ++j) {
             const float middle = at(j) + city.block_size / 2.0f;
@@ -120,11 +122,10 @@ void CityBackdrop::pavements(const City& city) {
                 const float paved = along_x ? length + 2.0f * kPavement : length;
                 for (float side : {-1.0f, 1.0f}) {
                     const float across = at(i) + side * (half_street - kPavement / 2.0f);
-                    box(world(middle, across, kKerb / 2.0f), world(paved, kPavement, kKerb),
-                        paving, "paving");
+                    box(world(middle, across, kKerb / 2.0f), world(paved, kPavement, kKerb), paving,
+                        "paving");
                     box(world(middle, at(i) + side * kerb_line, stone_height / 2.0f),
-                        world(length + 2.0f * kPavement, kKerbStone, stone_height), stone,
-                        "kerb");
+                        world(length + 2.0f * kPavement, kKerbStone, stone_height), stone, "kerb");
                 }
             }
         }
@@ -145,10 +146,12 @@ void CityBackdrop::crossings(const City& city) {
             decal({x, kDecal, z}, {w, w}, "asphalt", w);
             for (int d : {-1, 1}) {
                 if (i + d >= 0 && i + d < lines) {
-                    decal({x + static_cast<float>(d) * out, kDecal, z}, {kZebra, w}, "crossing_x", w);
+                    decal({x + static_cast<float>(d) * out, kDecal, z}, {kZebra, w}, "crossing_x",
+                          w);
                 }
                 if (k + d >= 0 && k + d < lines) {
-                    decal({x, kDecal, z + static_cast<float>(d) * out}, {w, kZebra}, "crossing_z", w);
+                    decal({x, kDecal, z + static_cast<float>(d) * out}, {w, kZebra}, "crossing_z",
+                          w);
                 }
             }
         }
@@ -162,10 +165,11 @@ void CityBackdrop::manholes(const City& city) {
     for (int i = 0; i < lines; ++i) {
         for (int j = 0; j + 1 < lines; ++j) {
             const float line = -city.size / 2.0f + static_cast<float>(i) * city.block_size;
-            const float middle = -city.size / 2.0f + (static_cast<float>(j) + 0.5f) * city.block_size;
+            const float middle =
+                -city.size / 2.0f + (static_cast<float>(j) + 0.5f) * city.block_size;
             for (bool along_x : {true, false}) {
-                const float pick = PlaceHash::fraction(along_x ? middle : line,
-                                                       along_x ? line : middle, 61);
+                const float pick =
+                    PlaceHash::fraction(along_x ? middle : line, along_x ? line : middle, 61);
                 if (pick > 0.8f) continue;
                 const float along = middle + reach * (2.0f * pick / 0.8f - 1.0f);
                 const float across = line + (pick < 0.4f ? -1.9f : 1.9f);

@@ -41,7 +41,7 @@ public:
     static constexpr float kPavement = 2.2f;  // metres of each street's edge that are pavement
     static constexpr float kKerb = 0.14f;     // its height
     static constexpr float kKerbStone = 0.25f;  // the kerb stones' width along its edge
-    static constexpr float kDecal = 0.03f;      // the crossings' asphalt and paint, over the streets
+    static constexpr float kDecal = 0.03f;  // the crossings' asphalt and paint, over the streets
     // How far off the small detail draws: covers in the road, street props, roof plant.
     static constexpr float kNearDetail = 80.0f;
     static constexpr float kStreetDetail = 160.0f;

@@ -23,9 +23,9 @@ public:
                      float yaw = 0.0f) {
         StaticPiece p;
         p.shape = shape;
-        p.matrix = glm::scale(glm::rotate(glm::translate(placement_, centre), glm::radians(yaw),
-                                          {0.0f, 1.0f, 0.0f}),
-                              size);
+        p.matrix = glm::scale(
+            glm::rotate(glm::translate(placement_, centre), glm::radians(yaw), {0.0f, 1.0f, 0.0f}),
+            size);
         p.color = colour;
         p.casts_shadow = shadow;
         out_.push_back(std::move(p));
@@ -67,8 +67,8 @@ void street_lamp(Builder& b, const PropPlacement&) {
 }
 
 void bench(Builder& b, const PropPlacement&) {
-    b.box({0.0f, 0.45f, 0.0f}, {1.8f, 0.08f, 0.5f}, kWood);            // seat
-    b.box({0.0f, 0.72f, -0.25f}, {1.8f, 0.42f, 0.06f}, kWood);         // back
+    b.box({0.0f, 0.45f, 0.0f}, {1.8f, 0.08f, 0.5f}, kWood);     // seat
+    b.box({0.0f, 0.72f, -0.25f}, {1.8f, 0.42f, 0.06f}, kWood);  // back
     for (float x : {-0.75f, 0.75f}) b.box({x, 0.22f, 0.0f}, {0.07f, 0.44f, 0.45f}, kPole);
 }
 
@@ -87,11 +87,11 @@ void hydrant(Builder& b, const PropPlacement&) {
 void bus_stop(Builder& b, const PropPlacement&) {
     const vec4 frame{0.3f, 0.34f, 0.38f, 1.0f};
     const vec4 glass{0.55f, 0.68f, 0.75f, 1.0f};
-    b.box({0.0f, 2.45f, 0.0f}, {3.6f, 0.1f, 1.5f}, frame, true);        // roof
-    b.box({0.0f, 1.3f, -0.68f}, {3.4f, 2.1f, 0.04f}, glass);            // back pane
-    b.box({-1.72f, 1.3f, -0.2f}, {0.04f, 2.1f, 0.9f}, glass);           // side pane
+    b.box({0.0f, 2.45f, 0.0f}, {3.6f, 0.1f, 1.5f}, frame, true);  // roof
+    b.box({0.0f, 1.3f, -0.68f}, {3.4f, 2.1f, 0.04f}, glass);      // back pane
+    b.box({-1.72f, 1.3f, -0.2f}, {0.04f, 2.1f, 0.9f}, glass);     // side pane
     for (float x : {-1.75f, 1.75f}) b.box({x, 1.2f, -0.7f}, {0.08f, 2.4f, 0.08f}, frame);
-    b.box({0.3f, 0.45f, -0.45f}, {2.2f, 0.06f, 0.4f}, kMetal);          // seat
+    b.box({0.3f, 0.45f, -0.45f}, {2.2f, 0.06f, 0.4f}, kMetal);  // seat
     StaticPiece& sign = b.box({1.72f, 1.6f, 0.3f}, {0.05f, 0.7f, 0.5f}, {0.95f, 0.8f, 0.2f, 1.0f});
     sign.emission = {0.5f, 0.4f, 0.1f};
     sign.night_only = true;
@@ -131,15 +131,17 @@ void antenna(Builder& b, const PropPlacement&) {
     const float h = 8.0f;
     b.add(Shape::cylinder_low, {0.0f, h / 2.0f, 0.0f}, {0.12f, h, 0.12f}, kMetal, true);
     for (float y : {h * 0.55f, h * 0.8f}) b.box({0.0f, y, 0.0f}, {1.6f, 0.05f, 0.05f}, kMetal);
-    StaticPiece& light = b.add(Shape::sphere_low, {0.0f, h + 0.1f, 0.0f}, vec3(0.25f),
-                               {0.8f, 0.1f, 0.1f, 1.0f});
+    StaticPiece& light =
+        b.add(Shape::sphere_low, {0.0f, h + 0.1f, 0.0f}, vec3(0.25f), {0.8f, 0.1f, 0.1f, 1.0f});
     light.emission = {2.0f, 0.2f, 0.15f};
     light.night_only = true;
 }
 
 void awning(Builder& b, const PropPlacement& p) {
-    static const vec4 kCanvas[] = {{0.7f, 0.15f, 0.12f, 1.0f}, {0.15f, 0.4f, 0.25f, 1.0f},
-                                   {0.2f, 0.3f, 0.6f, 1.0f},   {0.85f, 0.7f, 0.25f, 1.0f},
+    static const vec4 kCanvas[] = {{0.7f, 0.15f, 0.12f, 1.0f},
+                                   {0.15f, 0.4f, 0.25f, 1.0f},
+                                   {0.2f, 0.3f, 0.6f, 1.0f},
+                                   {0.85f, 0.7f, 0.25f, 1.0f},
                                    {0.85f, 0.85f, 0.8f, 1.0f}};
     const vec4 canvas = kCanvas[PlaceHash::of(p.position.x, p.position.z, 5) % 5u];
     // The wedge's tall side against the wall, sloping down away from it.
@@ -168,10 +170,18 @@ void crate(Builder& b, const PropPlacement&) {
 void PropStandIns::add(const PropPlacement& placement, std::vector<StaticPiece>& out) {
     using Draw = void (*)(Builder&, const PropPlacement&);
     static const std::map<std::string_view, Draw> kDraw = {
-        {"tree", tree},         {"street_lamp", street_lamp},     {"bench", bench},
-        {"bin", bin},           {"hydrant", hydrant},             {"bus_stop", bus_stop},
-        {"traffic_light", traffic_light}, {"roof_vent", roof_vent}, {"water_tank", water_tank},
-        {"antenna", antenna},   {"awning", awning},               {"planter", planter},
+        {"tree", tree},
+        {"street_lamp", street_lamp},
+        {"bench", bench},
+        {"bin", bin},
+        {"hydrant", hydrant},
+        {"bus_stop", bus_stop},
+        {"traffic_light", traffic_light},
+        {"roof_vent", roof_vent},
+        {"water_tank", water_tank},
+        {"antenna", antenna},
+        {"awning", awning},
+        {"planter", planter},
         {"barrier", barrier},
     };
     Builder b(placement.matrix(), out);

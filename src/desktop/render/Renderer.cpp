@@ -228,8 +228,8 @@ Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& 
     const std::string& t = m.texture;
     if (t == "building") {
         // A district's material names the palette; the building's place picks from it.
-        const std::string_view facade = FacadeStyle::facade(
-            FacadeStyle::district_of_material(m.name), glm::vec3(world[3]));
+        const std::string_view facade =
+            FacadeStyle::facade(FacadeStyle::district_of_material(m.name), glm::vec3(world[3]));
         return {facade, TextureLibrary::world_tile(facade), std::nullopt};
     }
     if (t == "street" || t == "road") {

@@ -92,15 +92,13 @@ void StreetProps::street_sides(const City& city, List& out) {
         for (int j = 0; j + 1 < lines; ++j) {
             for (bool along_x : {true, false}) {
                 for (float side : {-1.0f, 1.0f}) {
-                    const StreetSide s{along_x,
-                                       -city.size / 2.0f + static_cast<float>(i) * city.block_size,
-                                       -city.size / 2.0f +
-                                           (static_cast<float>(j) + 0.5f) * city.block_size,
-                                       side};
+                    const StreetSide s{
+                        along_x, -city.size / 2.0f + static_cast<float>(i) * city.block_size,
+                        -city.size / 2.0f + (static_cast<float>(j) + 0.5f) * city.block_size, side};
                     const float road = s.facing_road();
                     const glm::vec3 centre = s.at(0.0f, 0.0f);
-                    out.push_back({"street_lamp", s.at(side * length * 0.25f, half_street - 0.35f),
-                                   road});
+                    out.push_back(
+                        {"street_lamp", s.at(side * length * 0.25f, half_street - 0.35f), road});
                     const bool bus_stop = PlaceHash::fraction(centre.x, centre.z, kBusStop) < 0.18f;
                     const float seat = -side * length * 0.25f;
                     if (bus_stop) {
@@ -111,8 +109,8 @@ void StreetProps::street_sides(const City& city, List& out) {
                     }
                     for (float along : {-length * 0.4f, 0.0f, length * 0.4f}) {
                         const glm::vec3 foot = s.at(along, kerb + 1.15f);
-                        const float size = 0.85f + 0.3f * PlaceHash::fraction(foot.x, foot.z,
-                                                                              kTreeSize);
+                        const float size =
+                            0.85f + 0.3f * PlaceHash::fraction(foot.x, foot.z, kTreeSize);
                         out.push_back({"tree", foot, road, size});
                     }
                     if (side < 0.0f && PlaceHash::fraction(centre.x, centre.z, kHydrant) < 0.6f) {
@@ -173,16 +171,16 @@ void StreetProps::open_ground(const City& city, List& out) {
             // edge, a bench facing in between every other pair.
             for (float x0 = a.min_x; x0 < a.max_x - 1.0f; x0 += city.block_size) {
                 for (float z0 = a.min_z; z0 < a.max_z - 1.0f; z0 += city.block_size) {
-                    const GroundRect lot{x0 + half_street + 1.5f,
-                                         x0 + city.block_size - half_street - 1.5f,
-                                         z0 + half_street + 1.5f,
-                                         z0 + city.block_size - half_street - 1.5f};
+                    const GroundRect lot{
+                        x0 + half_street + 1.5f, x0 + city.block_size - half_street - 1.5f,
+                        z0 + half_street + 1.5f, z0 + city.block_size - half_street - 1.5f};
                     int n = 0;
                     for (float t = lot.min_x; t <= lot.max_x + 0.01f; t += 9.0f, ++n) {
                         for (float edge : {lot.min_z, lot.max_z}) {
                             out.push_back({"planter", {t, 0.0f, edge}, 0.0f});
                             if (n % 2 == 1 && t + 4.5f < lot.max_x) {
-                                out.push_back({"bench", {t + 4.5f, 0.0f, edge},
+                                out.push_back({"bench",
+                                               {t + 4.5f, 0.0f, edge},
                                                edge == lot.min_z ? 0.0f : 180.0f});
                             }
                         }
@@ -206,8 +204,7 @@ void StreetProps::quay(const City& city, List& out) {
     constexpr float kSection = 2.5f;
     const float roadway = city.street_width / 2.0f - CityBackdrop::kPavement;
     const float clear = roadway + footprint("barrier").max.x;
-    for (float x = harbour->area.min_x + kSection / 2.0f; x < harbour->area.max_x;
-         x += kSection) {
+    for (float x = harbour->area.min_x + kSection / 2.0f; x < harbour->area.max_x; x += kSection) {
         // The streets crossing the ring road run on to the city's edge: leave them open.
         const float r = std::fmod(x + city.size / 2.0f + city.block_size * 100.0f, city.block_size);
         if (std::min(r, city.block_size - r) < clear) continue;
@@ -261,8 +258,8 @@ void StreetProps::roofs(const std::vector<Building>& buildings, List& out) {
         if (half.x <= 0.0f || half.z <= 0.0f) continue;
         auto spot = [&b, &half](std::uint32_t salt, float fx, float fz) {
             const float u = PlaceHash::fraction(b.center.x, b.center.z, salt);
-            return glm::vec3(b.center.x + half.x * (fx + (1.0f - std::abs(fx)) * (u - 0.5f)),
-                             0.0f, b.center.z + half.z * fz);
+            return glm::vec3(b.center.x + half.x * (fx + (1.0f - std::abs(fx)) * (u - 0.5f)), 0.0f,
+                             b.center.z + half.z * fz);
         };
         const int vents = 1 + static_cast<int>(PlaceHash::of(b.center.x, b.center.z, kVents) % 3u);
         for (int v = 0; v < vents; ++v) {

@@ -240,7 +240,8 @@ vec4 asphalt(vec2 uv) {
     float speck = hash01(static_cast<int>(uv.x * 256.0f), static_cast<int>(uv.y * 256.0f), 15);
     float g = 0.27f + 0.07f * fbm(uv, 8, 3, 16) + 0.06f * speck;
     // Patches: a few of the 3 x 2 metre cells were resurfaced, darker and smoother.
-    const int px = static_cast<int>(std::floor(uv.x * 4.0f)), pz = static_cast<int>(std::floor(uv.y * 6.0f));
+    const int px = static_cast<int>(std::floor(uv.x * 4.0f)),
+              pz = static_cast<int>(std::floor(uv.y * 6.0f));
     const float patch = hash01(wrap(px, 4), wrap(pz, 6), 33);
     if (patch > 0.86f) {
         vec2 in = glm::fract(uv * vec2(4.0f, 6.0f));
@@ -415,8 +416,7 @@ struct Opening {
 
 // A window set into a wall: a sill with its shadow below, the reveal (the wall's depth)
 // shaded round the opening, darker under the head, then the frame, glazing bars for a sash.
-vec4 windowed(vec4 wall, const WallPoint& p, const Opening& o, bool lit, vec4 frame,
-              bool sash) {
+vec4 windowed(vec4 wall, const WallPoint& p, const Opening& o, bool lit, vec4 frame, bool sash) {
     const float x = p.bx, z = p.z;
     const bool under = x > o.x0 - 0.1f && x < o.x1 + 0.1f;
     if (under && z > o.z0 - 0.1f && z <= o.z0) return grey(0.86f);
@@ -468,8 +468,8 @@ vec4 facade_residential(vec2 uv) {
     const Opening o{0.85f, 2.15f, 0.9f, 2.4f};
     vec4 c = windowed(wall, p, o, lit_window(p, 30), grey(0.95f), true);
     const bool shutters = hash01(wrap(p.bay, 4), wrap(p.storey, 4), 48) > 0.5f;
-    const bool beside = (p.bx > o.x0 - 0.5f && p.bx < o.x0 - 0.04f) ||
-                        (p.bx > o.x1 + 0.04f && p.bx < o.x1 + 0.5f);
+    const bool beside =
+        (p.bx > o.x0 - 0.5f && p.bx < o.x0 - 0.04f) || (p.bx > o.x1 + 0.04f && p.bx < o.x1 + 0.5f);
     if (shutters && beside && p.z > o.z0 && p.z < o.z1) {
         c = vec4(0.35f, 0.5f, 0.42f, 1.0f) * (lines(p.z, 12, 0.3f) > 0.0f ? 0.8f : 1.0f);
     }
@@ -500,8 +500,7 @@ vec4 facade_concrete(vec2 uv) {
     const float streak = noise(vec2(uv.x * 4.0f, uv.y * 0.25f), 32, 51);
     if (p.z < 1.0f) g *= 1.0f - 0.12f * smooth(0.5f, 0.8f, streak);
     if (p.z < 0.035f || p.bx < 0.03f) g *= 0.6f;
-    vec4 c = windowed(grey(g), p, {0.2f, 2.8f, 1.0f, 2.35f}, lit_window(p, 52), grey(0.3f),
-                      false);
+    vec4 c = windowed(grey(g), p, {0.2f, 2.8f, 1.0f, 2.35f}, lit_window(p, 52), grey(0.3f), false);
     if (p.bx > 1.48f && p.bx < 1.52f && p.z > 1.0f && p.z < 2.2f) c = grey(0.3f);
     return c;
 }
@@ -524,9 +523,8 @@ vec4 facade_shops(vec2 uv) {
     const WallPoint p = wall_point(uv, 4.0f);
     const vec4 stone = grey(0.82f + 0.06f * fbm(uv, 16, 2, 56));
     if (p.h >= kStoreyHeight) return stone;
-    static const vec4 kSigns[] = {{0.7f, 0.15f, 0.15f, 1.0f},
-                                  {0.15f, 0.32f, 0.55f, 1.0f},
-                                  {0.2f, 0.45f, 0.28f, 1.0f}};
+    static const vec4 kSigns[] = {
+        {0.7f, 0.15f, 0.15f, 1.0f}, {0.15f, 0.32f, 0.55f, 1.0f}, {0.2f, 0.45f, 0.28f, 1.0f}};
     const vec4 sign = kSigns[wrap(p.bay, 3)];
     const float x = p.bx, z = p.z;
     if (x < 0.2f || x > 3.8f) return stone * (x < 0.05f || x > 3.95f ? 0.7f : 1.0f);
@@ -722,10 +720,9 @@ float TextureLibrary::world_tile(std::string_view name) {
     // One facade tile is four storeys of four three-metre bays.
     if (name.starts_with("facade_")) return 12.0f;
     static const std::map<std::string, float, std::less<>> tiles = {
-        {"grass", 24.0f},      {"asphalt", 12.0f},    {"road_x", 12.0f},
-        {"road_z", 12.0f},     {"crossing_x", 12.0f}, {"crossing_z", 12.0f},
-        {"sidewalk", 8.0f},    {"paving", 4.8f},      {"kerb", 4.8f},
-        {"concrete", 8.0f},    {"plaza", 8.0f},       {"water", 40.0f},
+        {"grass", 24.0f},      {"asphalt", 12.0f},    {"road_x", 12.0f},  {"road_z", 12.0f},
+        {"crossing_x", 12.0f}, {"crossing_z", 12.0f}, {"sidewalk", 8.0f}, {"paving", 4.8f},
+        {"kerb", 4.8f},        {"concrete", 8.0f},    {"plaza", 8.0f},    {"water", 40.0f},
         {"roof", 8.0f},
     };
     auto it = tiles.find(name);

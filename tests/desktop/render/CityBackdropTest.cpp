@@ -140,8 +140,8 @@ TEST(CityBackdropTest, KerbStonesEdgeEveryRoadway) {
             const float line = -city.size / 2.0f + static_cast<float>(i) * city.block_size;
             for (float along = -city.size / 2.0f - roadway; along <= city.size / 2.0f + roadway;
                  along += 0.5f) {
-                const float r = std::fmod(along + city.size / 2.0f + city.block_size * 100.0f,
-                                          city.block_size);
+                const float r =
+                    std::fmod(along + city.size / 2.0f + city.block_size * 100.0f, city.block_size);
                 if (std::min(r, city.block_size - r) < roadway + 0.01f) continue;  // a crossing
                 for (float side : {-1.0f, 1.0f}) {
                     for (const glm::vec3 p : {glm::vec3(along, 0.05f, line + side * edge),
@@ -184,8 +184,8 @@ TEST(CityBackdropTest, BuildingsGetGroundFloorsAndParapets) {
                 if (wraps && box.low.y <= 0.0f && box.high.y <= BuildingDressing::kStorey + 0.01f)
                     ++ground_floors;
             }
-            const bool on_roof = std::abs(box.low.y - b.size.y) < 1e-3f &&
-                                 box.high.y > b.size.y + 0.5f;
+            const bool on_roof =
+                std::abs(box.low.y - b.size.y) < 1e-3f && box.high.y > b.size.y + 0.5f;
             const bool at_edge = box.holds({foot.x + half.x - 0.1f, b.size.y + 0.1f, foot.z}) ||
                                  box.holds({foot.x - half.x + 0.1f, b.size.y + 0.1f, foot.z}) ||
                                  box.holds({foot.x, b.size.y + 0.1f, foot.z + half.z - 0.1f}) ||

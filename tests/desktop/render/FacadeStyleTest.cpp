@@ -28,8 +28,7 @@ TEST(FacadeStyleTest, EachBuildingKeepsAFacadeFromItsDistrictAndStreetsVary) {
     std::map<std::string, int> count;
     for (const velmaro::Building& b : velmaro::CityLayout::buildings(city)) {
         const std::string_view facade = FacadeStyle::facade(b.district, b.center);
-        EXPECT_EQ(FacadeStyle::facade(b.district, b.center + glm::vec3(0.2f, 7.0f, -0.2f)),
-                  facade)
+        EXPECT_EQ(FacadeStyle::facade(b.district, b.center + glm::vec3(0.2f, 7.0f, -0.2f)), facade)
             << "the building at " << b.center.x << ", " << b.center.z;
         const auto palette = FacadeStyle::palette(b.district);
         EXPECT_NE(std::find(palette.begin(), palette.end(), facade), palette.end()) << facade;
@@ -52,12 +51,9 @@ TEST(FacadeStyleTest, DistrictsWearTheirOwnKinds) {
         const char* district;
         const char* never;  // a facade out of place there
     };
-    const Case cases[] = {{"downtown", "facade_brick"},
-                          {"downtown", "facade_warehouse"},
-                          {"docks", "facade_glass"},
-                          {"residential", "facade_glass"},
-                          {"hospital", "facade_warehouse"},
-                          {"somewhere new", "facade_glass"}};
+    const Case cases[] = {{"downtown", "facade_brick"},     {"downtown", "facade_warehouse"},
+                          {"docks", "facade_glass"},        {"residential", "facade_glass"},
+                          {"hospital", "facade_warehouse"}, {"somewhere new", "facade_glass"}};
     for (const Case& c : cases) {
         const auto palette = FacadeStyle::palette(c.district);
         EXPECT_EQ(std::find(palette.begin(), palette.end(), c.never), palette.end())

@@ -8,10 +8,10 @@
 #include <map>
 
 #include "desktop/render/CityBackdrop.hpp"
+#include "desktop/render/SmallCityKit.hpp"
 #include "desktop/render/StreetProps.hpp"
 #include "scenes/CityLayout.hpp"
 #include "scenes/ContentLoader.hpp"
-#include "desktop/render/SmallCityKit.hpp"
 
 namespace {
 

@@ -121,10 +121,10 @@ TEST(TextureLibraryTest, StreetMarkingsLieWhereTheLanesAre) {
         bool painted;
     };
     const Case cases[] = {
-        {"road_x", 0.0f, true},      {"road_x", 1.9f, false},     {"road_x", 3.52f, true},
-        {"road_x", -3.52f, true},    {"road_x", 3.0f, false},     {"crossing_x", 0.0f, true},
-        {"crossing_x", 0.5f, false}, {"crossing_x", 1.0f, true},  {"crossing_x", -2.0f, true},
-        {"crossing_x", 4.5f, false}, {"crossing_z", 1.0f, true},  {"crossing_z", 1.5f, false},
+        {"road_x", 0.0f, true},      {"road_x", 1.9f, false},    {"road_x", 3.52f, true},
+        {"road_x", -3.52f, true},    {"road_x", 3.0f, false},    {"crossing_x", 0.0f, true},
+        {"crossing_x", 0.5f, false}, {"crossing_x", 1.0f, true}, {"crossing_x", -2.0f, true},
+        {"crossing_x", 4.5f, false}, {"crossing_z", 1.0f, true}, {"crossing_z", 1.5f, false},
     };
     for (const Case& c : cases) {
         const TextureImage t = TextureLibrary::make(c.name);
