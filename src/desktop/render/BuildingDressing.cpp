@@ -20,6 +20,8 @@ StaticPiece slab(glm::vec3 centre, glm::vec3 size, glm::vec4 colour, std::string
     p.tile = TextureLibrary::world_tile(texture);
     p.gloss = 0.15f;
     p.casts_shadow = false;  // the building's own box casts
+    p.draw_within = CityBackdrop::kBuildingDetail;
+    p.slender = true;
     return p;
 }
 
@@ -48,12 +50,13 @@ void BuildingDressing::add(const Building& b, std::vector<StaticPiece>& out) {
         out.push_back(slab(foot + glm::vec3(0.0f, ground / 2.0f, 0.0f),
                            {b.size.x + out_by, ground, b.size.z + out_by}, {tint, tint, tint, 1.0f},
                            FacadeStyle::ground_floor(facade)));
+        out.back().slender = false;  // it hides the building's foot
         out.push_back(slab(foot + glm::vec3(0.0f, ground, 0.0f),
                            {b.size.x + 0.4f, 0.2f, b.size.z + 0.4f}, trim, "concrete"));
     }
     // Ledges between the storeys above, up to the cornice.
     if (const int every = storeys_per_ledge(facade); every > 0) {
-        constexpr int kMostLedges = 12;
+        constexpr int kMostLedges = 6;  // far up a tower they are lost in the windows
         int ledges = 0;
         for (float y = kStorey * static_cast<float>(1 + every);
              y < top - 2.0f && ledges < kMostLedges;

@@ -124,8 +124,11 @@ void CityBackdrop::pavements(const City& city) {
                     const float across = at(i) + side * (half_street - kPavement / 2.0f);
                     box(world(middle, across, kKerb / 2.0f), world(paved, kPavement, kKerb), paving,
                         "paving");
+                    // The pavement's own edge is the kerb from afar; the stones show near by.
                     box(world(middle, at(i) + side * kerb_line, stone_height / 2.0f),
                         world(length + 2.0f * kPavement, kKerbStone, stone_height), stone, "kerb");
+                    pieces_.back().draw_within = kNearDetail;
+                    pieces_.back().slender = true;
                 }
             }
         }

@@ -32,6 +32,8 @@ struct StaticPiece {
     bool night_only = false;  // the emission shows only after dark (lamps)
     // Small detail is left out beyond this many metres from the eye; 0 draws it at any distance.
     float draw_within = 0.0f;
+    // Long and thin (kerbs, ledges): too little behind it is hidden to draw its depth first.
+    bool slender = false;
 };
 
 class CityBackdrop {
@@ -44,8 +46,9 @@ public:
     static constexpr float kDecal = 0.03f;  // the crossings' asphalt and paint, over the streets
     // How far off the small detail draws: covers in the road, street props, roof plant.
     static constexpr float kNearDetail = 80.0f;
-    static constexpr float kStreetDetail = 160.0f;
+    static constexpr float kStreetDetail = 120.0f;
     static constexpr float kFarDetail = 320.0f;
+    static constexpr float kBuildingDetail = 300.0f;
     // The shade of the streets' asphalt (their textures carry the detail).
     static glm::vec4 road_colour() { return {0.5f, 0.5f, 0.52f, 1.0f}; }
 

@@ -50,12 +50,9 @@ void tree(Builder& b, const PropPlacement& p) {
     const float h = 3.2f;
     b.add(Shape::cylinder_low, {0.0f, h / 2.0f, 0.0f}, {0.3f, h, 0.3f}, kBark);
     const float green = 0.4f + 0.1f * PlaceHash::fraction(p.position.x, p.position.z, 3);
-    StaticPiece& crown = b.add(Shape::sphere_low, {0.0f, h + 0.9f, 0.0f}, {2.8f, 2.6f, 2.8f},
+    StaticPiece& crown = b.add(Shape::sphere_low, {0.0f, h + 1.2f, 0.0f}, {2.9f, 3.2f, 2.9f},
                                {0.25f, green + 0.05f, 0.18f, 1.0f}, true);
     crown.texture = "leaves";
-    StaticPiece& top = b.add(Shape::sphere_low, {0.35f, h + 1.9f, -0.25f}, {1.9f, 1.8f, 1.9f},
-                             {0.28f, green + 0.1f, 0.2f, 1.0f});
-    top.texture = "leaves";
 }
 
 void street_lamp(Builder& b, const PropPlacement&) {

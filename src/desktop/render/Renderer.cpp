@@ -54,6 +54,7 @@ Renderer::Renderer(const City* city) {
                                                 p.gloss, p.night_only ? kNightGlow : 0),
                                        p.casts_shadow));
             backdrop_.back().draw_within = p.draw_within;
+            backdrop_.back().slender = p.slender;
         }
     }
 }
@@ -112,7 +113,7 @@ void Renderer::put(const Placed& piece) {
         camera_volume_.touches(piece.centre, piece.radius) &&
         worth_drawing(pixels, std::max(distance - piece.radius, 0.0f), fog_density_);
     const Instance& inst = piece.instance;
-    const bool occluder = pixels >= kOccluderPixels;
+    const bool occluder = pixels >= kOccluderPixels && !piece.slender;
     Bucket& b = buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))];
     if (inst.color.w < 0.999f) {
         if (seen) b[kTransparent].push_back(inst);

@@ -133,6 +133,7 @@ private:
         float radius = 0.0f;
         bool casts_shadow = false;
         float draw_within = 0.0f;  // metres from the eye beyond which it is left out; 0: no limit
+        bool slender = false;      // big but thin: it hides too little to draw into the depths first
     };
     // A shape's run in the instance buffer: where each group starts, and where the last ends.
     using Range = std::array<std::size_t, kGroupCount + 1>;

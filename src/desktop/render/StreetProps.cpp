@@ -82,7 +82,7 @@ std::vector<PropPlacement> StreetProps::place(const City& city) {
 
 // Along each side of each street between two crossings, measured from the block's middle
 // (the two sides mirrored, so their lamps alternate): a lamp near the wall, a bench at the
-// kerb (a bus stop now and then), a bin by it, three trees, and a hydrant on one side.
+// kerb (a bus stop now and then), a bin by it, two trees, and a hydrant on one side.
 void StreetProps::street_sides(const City& city, List& out) {
     const float half_street = city.street_width / 2.0f;
     const float kerb = half_street - CityBackdrop::kPavement;  // the roadway's edge
@@ -107,7 +107,7 @@ void StreetProps::street_sides(const City& city, List& out) {
                         out.push_back({"bench", s.at(seat, kerb + 1.1f), road});
                         out.push_back({"bin", s.at(seat + side * 1.6f, kerb + 0.55f), road});
                     }
-                    for (float along : {-length * 0.4f, 0.0f, length * 0.4f}) {
+                    for (float along : {-length * 0.4f, length * 0.4f}) {
                         const glm::vec3 foot = s.at(along, kerb + 1.15f);
                         const float size =
                             0.85f + 0.3f * PlaceHash::fraction(foot.x, foot.z, kTreeSize);

@@ -82,7 +82,7 @@ TEST(StreetPropsTest, NoPropReachesIntoARoadwayOrABuilding) {
     }
 }
 
-// Along the streets trees stand in the pavement, three to each side of each block; the
+// Along the streets trees stand in the pavement, two to each side of each block; the
 // rest stand in open ground (the park) clear of the streets.
 TEST(StreetPropsTest, TreesStandOnPavementsOrInOpenGround) {
     for (const NamedCity& c : cities()) {
@@ -109,7 +109,7 @@ TEST(StreetPropsTest, TreesStandOnPavementsOrInOpenGround) {
             EXPECT_EQ(p.position.y, 0.0f);
         }
         const int lines = static_cast<int>(city.size / city.block_size) + 1;
-        EXPECT_EQ(on_pavements, lines * (lines - 1) * 2 * 2 * 3);
+        EXPECT_EQ(on_pavements, lines * (lines - 1) * 2 * 2 * 2);
         EXPECT_GT(in_open_ground, 0);
     }
 }
