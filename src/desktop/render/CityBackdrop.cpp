@@ -4,6 +4,13 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "desktop/render/BuildingDressing.hpp"
+#include "desktop/render/PlaceHash.hpp"
+#include "desktop/render/PropStandIns.hpp"
+#include "desktop/render/StreetProps.hpp"
+#include "desktop/render/TextureLibrary.hpp"
+#include "scenes/CityLayout.hpp"
+
 namespace velmaro::desktop {
 
 namespace {
@@ -42,11 +49,19 @@ CityBackdrop::CityBackdrop(const City& city) {
     quay.texture = "concrete";
     quay.tile = 8.0f;
     pieces_.push_back(quay);
-    pavements_and_lamps(city);
+    pavements(city);
+    crossings(city);
+    manholes(city);
+    for (const Building& b : CityLayout::buildings(city)) BuildingDressing::add(b, pieces_);
+    for (const PropPlacement& p : StreetProps::place(city)) {
+        const std::size_t first = pieces_.size();
+        PropStandIns::add(p, pieces_);
+        // Roof plant shows against the sky further off than what stands in the street.
+        const float within = StreetProps::on_roof(p.prop) ? kFarDetail : kStreetDetail;
+        for (std::size_t i = first; i < pieces_.size(); ++i) pieces_[i].draw_within = within;
+    }
     for (const District& d : city.districts) {
-        if (!d.open) continue;
-        if (d.id == "park") trees(city, d.area);
-        if (d.id == "harbour") parked_cars(city, d.area);
+        if (d.open && d.id == "harbour") parked_cars(city, d.area);
     }
 }
 
@@ -59,70 +74,117 @@ void CityBackdrop::box(glm::vec3 centre, glm::vec3 size, glm::vec4 colour, const
                           size);
     p.color = colour;
     p.texture = texture;
-    p.tile = *texture != '\0' ? 4.0f : 0.0f;
+    const float tile = TextureLibrary::world_tile(texture);
+    p.tile = *texture == '\0' ? 0.0f : tile > 0.0f ? tile : 4.0f;
     p.casts_shadow = shadow;
     pieces_.push_back(std::move(p));
 }
 
-// Between two crossings each street has a pavement on either side, a lamp on each (one a
-// quarter of the way along, the other three quarters) and a bench.
-void CityBackdrop::pavements_and_lamps(const City& city) {
+// A flat piece laid on the streets: world-tiled textures line up with the street's own.
+void CityBackdrop::decal(glm::vec3 centre, glm::vec2 size, const char* texture, float tile,
+                         float yaw) {
+    StaticPiece p;
+    p.shape = Shape::plane;
+    p.matrix = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1.0f), centre), glm::radians(yaw), {0.0f, 1.0f, 0.0f}),
+        {size.x, 1.0f, size.y});
+    p.color = road_colour();
+    p.texture = texture;
+    p.tile = tile;
+    p.gloss = 0.2f;
+    p.casts_shadow = false;
+    pieces_.push_back(std::move(p));
+}
+
+// Each street has a pavement on either side between two crossings, edged with kerb stones
+// towards the roadway; the crossings' corners are paved too.
+void CityBackdrop::pavements(const City& city) {
     const float half_street = city.street_width / 2.0f;
+    const float kerb_line = half_street - kPavement + kKerbStone / 2.0f;  // from the centre line
     const int lines = static_cast<int>(city.size / city.block_size) + 1;
-    const int blocks = lines - 1;
     const float length = city.block_size - city.street_width;
     const glm::vec4 paving{0.68f, 0.67f, 0.64f, 1.0f};
-    const glm::vec4 pole{0.25f, 0.27f, 0.3f, 1.0f};
-    const glm::vec4 wood{0.5f, 0.33f, 0.2f, 1.0f};
+    const glm::vec4 stone{0.72f, 0.72f, 0.7f, 1.0f};
+    const float stone_height = kKerb + 0.03f;
+    auto at = [&city](int i) {
+        return -city.size / 2.0f + static_cast<float>(i) * city.block_size;
+    };
     for (int i = 0; i < lines; ++i) {
-        const float at = -city.size / 2.0f + static_cast<float>(i) * city.block_size;
-        for (int j = 0; j < blocks; ++j) {
-            const float middle = -city.size / 2.0f + (static_cast<float>(j) + 0.5f) * city.block_size;
+        for (int j = 0; j + 1 < lines; ++j) {
+            const float middle = at(j) + city.block_size / 2.0f;
             for (bool along_x : {true, false}) {
                 // (along, across) to world x and z.
                 auto world = [along_x](float along, float across, float y) {
                     return along_x ? glm::vec3(along, y, across) : glm::vec3(across, y, along);
                 };
-                auto size = [along_x](float along, float across, float y) {
-                    return along_x ? glm::vec3(along, y, across) : glm::vec3(across, y, along);
-                };
-                const float yaw = along_x ? 0.0f : 90.0f;
+                // The streets along x take the crossings' corners into their pavements; the
+                // kerbs of both run on round them.
+                const float paved = along_x ? length + 2.0f * kPavement : length;
                 for (float side : {-1.0f, 1.0f}) {
-                    const float across = at + side * (half_street - kPavement / 2.0f);
-                    box(world(middle, across, kKerb / 2.0f), size(length, kPavement, kKerb),
-                        paving, "concrete");
-                    const float kerb_line = at + side * (half_street - 0.35f);
-                    const float lamp_at = middle + side * length * 0.25f;
-                    const glm::vec3 foot = world(lamp_at, kerb_line, kKerb);
-                    box(foot + glm::vec3(0.0f, 3.0f, 0.0f), {0.16f, 6.0f, 0.16f}, pole, "", 0.0f,
-                        true);
-                    const glm::vec3 arm = world(lamp_at, kerb_line - side * 0.7f, kKerb + 5.95f);
-                    box(arm, size(0.12f, 1.5f, 0.1f), pole);
-                    StaticPiece head;
-                    head.shape = Shape::box;
-                    head.matrix = glm::scale(
-                        glm::translate(glm::mat4(1.0f),
-                                       world(lamp_at, kerb_line - side * 1.3f, kKerb + 5.85f)),
-                        size(0.5f, 0.7f, 0.12f));
-                    head.color = {0.95f, 0.92f, 0.8f, 1.0f};
-                    head.emission = {2.2f, 1.8f, 1.1f};
-                    head.night_only = true;
-                    head.casts_shadow = false;
-                    pieces_.push_back(std::move(head));
-                    // A bench facing the road, on the pavement's back edge.
-                    const float bench_across = at + side * (half_street - kPavement + 0.45f);
-                    const float bench_at = middle - side * length * 0.25f;
-                    box(world(bench_at, bench_across, kKerb + 0.45f), size(1.8f, 0.45f, 0.08f),
-                        wood, "", yaw);
-                    box(world(bench_at, bench_across - side * 0.25f, kKerb + 0.25f),
-                        size(1.8f, 0.08f, 0.5f), wood, "", yaw);
+                    const float across = at(i) + side * (half_street - kPavement / 2.0f);
+                    box(world(middle, across, kKerb / 2.0f), world(paved, kPavement, kKerb), paving,
+                        "paving");
+                    // The pavement's own edge is the kerb from afar; the stones show near by.
+                    box(world(middle, at(i) + side * kerb_line, stone_height / 2.0f),
+                        world(length + 2.0f * kPavement, kKerbStone, stone_height), stone, "kerb");
+                    pieces_.back().draw_within = kNearDetail;
+                    pieces_.back().slender = true;
                 }
             }
         }
     }
 }
 
-// The park's trees on a loose grid, kept clear of its paths.
+// Every crossing gets plain asphalt over the two streets' markings, and a zebra crossing on
+// each street leaving it, just past the corners.
+void CityBackdrop::crossings(const City& city) {
+    const float w = city.street_width;
+    const int lines = static_cast<int>(city.size / city.block_size) + 1;
+    constexpr float kZebra = 3.0f;  // metres along the street
+    const float out = w / 2.0f + 0.5f + kZebra / 2.0f;
+    for (int i = 0; i < lines; ++i) {
+        for (int k = 0; k < lines; ++k) {
+            const float x = -city.size / 2.0f + static_cast<float>(i) * city.block_size;
+            const float z = -city.size / 2.0f + static_cast<float>(k) * city.block_size;
+            decal({x, kDecal, z}, {w, w}, "asphalt", w);
+            for (int d : {-1, 1}) {
+                if (i + d >= 0 && i + d < lines) {
+                    decal({x + static_cast<float>(d) * out, kDecal, z}, {kZebra, w}, "crossing_x",
+                          w);
+                }
+                if (k + d >= 0 && k + d < lines) {
+                    decal({x, kDecal, z + static_cast<float>(d) * out}, {w, kZebra}, "crossing_z",
+                          w);
+                }
+            }
+        }
+    }
+}
+
+// A manhole cover in one lane of most stretches of street, clear of the zebra crossings.
+void CityBackdrop::manholes(const City& city) {
+    const int lines = static_cast<int>(city.size / city.block_size) + 1;
+    const float reach = (city.block_size - city.street_width) / 2.0f - 5.0f;
+    for (int i = 0; i < lines; ++i) {
+        for (int j = 0; j + 1 < lines; ++j) {
+            const float line = -city.size / 2.0f + static_cast<float>(i) * city.block_size;
+            const float middle =
+                -city.size / 2.0f + (static_cast<float>(j) + 0.5f) * city.block_size;
+            for (bool along_x : {true, false}) {
+                const float pick =
+                    PlaceHash::fraction(along_x ? middle : line, along_x ? line : middle, 61);
+                if (pick > 0.8f) continue;
+                const float along = middle + reach * (2.0f * pick / 0.8f - 1.0f);
+                const float across = line + (pick < 0.4f ? -1.9f : 1.9f);
+                const glm::vec3 c = along_x ? glm::vec3(along, kDecal + 0.001f, across)
+                                            : glm::vec3(across, kDecal + 0.001f, along);
+                decal(c, {0.9f, 0.9f}, "manhole", 0.0f, along_x ? 0.0f : 90.0f);
+                pieces_.back().draw_within = kNearDetail;
+            }
+        }
+    }
+}
+
 bool CityBackdrop::off_the_streets(const City& city, float x, float z, float radius) {
     auto from_line = [&city](float v) {
         const float r = std::fmod(v + city.size / 2.0f + city.block_size * 100.0f, city.block_size);
@@ -130,34 +192,6 @@ bool CityBackdrop::off_the_streets(const City& city, float x, float z, float rad
     };
     const float clear = city.street_width / 2.0f + radius;
     return from_line(x) > clear && from_line(z) > clear;
-}
-
-void CityBackdrop::trees(const City& city, const GroundRect& area) {
-    const glm::vec4 bark{0.36f, 0.26f, 0.18f, 1.0f};
-    int n = 0;
-    for (float x = area.min_x + 14.0f; x < area.max_x - 10.0f; x += 11.0f) {
-        for (float z = area.min_z + 14.0f; z < area.max_z - 10.0f; z += 11.0f, ++n) {
-            const float jitter = static_cast<float>((n * 37) % 7) - 3.0f;
-            const glm::vec3 at{x + jitter, 0.0f, z - jitter * 0.6f};
-            if (!off_the_streets(city, at.x, at.z, 2.5f)) continue;
-            const float height = 4.5f + static_cast<float>((n * 13) % 5) * 0.5f;
-            StaticPiece trunk;
-            trunk.shape = Shape::cylinder_low;
-            trunk.matrix = glm::scale(glm::translate(glm::mat4(1.0f), at + glm::vec3(0, height / 2, 0)),
-                                      {0.35f, height, 0.35f});
-            trunk.color = bark;
-            pieces_.push_back(trunk);
-            StaticPiece crown;
-            crown.shape = Shape::sphere_low;
-            crown.matrix = glm::scale(
-                glm::translate(glm::mat4(1.0f), at + glm::vec3(0, height + 1.2f, 0)),
-                glm::vec3(3.6f + static_cast<float>(n % 3) * 0.5f));
-            crown.color = {0.22f + 0.03f * static_cast<float>(n % 4), 0.45f, 0.2f, 1.0f};
-            crown.texture = "grass";
-            crown.tile = 3.0f;
-            pieces_.push_back(crown);
-        }
-    }
 }
 
 // A car park on the harbour's lots: rows of cars nose to the quay.

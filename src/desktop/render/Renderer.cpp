@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
+#include "desktop/render/FacadeStyle.hpp"
 #include "desktop/render/ModelLibrary.hpp"
 #include "desktop/render/SceneShaders.hpp"
 #include "desktop/render/TextureLibrary.hpp"
@@ -60,6 +61,8 @@ Renderer::Renderer(const City* city, const std::filesystem::path& models)
                                        instance(p.matrix, p.color, p.emission, p.texture, p.tile,
                                                 p.gloss, p.night_only ? kNightGlow : 0),
                                        p.casts_shadow));
+            backdrop_.back().draw_within = p.draw_within;
+            backdrop_.back().slender = p.slender;
         }
     }
 }
@@ -145,10 +148,14 @@ std::optional<Renderer::Group> Renderer::group_of(const glm::vec3& centre, float
 }
 
 void Renderer::put(const Placed& piece) {
+    if (piece.draw_within > 0.0f && glm::distance(piece.centre, eye_) > piece.draw_within) return;
     float pixels = 0.0f;
-    const std::optional<Group> group = group_of(
+    std::optional<Group> group = group_of(
         piece.centre, piece.radius, piece.instance.color.w >= 0.999f, piece.casts_shadow, pixels);
     if (!group) return;
+    // Thin pieces (kerbs, ledges) hide too little to earn a place in the depth pass.
+    if (piece.slender && *group == kOccludingCaster) group = kCaster;
+    if (piece.slender && *group == kOccluder) group = kOther;
     buckets_[static_cast<std::size_t>(detail_for(piece.shape, pixels))][*group].push_back(
         piece.instance);
 }
@@ -209,7 +216,7 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
         }
         const Surface s = surface(*m, world);
         place(MeshBuilder::shape_of(r.mesh),
-              instance(world, m->color, m->emission, s.texture, s.tile,
+              instance(world, s.color.value_or(m->color), m->emission, s.texture, s.tile,
                        s.tile > 0.0f ? 0.35f : 0.3f, 0),
               r.cast_shadows);
         return;
@@ -317,26 +324,17 @@ Instance Renderer::part_instance(const ModelPart& part, const glm::mat4& placed,
 Renderer::Surface Renderer::surface(const engine::Material& m, const glm::mat4& world) const {
     const std::string& t = m.texture;
     if (t == "building") {
-        // A district's material names the facade; the lot picks between two so a street varies.
-        const glm::vec3 at(world[3]);
-        const bool alternate = (static_cast<int>(std::floor(at.x / 60.0f)) +
-                                static_cast<int>(std::floor(at.z / 60.0f))) %
-                                   2 !=
-                               0;
-        const std::string& name = m.name;
-        std::string_view facade = alternate ? "facade_residential" : "facade_brick";
-        if (name.find("downtown") != std::string::npos)
-            facade = alternate ? "facade_office" : "facade_glass";
-        if (name.find("hospital") != std::string::npos) facade = "facade_office";
-        if (name.find("docks") != std::string::npos) facade = "facade_brick";
-        return {facade, TextureLibrary::world_tile(facade)};
+        // A district's material names the palette; the building's place picks from it.
+        const std::string_view facade =
+            FacadeStyle::facade(FacadeStyle::district_of_material(m.name), glm::vec3(world[3]));
+        return {facade, TextureLibrary::world_tile(facade), std::nullopt};
     }
     if (t == "street" || t == "road") {
         // Markings run along the longer side of the strip.
         const bool along_x = glm::length(glm::vec3(world[0])) >= glm::length(glm::vec3(world[2]));
-        return {along_x ? "road_x" : "road_z", street_width_};
+        return {along_x ? "road_x" : "road_z", street_width_, CityBackdrop::road_colour()};
     }
-    return {t, TextureLibrary::world_tile(t)};
+    return {t, TextureLibrary::world_tile(t), std::nullopt};
 }
 
 void Renderer::gather(engine::Scene& scene, float seconds, bool backdrop) {

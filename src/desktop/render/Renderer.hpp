@@ -147,6 +147,8 @@ private:
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
         bool casts_shadow = false;
+        float draw_within = 0.0f;  // metres from the eye beyond which it is left out; 0: no limit
+        bool slender = false;      // big but thin: it hides too little to draw into the depths first
     };
     // A shape's run in the instance buffer: where each group starts, and where the last ends.
     using Range = std::array<std::size_t, kGroupCount + 1>;
@@ -154,6 +156,7 @@ private:
     struct Surface {
         std::string_view texture;
         float tile = 0.0f;
+        std::optional<glm::vec4> color;  // in place of the material's
     };
     // How a primitive's material texture lies on it.
     Surface surface(const engine::Material& material, const glm::mat4& world) const;

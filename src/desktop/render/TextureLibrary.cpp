@@ -231,24 +231,106 @@ vec4 leaves(vec2 uv) {
 
 // --- The city ---------------------------------------------------------------------
 
+// Road surfaces are painted in metres over a tile of kRoadTile; their shade is multiplied
+// by the road's colour (CityBackdrop::road_colour), so paint stays bright.
+constexpr float kRoadTile = 12.0f;
+
+// Aggregate grain, a few cracks, and patches of newer or older surface laid in rectangles.
 vec4 asphalt(vec2 uv) {
     float speck = hash01(static_cast<int>(uv.x * 256.0f), static_cast<int>(uv.y * 256.0f), 15);
-    float g = 0.3f + 0.06f * fbm(uv, 8, 3, 16) + 0.05f * speck;
+    float g = 0.27f + 0.07f * fbm(uv, 8, 3, 16) + 0.06f * speck;
+    // Patches: a few of the 3 x 2 metre cells were resurfaced, darker and smoother.
+    const int px = static_cast<int>(std::floor(uv.x * 4.0f)),
+              pz = static_cast<int>(std::floor(uv.y * 6.0f));
+    const float patch = hash01(wrap(px, 4), wrap(pz, 6), 33);
+    if (patch > 0.86f) {
+        vec2 in = glm::fract(uv * vec2(4.0f, 6.0f));
+        float edge = std::min({in.x, 1.0f - in.x, in.y, 1.0f - in.y});
+        g = edge < 0.02f ? g * 0.88f : 0.265f + 0.05f * fbm(uv, 16, 2, 34) + 0.05f * speck;
+    } else if (patch < 0.08f) {
+        g += 0.03f;  // worn paler
+    }
+    // Hairline cracks along the noise's level sets, here and there.
+    float crack = std::abs(fbm(uv, 8, 3, 35) - 0.5f);
+    if (crack < 0.004f && fbm(uv, 4, 2, 60) > 0.55f) g *= 0.75f;
     return grey(g);
 }
 
-// One tile spans the street's width: the centre line sits on v = 0 and the kerb lines on
-// v = 0.5, where the tile edges meet.
+// Across the road in metres from its centre line (-6..6 on a 12 m tile), `v` the tile's
+// coordinate across: the centre line sits on v = 0 and the kerbs meet at v = 0.5.
+float across_metres(float v) { return (v < 0.5f ? v : v - 1.0f) * kRoadTile; }
+
+vec4 line_paint(vec2 uv) {
+    // Paint worn thin in places by the tyres.
+    return grey(0.92f - 0.08f * fbm(uv, 32, 2, 36));
+}
+
+// The roadway: two lanes with a dashed centre line, solid edge lines before the kerbs, and
+// the lanes' wheel tracks polished darker with an oily stripe between them.
 vec4 road(vec2 uv) {
     vec4 c = asphalt(uv);
-    float centre = std::min(uv.y, 1.0f - uv.y);
-    if (centre < 0.012f && frac(uv.x * 2.0f) < 0.55f) c = vec4(0.95f, 0.82f, 0.3f, 1.0f);
-    float kerb = std::abs(uv.y - 0.5f);
-    if (kerb > 0.44f && kerb < 0.455f) c = grey(0.9f);
+    const float across = across_metres(uv.y);
+    const float a = std::abs(across);
+    const float lane = a - 1.9f;  // from the middle of the lane
+    const float track = std::min(std::abs(lane - 0.8f), std::abs(lane + 0.8f));
+    c *= 1.0f - 0.1f * (1.0f - smooth(0.0f, 0.45f, track));
+    c *= 1.0f - 0.12f * (1.0f - smooth(0.0f, 0.3f, std::abs(lane))) * fbm(uv, 16, 2, 37);
+    if (a < 0.075f && frac(uv.x * 2.0f) < 0.55f) c = line_paint(uv);
+    if (a > 3.45f && a < 3.6f) c = line_paint(uv);
     return c;
 }
 
 vec4 road_z(vec2 uv) { return road({uv.y, uv.x}); }
+
+// A zebra crossing on a street along x: bars half a metre wide across the roadway.
+vec4 crossing_x(vec2 uv) {
+    vec4 c = asphalt(uv);
+    const float across = across_metres(uv.y);
+    if (std::abs(across) < 3.3f && frac(across + 0.25f) < 0.5f) c = line_paint(uv);
+    return c;
+}
+
+vec4 crossing_z(vec2 uv) { return crossing_x({uv.y, uv.x}); }
+
+// A cast iron cover in the road, on its own square of asphalt.
+vec4 manhole(vec2 uv) {
+    vec2 p = uv - 0.5f;
+    float r = glm::length(p) * 2.0f;
+    float speck = hash01(static_cast<int>(uv.x * 64.0f), static_cast<int>(uv.y * 64.0f), 38);
+    vec4 road_grey = grey(0.29f + 0.06f * speck + 0.04f * fbm(uv, 4, 2, 39));
+    if (r > 0.9f) return road_grey;
+    if (r > 0.82f) return grey(0.5f);  // the worn rim
+    float ring = lines(r, 6, 0.25f);
+    float grid = std::max(lines(uv.x, 14, 0.2f), lines(uv.y, 14, 0.2f));
+    float iron = 0.34f + 0.08f * fbm(uv, 8, 2, 40);
+    return grey(iron * (1.0f + 0.35f * std::max(ring, grid * 0.7f)));
+}
+
+// Square slabs of pavement, 60 cm, a few stained or cracked.
+vec4 paving(vec2 uv) {
+    const int n = 8;
+    float joint = std::max(lines(uv.x, n, 0.05f), lines(uv.y, n, 0.05f));
+    const int sx = static_cast<int>(uv.x * n), sy = static_cast<int>(uv.y * n);
+    float slab = 0.74f + 0.1f * hash01(sx, sy, 41);
+    float stain = fbm(uv, 8, 3, 42);
+    slab *= 1.0f - 0.12f * smooth(0.55f, 0.75f, stain);
+    float speck = hash01(static_cast<int>(uv.x * 256.0f), static_cast<int>(uv.y * 256.0f), 43);
+    return grey((slab + 0.04f * speck) * (1.0f - 0.35f * joint));
+}
+
+// Granite kerb stones 1.2 m long, their joints across both ways so either street lays them.
+vec4 kerb(vec2 uv) {
+    float joint = std::max(lines(uv.x, 4, 0.012f), lines(uv.y, 4, 0.012f));
+    float speck = hash01(static_cast<int>(uv.x * 256.0f), static_cast<int>(uv.y * 256.0f), 44);
+    float g = 0.8f + 0.08f * fbm(uv, 16, 2, 45) + 0.08f * speck;
+    return grey(g * (1.0f - 0.4f * joint));
+}
+
+// Striped canvas, the stripes across the awning.
+vec4 awning_canvas(vec2 uv) {
+    float stripe = frac(uv.x * 7.0f) < 0.5f ? 1.0f : 0.62f;
+    return grey(stripe * (0.92f + 0.08f * noise(uv, 32, 46)));
+}
 
 vec4 crossing(vec2 uv) {
     vec4 c = asphalt(uv);
@@ -296,54 +378,218 @@ vec4 roof(vec2 uv) {
     return grey(0.42f + 0.1f * gravel + 0.08f * fbm(uv, 8, 2, 25));
 }
 
-// Facades: one tile is four storeys of four bays; windows dark, walls light.
-vec4 window_glass(vec2 cell, int seed, vec2 id) {
-    float lit = hash01(static_cast<int>(id.x), static_cast<int>(id.y), seed);
-    vec4 c{0.18f, 0.24f, 0.32f, 1.0f};
-    c += vec4(0.25f, 0.25f, 0.2f, 0.0f) * (1.0f - cell.y) * 0.6f;  // sky reflected at the top
-    if (lit > 0.82f) c = {0.85f, 0.75f, 0.5f, 1.0f};
+// Facades: one tile is 12 metres, four storeys of four bays, painted in metres from the
+// street up. Walls are light and windows dark; the warm panes (kLitPane) are the ones the
+// lit pass lights after dark, so nothing else may wear that colour.
+constexpr float kFacadeTile = 12.0f;
+constexpr float kStoreyHeight = 3.0f;
+const vec4 kLitPane{0.85f, 0.75f, 0.5f, 1.0f};
+
+struct WallPoint {
+    float x = 0.0f, h = 0.0f;  // metres across the tile and up from the street
+    int bay = 0, storey = 0;
+    float bx = 0.0f, z = 0.0f;  // metres into the bay and up from the storey's floor
+};
+
+WallPoint wall_point(vec2 uv, float bay_width = 3.0f) {
+    WallPoint p;
+    p.x = uv.x * kFacadeTile;
+    p.h = (1.0f - uv.y) * kFacadeTile;
+    p.storey = static_cast<int>(std::floor(p.h / kStoreyHeight));
+    p.z = p.h - static_cast<float>(p.storey) * kStoreyHeight;
+    p.bay = static_cast<int>(std::floor(p.x / bay_width));
+    p.bx = p.x - static_cast<float>(p.bay) * bay_width;
+    return p;
+}
+
+// Glass: dark, the sky reflected lighter towards the top; `up` 0 at the bottom, 1 at the top.
+vec4 pane(float up, bool lit, vec4 tint = vec4(1.0f)) {
+    if (lit) return kLitPane;
+    vec4 c{0.16f, 0.21f, 0.29f, 1.0f};
+    c += vec4(0.2f, 0.22f, 0.2f, 0.0f) * std::clamp(up, 0.0f, 1.0f) * 0.75f;
+    return c * tint;
+}
+
+struct Opening {
+    float x0, x1, z0, z1;  // metres in the bay
+};
+
+// A window set into a wall: a sill with its shadow below, the reveal (the wall's depth)
+// shaded round the opening, darker under the head, then the frame, glazing bars for a sash.
+vec4 windowed(vec4 wall, const WallPoint& p, const Opening& o, bool lit, vec4 frame, bool sash) {
+    const float x = p.bx, z = p.z;
+    const bool under = x > o.x0 - 0.1f && x < o.x1 + 0.1f;
+    if (under && z > o.z0 - 0.1f && z <= o.z0) return grey(0.86f);
+    if (under && z > o.z0 - 0.26f && z <= o.z0 - 0.1f) return wall * 0.7f;
+    if (x < o.x0 || x > o.x1 || z < o.z0 || z > o.z1) return wall;
+    constexpr float kReveal = 0.1f, kFrame = 0.07f;
+    if (z > o.z1 - 0.16f) return wall * 0.45f;
+    if (x < o.x0 + kReveal || x > o.x1 - kReveal) return wall * 0.66f;
+    const Opening in{o.x0 + kReveal, o.x1 - kReveal, o.z0, o.z1 - 0.16f};
+    if (x < in.x0 + kFrame || x > in.x1 - kFrame || z < in.z0 + kFrame || z > in.z1 - kFrame)
+        return frame;
+    const float mid = (in.x0 + in.x1) / 2.0f, rail = in.z0 + (in.z1 - in.z0) * 0.55f;
+    if (sash && (std::abs(x - mid) < 0.035f || std::abs(z - rail) < 0.04f)) return frame;
+    // The frame's shadow along the glass's top edge.
+    const float up = (z - in.z0) / (in.z1 - in.z0);
+    vec4 glass = pane(up, lit);
+    if (!lit && z > in.z1 - kFrame - 0.06f) glass *= 0.7f;
+    return glass;
+}
+
+bool lit_window(const WallPoint& p, int seed) {
+    return hash01(wrap(p.bay, 8), wrap(p.storey, 4), seed) > 0.8f;
+}
+
+// Stone-faced offices: deep windows the width of the bay, a mullion in each.
+vec4 facade_office(vec2 uv) {
+    const WallPoint p = wall_point(uv);
+    const vec4 wall = grey(0.85f + 0.05f * fbm(uv, 8, 2, 27));
+    vec4 c = windowed(wall, p, {0.25f, 2.75f, 0.6f, 2.65f}, lit_window(p, 26), grey(0.35f), false);
+    if (p.bx > 1.47f && p.bx < 1.53f && p.z > 0.6f && p.z < 2.49f) c = grey(0.35f);
     return c;
 }
 
-vec4 facade_office(vec2 uv) {
-    vec2 cell = glm::fract(uv * 4.0f);
-    vec2 id = glm::floor(uv * 4.0f);
-    bool pane = cell.x > 0.06f && cell.x < 0.94f && cell.y > 0.18f && cell.y < 0.9f;
-    return pane ? window_glass(cell, 26, id) : grey(0.85f + 0.05f * fbm(uv, 8, 2, 27));
-}
-
+// A curtain wall: mullions every metre and a half, a dark spandrel over each floor slab.
 vec4 facade_glass(vec2 uv) {
-    vec2 cell = glm::fract(uv * vec2(8.0f, 4.0f));
-    vec2 id = glm::floor(uv * vec2(8.0f, 4.0f));
-    bool mullion = cell.x < 0.05f || cell.y < 0.08f;
-    vec4 c = window_glass(cell, 28, id) * 1.15f;
-    return mullion ? grey(0.75f) : c;
+    const WallPoint p = wall_point(uv, 1.5f);
+    const float tint = 0.9f + 0.2f * hash01(wrap(p.bay, 8), wrap(p.storey, 4), 47);
+    if (p.bx < 0.06f || (p.z > 0.72f && p.z < 0.78f)) return grey(0.72f);
+    if (p.z < 0.72f) return vec4(0.2f, 0.24f, 0.3f, 1.0f) * tint;
+    const float up = (p.z - 0.78f) / (kStoreyHeight - 0.78f);
+    vec4 c = pane(up * 0.8f + 0.2f * frac(uv.x * 2.0f + uv.y), lit_window(p, 28));
+    return lit_window(p, 28) ? c : glm::min(c * 1.2f * tint, vec4(1.0f));
 }
 
+// Rendered flats: sash windows with white frames, shutters beside some.
 vec4 facade_residential(vec2 uv) {
-    vec2 cell = glm::fract(uv * 4.0f);
-    vec2 id = glm::floor(uv * 4.0f);
-    bool pane = cell.x > 0.28f && cell.x < 0.72f && cell.y > 0.25f && cell.y < 0.75f;
-    bool sill = cell.x > 0.24f && cell.x < 0.76f && cell.y > 0.75f && cell.y < 0.8f;
-    vec4 wall = grey(0.9f + 0.06f * fbm(uv, 16, 3, 29));
-    if (sill) return grey(0.6f);
-    return pane ? window_glass(cell, 30, id) : wall;
+    const WallPoint p = wall_point(uv);
+    const vec4 wall = grey(0.9f + 0.06f * fbm(uv, 16, 3, 29));
+    const Opening o{0.85f, 2.15f, 0.9f, 2.4f};
+    vec4 c = windowed(wall, p, o, lit_window(p, 30), grey(0.95f), true);
+    const bool shutters = hash01(wrap(p.bay, 4), wrap(p.storey, 4), 48) > 0.5f;
+    const bool beside =
+        (p.bx > o.x0 - 0.5f && p.bx < o.x0 - 0.04f) || (p.bx > o.x1 + 0.04f && p.bx < o.x1 + 0.5f);
+    if (shutters && beside && p.z > o.z0 && p.z < o.z1) {
+        c = vec4(0.35f, 0.5f, 0.42f, 1.0f) * (lines(p.z, 12, 0.3f) > 0.0f ? 0.8f : 1.0f);
+    }
+    return c;
 }
 
+// Brick, laid in courses, with stone lintels and white sashes.
 vec4 facade_brick(vec2 uv) {
     const float rows = 64.0f;
     float row = std::floor(uv.y * rows);
     float offset = static_cast<int>(row) % 2 == 0 ? 0.0f : 0.5f / 32.0f;
-    float mortar = std::max(lines(uv.y, 64, 0.15f), lines(uv.x + offset, 32, 0.08f));
-    float tone = 0.85f + 0.15f * hash01(static_cast<int>((uv.x + offset) * 32.0f),
+    float mortar = std::max(lines(uv.y, 64, 0.15f), lines(uv.x + offset, 32, 0.2f));
+    // The brick across the tile's edge is one brick: its tone wraps with the courses.
+    float tone = 0.85f + 0.15f * hash01(wrap(static_cast<int>((uv.x + offset) * 32.0f), 32),
                                         static_cast<int>(row), 31);
-    vec4 brick = vec4(0.95f * tone, 0.62f * tone, 0.5f * tone, 1.0f);
-    vec4 c = mortar > 0.0f ? grey(0.85f) : brick;
-    vec2 cell = glm::fract(uv * 4.0f);
-    vec2 id = glm::floor(uv * 4.0f);
-    if (cell.x > 0.3f && cell.x < 0.7f && cell.y > 0.3f && cell.y < 0.78f)
-        c = window_glass(cell, 32, id);
+    vec4 wall = mortar > 0.0f ? grey(0.85f) : vec4(0.95f * tone, 0.62f * tone, 0.5f * tone, 1.0f);
+    const WallPoint p = wall_point(uv);
+    const Opening o{0.9f, 2.1f, 0.9f, 2.45f};
+    if (p.bx > o.x0 - 0.12f && p.bx < o.x1 + 0.12f && p.z > o.z1 && p.z < o.z1 + 0.22f)
+        return grey(0.82f + 0.05f * fbm(uv, 32, 1, 49));  // the lintel
+    return windowed(wall, p, o, lit_window(p, 32), grey(0.93f), true);
+}
+
+// Precast panels with their joints, ribbon windows, rain streaks under the sills.
+vec4 facade_concrete(vec2 uv) {
+    const WallPoint p = wall_point(uv);
+    float g = 0.74f + 0.08f * fbm(uv, 8, 3, 50);
+    const float streak = noise(vec2(uv.x * 4.0f, uv.y * 0.25f), 32, 51);
+    if (p.z < 1.0f) g *= 1.0f - 0.12f * smooth(0.5f, 0.8f, streak);
+    if (p.z < 0.035f || p.bx < 0.03f) g *= 0.6f;
+    vec4 c = windowed(grey(g), p, {0.2f, 2.8f, 1.0f, 2.35f}, lit_window(p, 52), grey(0.3f), false);
+    if (p.bx > 1.48f && p.bx < 1.52f && p.z > 1.0f && p.z < 2.2f) c = grey(0.3f);
     return c;
+}
+
+// Corrugated sheeting on a warehouse, a strip of high windows on each floor.
+vec4 facade_warehouse(vec2 uv) {
+    const WallPoint p = wall_point(uv);
+    const float rib = 0.5f + 0.5f * std::sin(p.x * 2.0f * kPi / 0.25f);
+    float g = (0.72f + 0.12f * rib) * (0.92f + 0.08f * fbm(uv, 8, 2, 53));
+    if (p.z < 0.04f) g *= 0.65f;
+    const float rust = smooth(0.6f, 0.8f, fbm(uv, 8, 3, 54));
+    vec4 wall = mix4(vec4(g, g, g * 1.03f, 1.0f), vec4(0.62f, 0.42f, 0.3f, 1.0f) * g, rust);
+    return windowed(wall, p, {0.3f, 2.7f, 1.85f, 2.6f}, lit_window(p, 55), grey(0.4f), false);
+}
+
+// Ground floors: only the bottom storey (h < 3 m) shows; above it the wall goes on plain.
+// Shop fronts, three to a tile: a pilaster, a fascia with the shop's name, a display window
+// on a tiled riser and a door.
+vec4 facade_shops(vec2 uv) {
+    const WallPoint p = wall_point(uv, 4.0f);
+    const vec4 stone = grey(0.82f + 0.06f * fbm(uv, 16, 2, 56));
+    if (p.h >= kStoreyHeight) return stone;
+    static const vec4 kSigns[] = {
+        {0.7f, 0.15f, 0.15f, 1.0f}, {0.15f, 0.32f, 0.55f, 1.0f}, {0.2f, 0.45f, 0.28f, 1.0f}};
+    const vec4 sign = kSigns[wrap(p.bay, 3)];
+    const float x = p.bx, z = p.z;
+    if (x < 0.2f || x > 3.8f) return stone * (x < 0.05f || x > 3.95f ? 0.7f : 1.0f);
+    if (z > 2.45f) {
+        if (z > 2.92f || z < 2.5f) return grey(0.25f);
+        // Lettering: light blocks on the fascia's middle.
+        const bool letter = x > 0.9f && x < 3.1f && z > 2.58f && z < 2.84f &&
+                            hash01(static_cast<int>(x * 6.0f), p.bay, 57) > 0.35f &&
+                            frac(x * 6.0f) > 0.2f;
+        return letter ? grey(0.95f) : sign;
+    }
+    const vec4 frame{0.18f, 0.18f, 0.2f, 1.0f};
+    if (x > 2.9f && x < 3.7f) {  // the door
+        if (z > 2.25f) return stone;
+        if (x < 2.97f || x > 3.63f || z > 2.18f) return frame;
+        if (z < 1.0f) return sign * 0.7f;
+        return pane((z - 1.0f) / 1.2f, false);
+    }
+    if (x < 0.35f || x > 2.8f) return stone;
+    if (z < 0.5f) return grey(0.28f) * (lines(x, 8, 0.06f) > 0.0f ? 0.7f : 1.0f);  // riser
+    if (x < 0.41f || x > 2.74f || z < 0.56f || z > 2.25f) return frame;
+    // Goods on show at the bottom of two shops in three, lit from inside.
+    const bool goods = wrap(p.bay, 3) != 2 && z < 1.15f && frac(x * 1.5f) < 0.7f;
+    return goods ? kLitPane : pane((z - 0.56f) / 1.7f, false);
+}
+
+// A glazed lobby under a tower: tall panes between mullions and double doors in the middle.
+vec4 facade_lobby(vec2 uv) {
+    const WallPoint p = wall_point(uv, 1.5f);
+    const vec4 stone = grey(0.78f + 0.05f * fbm(uv, 16, 2, 58));
+    if (p.h >= kStoreyHeight) return stone;
+    const vec4 metal{0.3f, 0.32f, 0.35f, 1.0f};
+    if (p.z > 2.85f || p.z < 0.12f) return metal;
+    if (p.bx < 0.04f || p.bx > 1.46f) return metal;
+    const bool doors = p.bay == 3 || p.bay == 4;
+    if (doors && (p.z > 2.25f && p.z < 2.32f)) return metal;
+    if (doors && std::abs(p.bx - 0.75f) < 0.04f && p.z < 2.25f) return metal;
+    // The lobby's light on the floor seen through the glass.
+    if (p.z < 0.9f) return kLitPane;
+    return pane((p.z - 0.9f) / 1.95f, false, vec4(1.05f, 1.05f, 1.1f, 1.0f));
+}
+
+// Loading bays: a roller shutter with hazard-striped guards, a side door, bare concrete.
+vec4 facade_loading(vec2 uv) {
+    const WallPoint p = wall_point(uv, 12.0f);
+    const vec4 wall = grey(0.7f + 0.1f * fbm(uv, 8, 3, 59));
+    if (p.h >= kStoreyHeight) return wall;
+    const float x = p.x, z = p.z;
+    if (x > 1.4f && x < 5.6f && z < 2.7f) {
+        if (x < 1.55f || x > 5.45f || z > 2.55f) return grey(0.35f);
+        return vec4(0.55f, 0.6f, 0.58f, 1.0f) * (lines(z, 30, 0.25f) > 0.0f ? 0.75f : 1.0f);
+    }
+    if ((std::abs(x - 1.2f) < 0.12f || std::abs(x - 5.8f) < 0.12f) && z < 1.0f) {
+        return frac((z + x) * 3.0f) < 0.5f ? vec4(0.95f, 0.8f, 0.15f, 1.0f) : grey(0.12f);
+    }
+    if (x > 8.0f && x < 9.0f && z < 2.1f) {
+        if (x < 8.06f || x > 8.94f || z > 2.04f) return grey(0.3f);
+        return vec4(0.3f, 0.4f, 0.55f, 1.0f);
+    }
+    // The yard office's window, its light left on.
+    const WallPoint office = wall_point(uv);
+    if (office.bay == 3) {
+        return windowed(wall, office, {0.6f, 2.2f, 1.0f, 2.2f}, true, grey(0.35f), false);
+    }
+    return wall;
 }
 
 vec4 helipad(vec2 uv) {
@@ -383,6 +629,12 @@ const std::map<std::string, Painter, std::less<>>& painters() {
         {"road_x", road},
         {"road_z", road_z},
         {"crossing", crossing},
+        {"crossing_x", crossing_x},
+        {"crossing_z", crossing_z},
+        {"manhole", manhole},
+        {"paving", paving},
+        {"kerb", kerb},
+        {"awning", awning_canvas},
         {"sidewalk", sidewalk},
         {"concrete", concrete},
         {"plaza", plaza},
@@ -393,6 +645,11 @@ const std::map<std::string, Painter, std::less<>>& painters() {
         {"facade_glass", facade_glass},
         {"facade_residential", facade_residential},
         {"facade_brick", facade_brick},
+        {"facade_concrete", facade_concrete},
+        {"facade_warehouse", facade_warehouse},
+        {"facade_shops", facade_shops},
+        {"facade_lobby", facade_lobby},
+        {"facade_loading", facade_loading},
         {"helipad", helipad},
     };
     return map;
@@ -463,9 +720,10 @@ float TextureLibrary::world_tile(std::string_view name) {
     // One facade tile is four storeys of four three-metre bays.
     if (name.starts_with("facade_")) return 12.0f;
     static const std::map<std::string, float, std::less<>> tiles = {
-        {"grass", 24.0f},  {"asphalt", 12.0f}, {"road_x", 12.0f},
-        {"road_z", 12.0f}, {"sidewalk", 8.0f}, {"concrete", 8.0f},
-        {"plaza", 8.0f},   {"water", 40.0f},   {"roof", 8.0f},
+        {"grass", 24.0f},      {"asphalt", 12.0f},    {"road_x", 12.0f},  {"road_z", 12.0f},
+        {"crossing_x", 12.0f}, {"crossing_z", 12.0f}, {"sidewalk", 8.0f}, {"paving", 4.8f},
+        {"kerb", 4.8f},        {"concrete", 8.0f},    {"plaza", 8.0f},    {"water", 40.0f},
+        {"roof", 8.0f},
     };
     auto it = tiles.find(name);
     return it == tiles.end() ? 0.0f : it->second;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -64,7 +65,10 @@ TEST(TextureLibraryTest, TexturesAreRepeatableAndUnknownNamesStillDiffer) {
 TEST(TextureLibraryTest, TilingTexturesMatchAcrossTheirEdges) {
     // World-space tiling repeats these; a seam would show as a line every tile.
     for (const char* name :
-         {"asphalt", "grass", "sidewalk", "concrete", "facade_office", "roof", "water"}) {
+         {"asphalt", "grass", "sidewalk", "concrete", "facade_office", "roof", "water", "road_x",
+          "crossing_x", "paving", "kerb", "facade_brick", "facade_glass", "facade_residential",
+          "facade_concrete", "facade_warehouse", "facade_shops", "facade_lobby",
+          "facade_loading"}) {
         SCOPED_TRACE(name);
         const TextureImage t = TextureLibrary::make(name);
         double seam = 0.0, inside = 0.0;
@@ -105,6 +109,51 @@ TEST(TextureLibraryTest, SurfacesTileInWorldSpaceAndModelTexturesDoNot) {
             TextureLibrary::make(name, &known);
             EXPECT_TRUE(known) << name;
         }
+    }
+}
+
+// Across a street's tile (12 m, the centre line on its edge): the painted lines where a
+// driver looks for them, asphalt between, in the roads and in the zebra crossings.
+TEST(TextureLibraryTest, StreetMarkingsLieWhereTheLanesAre) {
+    struct Case {
+        const char* name;
+        float across;  // metres from the centre line
+        bool painted;
+    };
+    const Case cases[] = {
+        {"road_x", 0.0f, true},      {"road_x", 1.9f, false},    {"road_x", 3.52f, true},
+        {"road_x", -3.52f, true},    {"road_x", 3.0f, false},    {"crossing_x", 0.0f, true},
+        {"crossing_x", 0.5f, false}, {"crossing_x", 1.0f, true}, {"crossing_x", -2.0f, true},
+        {"crossing_x", 4.5f, false}, {"crossing_z", 1.0f, true}, {"crossing_z", 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        const TextureImage t = TextureLibrary::make(c.name);
+        const float v = c.across >= 0.0f ? c.across / 12.0f : 1.0f + c.across / 12.0f;
+        const int across = std::min(static_cast<int>(v * static_cast<float>(t.size)), t.size - 1);
+        const bool z = std::string(c.name).ends_with("_z");
+        // Along the street a little way in, clear of the centre line's gaps.
+        const glm::vec4 texel = z ? t.texel(across, 10) : t.texel(10, across);
+        EXPECT_EQ(texel.x > 0.7f, c.painted) << c.name << " at " << c.across << " m: " << texel.x;
+    }
+}
+
+// After dark the lit pass lights the warm panes of facades: each facade has a few lit
+// windows, and no wall, frame or sign is mistaken for one.
+TEST(TextureLibraryTest, OnlyWindowsLightUpAfterDark) {
+    // The lit pass's test for a warm pane.
+    auto glows = [](glm::vec4 t) {
+        return t.x >= 0.7f && t.y >= 0.68f && t.z >= 0.4f && t.z <= 0.62f;
+    };
+    for (const std::string& name : TextureLibrary::names()) {
+        if (!name.starts_with("facade_")) continue;
+        const TextureImage t = TextureLibrary::make(name);
+        int lit = 0;
+        for (int y = 0; y < t.size; ++y) {
+            for (int x = 0; x < t.size; ++x) lit += glows(t.texel(x, y)) ? 1 : 0;
+        }
+        const float share = static_cast<float>(lit) / static_cast<float>(t.size * t.size);
+        EXPECT_GT(share, 0.002f) << name;
+        EXPECT_LT(share, 0.15f) << name;
     }
 }
 
