@@ -53,16 +53,21 @@ CityBackdrop::CityBackdrop(const City& city) {
     crossings(city);
     manholes(city);
     for (const Building& b : CityLayout::buildings(city)) BuildingDressing::add(b, pieces_);
-    for (const PropPlacement& p : StreetProps::place(city)) {
-        const std::size_t first = pieces_.size();
-        PropStandIns::add(p, pieces_);
-        // Roof plant shows against the sky further off than what stands in the street.
-        const float within = StreetProps::on_roof(p.prop) ? kFarDetail : kStreetDetail;
-        for (std::size_t i = first; i < pieces_.size(); ++i) pieces_[i].draw_within = within;
-    }
+    props_ = StreetProps::place(city);
     for (const District& d : city.districts) {
         if (d.open && d.id == "harbour") parked_cars(city, d.area);
     }
+}
+
+float CityBackdrop::reach_of(std::string_view prop) {
+    return StreetProps::on_roof(prop) ? kFarDetail : kStreetDetail;
+}
+
+std::vector<StaticPiece> CityBackdrop::stand_in(const PropPlacement& prop) {
+    std::vector<StaticPiece> pieces;
+    PropStandIns::add(prop, pieces);
+    for (StaticPiece& p : pieces) p.draw_within = reach_of(prop.prop);
+    return pieces;
 }
 
 void CityBackdrop::box(glm::vec3 centre, glm::vec3 size, glm::vec4 colour, const char* texture,

@@ -12,9 +12,11 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/render/MeshBuilder.hpp"
+#include "desktop/render/StreetProps.hpp"
 #include "scenes/Content.hpp"
 
 namespace velmaro::desktop {
@@ -54,7 +56,13 @@ public:
 
     explicit CityBackdrop(const City& city);
 
+    // Everything but the props, which draw from their models where those can be read.
     const std::vector<StaticPiece>& pieces() const { return pieces_; }
+    const std::vector<PropPlacement>& props() const { return props_; }
+    // How far off a prop draws: roof plant shows against the sky further than street things.
+    static float reach_of(std::string_view prop);
+    // A prop drawn from our primitive shapes, for a prop without a readable model.
+    static std::vector<StaticPiece> stand_in(const PropPlacement& prop);
 
 private:
     void pavements(const City& city);
@@ -68,6 +76,7 @@ private:
     void decal(glm::vec3 centre, glm::vec2 size, const char* texture, float tile, float yaw = 0.0f);
 
     std::vector<StaticPiece> pieces_;
+    std::vector<PropPlacement> props_;
 };
 
 }  // namespace velmaro::desktop

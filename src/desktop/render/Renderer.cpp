@@ -55,15 +55,49 @@ Renderer::Renderer(const City* city, const std::filesystem::path& models)
     glGenVertexArrays(1, &empty_vao_);
     if (city != nullptr) {
         street_width_ = city->street_width;
-        const CityBackdrop backdrop(*city);
-        for (const StaticPiece& p : backdrop.pieces()) {
-            backdrop_.push_back(placed(p.shape,
-                                       instance(p.matrix, p.color, p.emission, p.texture, p.tile,
-                                                p.gloss, p.night_only ? kNightGlow : 0),
-                                       p.casts_shadow));
-            backdrop_.back().draw_within = p.draw_within;
-            backdrop_.back().slender = p.slender;
+        add_backdrop(CityBackdrop(*city));
+    }
+}
+
+void Renderer::add_backdrop(const CityBackdrop& backdrop) {
+    auto add_piece = [this](const StaticPiece& p) {
+        backdrop_.push_back(placed(p.shape,
+                                   instance(p.matrix, p.color, p.emission, p.texture, p.tile,
+                                            p.gloss, p.night_only ? kNightGlow : 0),
+                                   p.casts_shadow));
+        backdrop_.back().draw_within = p.draw_within;
+        backdrop_.back().slender = p.slender;
+    };
+    for (const StaticPiece& p : backdrop.pieces()) add_piece(p);
+    for (const PropPlacement& prop : backdrop.props()) {
+        // A prop with no model of its own (the quay's railing) is ours to build from shapes.
+        const std::string file = prop.prop + ".glb";
+        const bool authored = !catalog_.folder().empty() &&
+                              std::filesystem::exists(catalog_.folder() / file);
+        const ModelAsset* asset = authored ? catalog_.asset(file) : nullptr;
+        if (asset == nullptr) {
+            for (const StaticPiece& p : CityBackdrop::stand_in(prop)) add_piece(p);
+            continue;
         }
+        const glm::mat4 world = prop.matrix();
+        const glm::vec4 sphere = rest_of(*asset).sphere;
+        backdrop_props_.push_back({asset, world,
+                                   glm::vec3(world * glm::vec4(glm::vec3(sphere), 1.0f)),
+                                   sphere.w * prop.scale, CityBackdrop::reach_of(prop.prop)});
+    }
+}
+
+// The props stand still in their rest pose and wear their own colours.
+void Renderer::put_backdrop_props() {
+    const AssetLook own;
+    for (const BackdropProp& p : backdrop_props_) {
+        if (glm::distance(p.centre, eye_) > p.draw_within) continue;
+        float pixels = 0.0f;
+        const std::optional<Group> group = group_of(p.centre, p.radius, true, true, pixels);
+        if (!group) continue;
+        const AssetRest& rest = rest_of(*p.asset);
+        assets_.add(*p.asset, static_cast<AssetMeshes::Group>(*group), p.world, own, rest.nodes,
+                    rest.skin, textures_);
     }
 }
 
@@ -344,6 +378,7 @@ void Renderer::gather(engine::Scene& scene, float seconds, bool backdrop) {
     combat_.update(scene, seconds, effects_);
     morph_.begin(seconds);
     assets_.begin();
+    if (backdrop) put_backdrop_props();
     arrival_.update(scene, seconds);
     mark_player(scene);
     for (engine::MeshRenderer* r : scene.find_components<engine::MeshRenderer>()) {

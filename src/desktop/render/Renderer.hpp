@@ -174,6 +174,8 @@ private:
     std::optional<Group> group_of(const glm::vec3& centre, float radius, bool opaque,
                                   bool casts_shadow, float& pixels) const;
     // An authored model's meshes, placed by `world`, in `look`, posed on by `seconds`.
+    void add_backdrop(const CityBackdrop& backdrop);
+    void put_backdrop_props();
     void add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const glm::mat4& world,
                    const AssetLook& look, float seconds);
     // The scene's materials in a model's slots, as the authored meshes read them.
@@ -238,7 +240,16 @@ private:
     float pixels_per_metre_ = 1e9f;
     float fog_density_ = 0.0f;
     std::vector<Instance> staging_;
-    std::vector<Placed> backdrop_;  // the land and the street furniture, made once
+    std::vector<Placed> backdrop_;
+    // The city's props that draw from their models, placed once like the rest of the land.
+    struct BackdropProp {
+        const ModelAsset* asset = nullptr;
+        glm::mat4 world{1.0f};
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        float draw_within = 0.0f;
+    };
+    std::vector<BackdropProp> backdrop_props_;  // the land and the street furniture, made once
     float street_width_ = 12.0f;
     std::set<std::string> reported_;
     Stats stats_;

@@ -86,8 +86,14 @@ TEST(CityBackdropTest, StreetFurnitureKeepsOffTheRoadway) {
         const float r = std::fmod(v + city.size / 2.0f + city.block_size * 100.0f, city.block_size);
         return std::min(r, city.block_size - r);
     };
+    // The backdrop as it draws without prop models: the props from their stand-ins.
+    std::vector<velmaro::desktop::StaticPiece> pieces = backdrop.pieces();
+    for (const auto& prop : backdrop.props()) {
+        const auto stand_in = CityBackdrop::stand_in(prop);
+        pieces.insert(pieces.end(), stand_in.begin(), stand_in.end());
+    }
     int furniture = 0, glowing = 0;
-    for (const auto& p : backdrop.pieces()) {
+    for (const auto& p : pieces) {
         if (p.shape == Shape::plane) continue;
         const glm::vec3 c(p.matrix[3]);
         if (std::abs(c.x) > city.ground_half_extent() || std::abs(c.z) > city.ground_half_extent())
