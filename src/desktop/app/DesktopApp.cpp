@@ -42,6 +42,7 @@
 #include "desktop/hud/TouchStick.hpp"
 #include "desktop/input/PointerInput.hpp"
 #include "desktop/render/Renderer.hpp"
+#include "state/GameConstants.hpp"
 #include "desktop/render/RobotShowcase.hpp"
 #include "desktop/render/ShaderProgram.hpp"
 #include "engine/audio/BackgroundClips.hpp"
@@ -312,6 +313,9 @@ Session::Session(const DesktopOptions& options)
 }
 
 void Session::paint(engine::Scene& scene) {
+    const std::vector<RobotRecord>& robots = game.content().robots;
+    const auto played = static_cast<std::size_t>(std::max(GameConstants::currentRobot, 0));
+    if (played < robots.size()) renderer.set_player_robot(robots[played].body_texture);
     renderer.render(scene, window.drawable(), scene.name() != std::string(SplashScene::kName),
                     std::min(picture_seconds, kLongestFrame));
     picture_seconds = 0.0f;

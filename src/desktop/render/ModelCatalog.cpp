@@ -82,8 +82,9 @@ ModelCatalog ModelCatalog::parse(std::string_view json, std::filesystem::path fo
             if (desc.contains("by"))
                 bad(where, "\"file\" names the one file; \"by\" is not wanted");
             e.fallback = file_name(desc["file"], where + ".file");
-        } else if (by == "body_texture" || by == "name") {
-            e.by = by == "name" ? By::name : By::body_texture;
+        } else if (by == "body_texture" || by == "player_robot" || by == "name") {
+            e.by = by == "name" ? By::name : by == "player_robot" ? By::player_robot
+                                                                  : By::body_texture;
             if (!desc.contains("variants") || !desc["variants"].is_object() ||
                 desc["variants"].empty())
                 bad(where, "\"variants\" must map names to files");
@@ -102,7 +103,8 @@ ModelCatalog ModelCatalog::parse(std::string_view json, std::filesystem::path fo
                 e.files.push_back(
                     file_name(desc["files"][i], where + ".files[" + std::to_string(i) + "]"));
         } else {
-            bad(where, "\"by\" is one of body_texture, name, hash (or give \"file\")");
+            bad(where,
+                "\"by\" is one of body_texture, player_robot, name, hash (or give \"file\")");
         }
         catalog.entries_.emplace(model, std::move(e));
     }
@@ -129,8 +131,10 @@ std::string ModelCatalog::file_for(const Subject& s) const {
             return e.fallback;
         case By::hash:
             return e.files[stable_hash(s.object_name) % e.files.size()];
-        case By::body_texture: {
-            const std::string variant = body_variant(s.body_texture);
+        case By::body_texture:
+        case By::player_robot: {
+            const std::string variant =
+                body_variant(e.by == By::body_texture ? s.body_texture : s.player_texture);
             for (const auto& [key, file] : e.variants)
                 if (key == variant) return file;
             return e.fallback;
@@ -148,10 +152,12 @@ std::string ModelCatalog::file_for(const Subject& s) const {
     return {};
 }
 
-const ModelAsset* ModelCatalog::asset_for(const engine::MeshRenderer& r) {
+const ModelAsset* ModelCatalog::asset_for(const engine::MeshRenderer& r,
+                                          std::string_view player_texture) {
     if (entries_.empty()) return nullptr;
     const engine::Material* body = r.material();
-    return asset_for({r.model_name, r.game_object().name(), body != nullptr ? body->texture : ""});
+    return asset_for({r.model_name, r.game_object().name(), body != nullptr ? body->texture : "",
+                      player_texture});
 }
 
 const ModelAsset* ModelCatalog::asset_for(const Subject& subject) {

@@ -8,7 +8,8 @@
 //     "traffic_car": {"by": "hash", "files": ["traffic_car.glb", "traffic_car_van.glb"]},
 //     "ambulance": {"file": "ambulance.glb"}}}
 // Keys are the models' canonical names. "body_texture" picks by the body material's texture
-// "robot_<variant>_body"; "name" by the renderer's own model name, then the object's name
+// "robot_<variant>_body", "player_robot" by that of the robot the player plays (its car and
+// jet wear only paint); "name" by the renderer's own model name, then the object's name
 // (letters and digits, case ignored); "hash" by a stable hash of the object's name, so a
 // car keeps its look from run to run. Files load the first time they are asked for and are
 // kept; a missing or broken file, or a damaged catalog, leaves the model to ModelLibrary
@@ -35,6 +36,7 @@ public:
         std::string_view model_name;    // the MeshRenderer's
         std::string_view object_name;   // its object's
         std::string_view body_texture;  // slot 0's texture, "" without one
+        std::string_view player_texture = {};  // the body texture of the robot the player plays
     };
 
     // No catalog: every model is procedural.
@@ -48,7 +50,10 @@ public:
     // The file name that draws `subject`, or "" when the model stays procedural.
     std::string file_for(const Subject& subject) const;
     // The loaded model that draws `renderer`, or null: no file named, or it cannot be read.
-    const ModelAsset* asset_for(const engine::MeshRenderer& renderer);
+    // `player_texture` is the body texture of the robot the player plays: the car and the jet
+    // are its forms whatever paint they wear.
+    const ModelAsset* asset_for(const engine::MeshRenderer& renderer,
+                                std::string_view player_texture = {});
     const ModelAsset* asset_for(const Subject& subject);
     // The model in `file` of the catalog's folder, loaded once; null when it cannot be.
     const ModelAsset* asset(const std::string& file);
@@ -60,7 +65,7 @@ public:
     static std::uint32_t stable_hash(std::string_view text);
 
 private:
-    enum class By { one, body_texture, name, hash };
+    enum class By { one, body_texture, player_robot, name, hash };
     struct Entry {
         By by = By::one;
         std::vector<std::pair<std::string, std::string>> variants;  // normalised key, file

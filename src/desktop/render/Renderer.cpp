@@ -255,7 +255,7 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
               r.cast_shadows);
         return;
     }
-    if (const ModelAsset* asset = catalog_.asset_for(r)) {
+    if (const ModelAsset* asset = catalog_.asset_for(r, player_robot_)) {
         std::vector<const engine::Material*> slots;
         for (const auto& m : r.materials) slots.push_back(m.get());
         AssetLook look = asset_look(slots);
@@ -672,7 +672,7 @@ void Renderer::draw_showcase(std::string_view model_name,
     const Model& model = ModelLibrary::get(model_name);
     const engine::Material* body = materials.empty() ? nullptr : materials.front();
     const ModelAsset* asset = catalog_.asset_for(
-        {model_name, "", body != nullptr ? std::string_view(body->texture) : ""});
+        {model_name, "", body != nullptr ? std::string_view(body->texture) : "", player_robot_});
     glm::vec3 low, high;
     if (asset != nullptr) {
         low = rest_of(*asset).low;

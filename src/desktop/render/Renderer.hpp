@@ -80,6 +80,9 @@ public:
     void draw_showcase(std::string_view model, const std::vector<const engine::Material*>& materials,
                        float turn, glm::ivec4 pixels);
     const Stats& stats() const { return stats_; }
+    // The body texture of the robot the player plays ("robot_<name>_body"): its car and jet
+    // draw as that robot's forms.
+    void set_player_robot(std::string body_texture) { player_robot_ = std::move(body_texture); }
     // What the pictures from the next one on cost and show; medium until told otherwise.
     void set_quality(const RenderQuality& quality);
     const RenderQuality& quality() const { return quality_; }
@@ -226,6 +229,7 @@ private:
     std::map<const ModelAsset*, AssetAnimator> showcase_poses_;
     std::unique_ptr<ShaderProgram> lit_, depth_, sky_, asset_lit_, asset_depth_;
     ModelCatalog catalog_;
+    std::string player_robot_;
     AssetMeshes assets_;
     std::map<const ModelAsset*, AssetRest> asset_rest_;
     RenderQuality quality_;

@@ -22,7 +22,9 @@ constexpr const char* kCatalog = R"({"models": {
   "person": {"by": "name", "variants": {"firefighter": "firefighter.glb"}, "default": "person.glb"},
   "enemy": {"by": "name", "variants": {"gangster": "gangster.glb", "robber": "robber.glb"}},
   "traffic_car": {"by": "hash", "files": ["a.glb", "b.glb", "c.glb", "d.glb"]},
-  "ambulance": {"file": "ambulance.glb"}
+  "ambulance": {"file": "ambulance.glb"},
+  "jet": {"by": "player_robot", "variants": {"rivet": "robot_rivet.glb", "kestrel": "robot_kestrel.glb"},
+          "default": "robot_rivet.glb"}
 }})";
 
 TEST(ModelCatalogTest, ChoosesTheVariantOfEachModel) {
@@ -32,6 +34,7 @@ TEST(ModelCatalogTest, ChoosesTheVariantOfEachModel) {
         const char* object;
         const char* texture;
         const char* file;
+        const char* player = "";  // the body texture of the robot the player plays
     };
     const Case cases[] = {
         {"robot", "Player", "robot_kestrel_body", "robot_kestrel.glb"},
@@ -52,10 +55,15 @@ TEST(ModelCatalogTest, ChoosesTheVariantOfEachModel) {
         {"fire_truck", "FireEngine", "", ""},  // not in the catalog
         {"marker", "Spot", "", ""},
         {"nonsense", "Crate", "", ""},
+        // The jet is the played robot's form, whatever its own paint; the robot keeps its own.
+        {"jet", "Jet", "", "robot_kestrel.glb", "robot_kestrel_body"},
+        {"jet", "Jet", "robot_kestrel_body", "robot_rivet.glb", ""},
+        {"jet", "Jet", "", "robot_rivet.glb", "robot_unknown_body"},
+        {"robot", "Player", "robot_rivet_body", "robot_rivet.glb", "robot_kestrel_body"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " / " + c.object);
-        EXPECT_EQ(catalog.file_for({c.model, c.object, c.texture}), c.file);
+        EXPECT_EQ(catalog.file_for({c.model, c.object, c.texture, c.player}), c.file);
     }
 }
 
