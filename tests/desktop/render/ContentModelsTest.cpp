@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "desktop/render/AssetMeshes.hpp"
+#include "desktop/render/ClipSampler.hpp"
 #include "desktop/render/GltfLoader.hpp"
 #include "desktop/render/ModelCatalog.hpp"
 #include "scenes/ContentLoader.hpp"
 
 namespace {
 
+using velmaro::desktop::AnimationClip;
 using velmaro::desktop::AssetMeshes;
+using velmaro::desktop::ClipSampler;
 using velmaro::desktop::GltfLoader;
 using velmaro::desktop::ModelAsset;
 using velmaro::desktop::ModelCatalog;
@@ -123,6 +126,52 @@ TEST(ContentModelsTest, EveryModelFileLoadsWithTheNamesItsKindNeeds) {
             if (i < 0) continue;  // reported above
             const glm::vec3 placed(rest[static_cast<std::size_t>(i)][3]);
             EXPECT_LT(glm::distance(placed, at), 0.01f) << anchor << " is off its place";
+        }
+    }
+}
+
+// Every node's place in model space with `clip` at `seconds`.
+std::vector<glm::vec3> placed(const ModelAsset& asset, const AnimationClip& clip, float seconds) {
+    std::vector<velmaro::desktop::NodePose> pose = ClipSampler::rest_pose(asset);
+    ClipSampler::apply(clip, seconds, pose);
+    std::vector<glm::mat4> nodes;
+    ClipSampler::node_matrices(asset, pose, nodes);
+    std::vector<glm::vec3> out;
+    for (const glm::mat4& m : nodes) out.emplace_back(m[3]);
+    return out;
+}
+
+// A conversion's plates leave from one form and arrive at the other: at its first frame
+// every node stands where the form it leaves holds it, at its last where the next form does,
+// and the robot's change takes the game's own conversion time.
+TEST(ContentModelsTest, ConversionsRunFromOneFormOfTheRobotToTheNext) {
+    const float conversion =
+        velmaro::ContentLoader::load(velmaro::ContentLoader::default_directory())
+            .tuning.timeToTransform;
+    struct Path {
+        const char* action;
+        const char* from;
+        const char* to;
+    };
+    const Path paths[] = {{"to_car", "idle", "car"}, {"to_jet", "car", "jet"}};
+    for (const char* robot : {"robot_rivet", "robot_kestrel", "robot_bulwark", "robot_paragon"}) {
+        SCOPED_TRACE(robot);
+        const ModelAsset asset = GltfLoader::load(models_folder() / (std::string(robot) + ".glb"));
+        EXPECT_NEAR(asset.clip("to_car")->duration, conversion, 0.05f);
+        for (const Path& p : paths) {
+            SCOPED_TRACE(p.action);
+            const AnimationClip& morph = *asset.clip(p.action);
+            const std::vector<glm::vec3> start = placed(asset, morph, 0.0f);
+            const std::vector<glm::vec3> end = placed(asset, morph, morph.duration);
+            const std::vector<glm::vec3> from = placed(asset, *asset.clip(p.from), 0.0f);
+            const std::vector<glm::vec3> to = placed(asset, *asset.clip(p.to), 0.0f);
+            float travelled = 0.0f;
+            for (std::size_t i = 0; i < asset.nodes.size(); ++i) {
+                EXPECT_LT(glm::distance(start[i], from[i]), 0.01f) << asset.nodes[i].name;
+                EXPECT_LT(glm::distance(end[i], to[i]), 0.01f) << asset.nodes[i].name;
+                travelled = std::max(travelled, glm::distance(start[i], end[i]));
+            }
+            EXPECT_GT(travelled, 0.5f) << "no part moves";
         }
     }
 }
