@@ -77,17 +77,18 @@ foreach(name low medium high)
   endif()
 endforeach()
 
-# Low draws straight to the window; medium smooths and glows; high does more again.
+# Low and medium draw straight to the window (medium with softer shadows); high smooths and
+# glows.
 if(NOT low_passes EQUAL 0 OR NOT low_samples EQUAL 0 OR NOT low_edges STREQUAL "as drawn")
   message(FATAL_ERROR "low took ${low_passes} screen passes, ${low_samples} samples, edges ${low_edges}")
 endif()
-if(NOT medium_passes GREATER 1 OR NOT medium_samples EQUAL 0 OR NOT medium_edges STREQUAL "smoothed")
+if(NOT medium_passes EQUAL 0 OR NOT medium_samples EQUAL 0 OR NOT medium_edges STREQUAL "as drawn")
   message(FATAL_ERROR "medium took ${medium_passes} screen passes, ${medium_samples} samples, edges ${medium_edges}")
 endif()
 if(NOT high_passes GREATER medium_passes)
   message(FATAL_ERROR "high took ${high_passes} screen passes, no more than medium's ${medium_passes}")
 endif()
-# Multisampled where the driver offers it, else smoothed as medium is.
+# Multisampled where the driver offers it, else smoothed by FXAA.
 if(NOT (high_samples GREATER 1 AND high_edges STREQUAL "multisampled") AND
    NOT (high_samples EQUAL 0 AND high_edges STREQUAL "smoothed"))
   message(FATAL_ERROR "high's edges: ${high_samples} samples, ${high_edges}")

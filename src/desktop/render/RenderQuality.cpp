@@ -26,6 +26,10 @@ RenderQuality RenderQuality::medium() {
     // The sun's map kept a picture longer than before the presets pays for the softer shadows'
     // lookups under a software rasteriser.
     q.shadow_reused_pictures = 3;
+    // Under a software rasteriser the screen passes alone cost a fifth of the busy fight's
+    // frame: medium keeps to the soft shadows, and high smooths and glows.
+    q.fxaa = false;
+    q.bloom = false;
     return q;
 }
 

@@ -33,6 +33,11 @@ constexpr GLuint kTextureUnit = 0;
 constexpr int kNightGlow = 3;  // the blink group of lights that glow only after dark
 // Pieces at least this radius on screen go into the depths first.
 constexpr float kOccluderPixels = 24.0f;
+// Within this many metres of the eye a city prop draws from its model, further off from its
+// stand-in of a few boxes.
+constexpr float kPropModelReach = 25.0f;
+// Within this many metres of the eye a scene's object draws from its authored model.
+constexpr float kModelReach = 45.0f;
 constexpr GLuint kShadowUnit = 1;
 constexpr GLuint kOcclusionUnit = 2;
 
@@ -75,25 +80,29 @@ void Renderer::add_backdrop(const CityBackdrop& backdrop) {
         const bool authored = !catalog_.folder().empty() &&
                               std::filesystem::exists(catalog_.folder() / file);
         const ModelAsset* asset = authored ? catalog_.asset(file) : nullptr;
-        if (asset == nullptr) {
-            for (const StaticPiece& p : CityBackdrop::stand_in(prop)) add_piece(p);
-            continue;
-        }
+        const std::size_t first = backdrop_.size();
+        for (const StaticPiece& p : CityBackdrop::stand_in(prop)) add_piece(p);
+        if (asset == nullptr) continue;
+        // A few metres off, the prop's few boxes read as well as its model at a fraction of
+        // the triangles.
+        const float near = kPropModelReach * prop.scale;
+        for (std::size_t i = first; i < backdrop_.size(); ++i) backdrop_[i].draw_beyond = near;
         const glm::mat4 world = prop.matrix();
         const glm::vec4 sphere = rest_of(*asset).sphere;
         backdrop_props_.push_back({asset, world,
                                    glm::vec3(world * glm::vec4(glm::vec3(sphere), 1.0f)),
-                                   sphere.w * prop.scale, CityBackdrop::reach_of(prop.prop)});
+                                   sphere.w * prop.scale, near});
     }
 }
 
-// The props stand still in their rest pose and wear their own colours.
+// The props stand still in their rest pose and wear their own colours; their stand-ins cast
+// their shadows.
 void Renderer::put_backdrop_props() {
     const AssetLook own;
     for (const BackdropProp& p : backdrop_props_) {
         if (glm::distance(p.centre, eye_) > p.draw_within) continue;
         float pixels = 0.0f;
-        const std::optional<Group> group = group_of(p.centre, p.radius, true, true, pixels);
+        const std::optional<Group> group = group_of(p.centre, p.radius, true, false, pixels);
         if (!group) continue;
         const AssetRest& rest = rest_of(*p.asset);
         assets_.add(*p.asset, static_cast<AssetMeshes::Group>(*group), p.world, own, rest.nodes,
@@ -182,7 +191,14 @@ std::optional<Renderer::Group> Renderer::group_of(const glm::vec3& centre, float
 }
 
 void Renderer::put(const Placed& piece) {
-    if (piece.draw_within > 0.0f && glm::distance(piece.centre, eye_) > piece.draw_within) return;
+    const float distance = glm::distance(piece.centre, eye_);
+    if (piece.draw_within > 0.0f && distance > piece.draw_within) return;
+    if (distance < piece.draw_beyond) {
+        // Its model draws here; its few boxes still cast its shadow, at a fraction of the cost.
+        if (piece.casts_shadow && sun_volume_.touches(piece.centre, piece.radius))
+            buckets_[static_cast<std::size_t>(piece.shape)][kShadowOnly].push_back(piece.instance);
+        return;
+    }
     float pixels = 0.0f;
     std::optional<Group> group = group_of(
         piece.centre, piece.radius, piece.instance.color.w >= 0.999f, piece.casts_shadow, pixels);
@@ -255,7 +271,12 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
               r.cast_shadows);
         return;
     }
-    if (const ModelAsset* asset = catalog_.asset_for(r, player_robot_)) {
+    const ModelAsset* asset = catalog_.asset_for(r, player_robot_);
+    // Far off, the built-in model of a few boxes reads as well as the authored one, at a
+    // fraction of its triangles.
+    if (asset != nullptr && !masked && glm::distance(glm::vec3(world[3]), eye_) > kModelReach)
+        asset = nullptr;
+    if (asset != nullptr) {
         std::vector<const engine::Material*> slots;
         for (const auto& m : r.materials) slots.push_back(m.get());
         AssetLook look = asset_look(slots);

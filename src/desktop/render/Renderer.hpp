@@ -151,6 +151,7 @@ private:
         float radius = 0.0f;
         bool casts_shadow = false;
         float draw_within = 0.0f;  // metres from the eye beyond which it is left out; 0: no limit
+        float draw_beyond = 0.0f;  // metres from the eye within which its model draws instead
         bool slender = false;      // big but thin: it hides too little to draw into the depths first
     };
     // A shape's run in the instance buffer: where each group starts, and where the last ends.
@@ -245,7 +246,8 @@ private:
     float fog_density_ = 0.0f;
     std::vector<Instance> staging_;
     std::vector<Placed> backdrop_;
-    // The city's props that draw from their models, placed once like the rest of the land.
+    // The city's props that draw from their models near the eye (their stand-ins further off),
+    // placed once like the rest of the land.
     struct BackdropProp {
         const ModelAsset* asset = nullptr;
         glm::mat4 world{1.0f};

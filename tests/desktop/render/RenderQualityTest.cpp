@@ -28,9 +28,9 @@ TEST(RenderQualityTest, EachPresetCostsAndShowsMoreThanTheOneBelow) {
     // Low draws straight to the window, as the game did before the presets.
     EXPECT_FALSE(low.needs_scene_target());
     EXPECT_EQ(low.shadow_taps, 1);
-    // Medium smooths and glows for little: no multisampling, no occlusion.
-    EXPECT_TRUE(medium.fxaa);
-    EXPECT_TRUE(medium.bloom);
+    // Medium softens the shadows and draws straight to the window as well.
+    EXPECT_FALSE(medium.needs_scene_target());
+    EXPECT_GT(medium.shadow_taps, low.shadow_taps);
     EXPECT_EQ(medium.msaa_samples, 0);
     EXPECT_FALSE(medium.ssao);
     // High multisamples (FXAA where the driver cannot) and shades the ambient light.
