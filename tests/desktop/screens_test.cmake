@@ -248,7 +248,7 @@ endforeach()
 
 if(PUBLISH)
   file(MAKE_DIRECTORY ${PUBLISH})
-  foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-level
+  foreach(p splash menu-consent menu-welcome menu level-selection robot-0 robot-1 robot-2 robot-3 robot-level
             fight fight-turned jet pause complete revive failed rescue-spot rescue-carry incident
             conversion street-dusk objective-keys controls-keys tutorial-flight)
     execute_process(COMMAND ${CONVERT} ${shots}/${p}.png -resize 640x -strip ${PUBLISH}/${p}.png
