@@ -409,13 +409,25 @@ def build(models, previews=None):
         reset()
         make()
         export(os.path.join(out, name + ".glb"))
-        print(f"model {name}: written")
+        print(f"model {name}: written, {triangles()} triangles")
         if shots:
             show_action(name)
             preview(os.path.join(shots, name + ".png"))
             for act, frame in (previews or {}).get(name, []):
                 show_action(name, act, frame)
                 preview(os.path.join(shots, f"{name}-{act}-{frame}.png"))
+
+
+def triangles():
+    """The triangles the scene's meshes make once their modifiers apply: the model's budget."""
+    depsgraph = bpy.context.evaluated_depsgraph_get()
+    count = 0
+    for obj in bpy.context.scene.objects:
+        if obj.type == "MESH":
+            mesh = obj.evaluated_get(depsgraph).to_mesh()
+            mesh.calc_loop_triangles()
+            count += len(mesh.loop_triangles)
+    return count
 
 
 # --- previews ------------------------------------------------------------------------------

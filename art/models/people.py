@@ -1042,16 +1042,6 @@ def shots(name):
     return PEOPLE_SHOTS + [("wave", 0) if name in ("person", "firefighter") else ("shoot", 2)]
 
 
-def triangles():
-    depsgraph = bpy.context.evaluated_depsgraph_get()
-    total = 0
-    for obj in bpy.context.scene.objects:
-        if obj.type == "MESH":
-            mesh = obj.evaluated_get(depsgraph).to_mesh()
-            mesh.calc_loop_triangles()
-            total += len(mesh.loop_triangles)
-    return total
-
 
 def show(name, act=None, frame=0):
     """Like kit.show_action, but the rest pose really is the rest pose (no action's last key
@@ -1073,7 +1063,7 @@ def main():
         kit.reset()
         make()
         kit.export(os.path.join(out, name + ".glb"))
-        print(f"model {name}: written, {triangles()} triangles")
+        print(f"model {name}: written, {kit.triangles()} triangles")
         if not folder:
             continue
         show(name)

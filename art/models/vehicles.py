@@ -834,16 +834,6 @@ MODELS = {
 PREVIEWS = {"enemy_aircraft": [("bank", 12), ("fly", 12)]}
 
 
-def triangles():
-    depsgraph = bpy.context.evaluated_depsgraph_get()
-    count = 0
-    for obj in bpy.context.scene.objects:
-        if obj.type == "MESH":
-            mesh = obj.evaluated_get(depsgraph).to_mesh()
-            mesh.calc_loop_triangles()
-            count += len(mesh.loop_triangles)
-    return count
-
 
 def main():
     out, wanted = kit.out_dir_and_names()
@@ -854,7 +844,7 @@ def main():
         kit.reset()
         make()
         kit.export(os.path.join(out, name + ".glb"))
-        print(f"model {name}: written, {triangles()} triangles")
+        print(f"model {name}: written, {kit.triangles()} triangles")
         if not shots:
             continue
         kit.show_action(name)
