@@ -367,9 +367,10 @@ def seconds(t):
 
 # --- export --------------------------------------------------------------------------------
 
-def export(path):
+def export(path, drop_repeated_keys=False):
     """Writes the scene as a binary glTF: modifiers applied, +Y up, every NLA track an
-    animation, skins, no cameras or lights."""
+    animation, skins, no cameras or lights. `drop_repeated_keys` leaves out keys that repeat
+    their neighbours (rigs whose many parts ride their bones unchanged through most actions)."""
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     bpy.context.scene.frame_set(0)
     bpy.ops.export_scene.gltf(
@@ -392,30 +393,31 @@ def export(path):
         export_all_influences=False,
         export_morph=False,
         export_def_bones=False,
-        export_optimize_animation_size=False,
+        export_optimize_animation_size=drop_repeated_keys,
     )
 
 
-def build(models, previews=None):
-    """Runs each model's builder and writes NAME.glb into the output folder; `models` maps
-    names to functions that fill an empty scene. With VELMARO_PREVIEW=DIR set, also renders
-    NAME.png there (and NAME-ACTION-FRAME.png for each (action, frame) `previews` lists for
-    that name)."""
+def build(models, pictures=None, write=export):
+    """Runs each model's builder and writes NAME.glb into the output folder with `write`;
+    `models` maps names to functions that fill an empty scene. With VELMARO_PREVIEW=DIR set,
+    `pictures(name, DIR)` renders the script's own views of the model there (by default its
+    rest pose from the front quarter, NAME.png)."""
     out, wanted = out_dir_and_names()
-    shots = os.environ.get("VELMARO_PREVIEW")
+    folder = os.environ.get("VELMARO_PREVIEW")
     for name, make in models.items():
         if wanted and name not in wanted:
             continue
         reset()
         make()
-        export(os.path.join(out, name + ".glb"))
+        write(os.path.join(out, name + ".glb"))
         print(f"model {name}: written, {triangles()} triangles")
-        if shots:
-            show_action(name)
-            preview(os.path.join(shots, name + ".png"))
-            for act, frame in (previews or {}).get(name, []):
-                show_action(name, act, frame)
-                preview(os.path.join(shots, f"{name}-{act}-{frame}.png"))
+        if folder:
+            (pictures or rest_picture)(name, folder)
+
+
+def rest_picture(name, folder):
+    show_action(name)
+    preview(os.path.join(folder, name + ".png"))
 
 
 def triangles():
@@ -424,17 +426,24 @@ def triangles():
     count = 0
     for obj in bpy.context.scene.objects:
         if obj.type == "MESH":
-            mesh = obj.evaluated_get(depsgraph).to_mesh()
+            evaluated = obj.evaluated_get(depsgraph)
+            mesh = evaluated.to_mesh()
             mesh.calc_loop_triangles()
             count += len(mesh.loop_triangles)
+            evaluated.to_mesh_clear()
     return count
 
 
 # --- previews ------------------------------------------------------------------------------
 
 def show_action(owner_name, action_name=None, frame=0):
-    """Poses the scene as one action at one frame (every other NLA track muted), for previews."""
+    """Poses the scene as one action at one frame (every other NLA track muted), for previews;
+    with no action, the rest pose (no action's last key left on the bones)."""
     for obj in bpy.data.objects:
+        if obj.pose is not None:
+            for pb in obj.pose.bones:
+                pb.rotation_quaternion = Quaternion()
+                pb.location = Vector()
         if obj.animation_data is None:
             continue
         for track in obj.animation_data.nla_tracks:

@@ -534,7 +534,7 @@ class Poser:
 
     def act(self, name, frames):
         """frames: {frame: (turns, root shift or None[, other bones' shifts])}."""
-        keys = {f: self.key(*spec) for f, spec in frames.items()}
+        keys = {f: self.key(*pose) for f, pose in frames.items()}
         return kit.action(self.rig, name, keys)
 
 
@@ -1005,7 +1005,7 @@ def settle(rig, act, name, frames, bones, apart=()):
         chain = [bone] + list(bone.parent_recursive)
         owner[bone.name] = next((b.name for b in chain if b.name in bones or b.name in apart),
                                 None)
-    show(name, name, frames[0])
+    kit.show_action(name, name, frames[0])
     deformed = mesh.evaluated_get(bpy.context.evaluated_depsgraph_get()).to_mesh()
     low = {b: math.inf for b in bones}
     for v, dv in zip(mesh.data.vertices, deformed.vertices):
@@ -1043,44 +1043,24 @@ def shots(name):
 
 
 
-def show(name, act=None, frame=0):
-    """Like kit.show_action, but the rest pose really is the rest pose (no action's last key
-    left on the bones)."""
-    for obj in bpy.data.objects:
-        if obj.pose is not None:
-            for pb in obj.pose.bones:
-                pb.rotation_quaternion = Quaternion()
-                pb.location = Vector()
-    kit.show_action(name, act, frame)
+def pictures(name, folder):
+    """At rest from the front, the side and the chase camera's distance; each action's shots
+    close by from the front and the side; a stride from behind."""
+    kit.show_action(name)
+    kit.preview(os.path.join(folder, name + ".png"))
+    kit.preview(os.path.join(folder, name + "-side.png"), yaw=90.0, pitch=5.0)
+    kit.preview(os.path.join(folder, name + "-far.png"), pitch=12.0, distance=8.0,
+                target=(0.0, 0.9, 0.0))
+    near, middle = (6.0, 1.0) if name == "robot_enemy" else (4.2, 0.8)
+    for act, frame in shots(name):
+        kit.show_action(name, act, frame)
+        kit.preview(os.path.join(folder, f"{name}-{act}-{frame}.png"), distance=near,
+                    target=(0.0, middle, 0.0))
+        kit.preview(os.path.join(folder, f"{name}-{act}-{frame}-side.png"), yaw=90.0,
+                    pitch=5.0, distance=near, target=(0.0, middle, 0.0))
+    kit.show_action(name, "walk", 6)
+    kit.preview(os.path.join(folder, name + "-walk-far.png"), yaw=160.0, pitch=15.0,
+                distance=8.0, target=(0.0, 0.9, 0.0))
 
 
-def main():
-    out, wanted = kit.out_dir_and_names()
-    folder = os.environ.get("VELMARO_PREVIEW")
-    for name, make in MODELS.items():
-        if wanted and name not in wanted:
-            continue
-        kit.reset()
-        make()
-        kit.export(os.path.join(out, name + ".glb"))
-        print(f"model {name}: written, {kit.triangles()} triangles")
-        if not folder:
-            continue
-        show(name)
-        kit.preview(os.path.join(folder, name + ".png"))
-        kit.preview(os.path.join(folder, name + "-side.png"), yaw=90.0, pitch=5.0)
-        kit.preview(os.path.join(folder, name + "-far.png"), pitch=12.0, distance=8.0,
-                    target=(0.0, 0.9, 0.0))
-        near, middle = (6.0, 1.0) if name == "robot_enemy" else (4.2, 0.8)
-        for act, frame in shots(name):
-            show(name, act, frame)
-            kit.preview(os.path.join(folder, f"{name}-{act}-{frame}.png"), distance=near,
-                        target=(0.0, middle, 0.0))
-            kit.preview(os.path.join(folder, f"{name}-{act}-{frame}-side.png"), yaw=90.0,
-                        pitch=5.0, distance=near, target=(0.0, middle, 0.0))
-        show(name, "walk", 6)
-        kit.preview(os.path.join(folder, name + "-walk-far.png"), yaw=160.0, pitch=15.0,
-                    distance=8.0, target=(0.0, 0.9, 0.0))
-
-
-main()
+kit.build(MODELS, pictures)

@@ -183,17 +183,7 @@ def one_mesh(name, parts):
     obj.select_set(True)
     bpy.context.view_layer.objects.active = obj
     bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
-    print(f"model {name}: {triangles(obj)} triangles")
     return obj
-
-
-def triangles(obj):
-    depsgraph = bpy.context.evaluated_depsgraph_get()
-    mesh = obj.evaluated_get(depsgraph).to_mesh()
-    mesh.calc_loop_triangles()
-    count = len(mesh.loop_triangles)
-    obj.evaluated_get(depsgraph).to_mesh_clear()
-    return count
 
 
 def ring_of(count, radius, phase=0.0):

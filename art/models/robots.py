@@ -12,6 +12,7 @@ worn on the back and extra back thrusters).
     blender -b --factory-startup -P art/models/robots.py -- OUT_DIR [robot_rivet ...]
 """
 
+import functools
 import math
 import os
 import sys
@@ -897,14 +898,11 @@ def build_robot(name):
             piece.matrix_world = Matrix()
             objs.append(piece)
         meshes[part.name] = objs
-    body = kit.bind_rigid(rig.obj, name, meshes)
-    tris = sum(len(poly.vertices) - 2 for poly in body.data.polygons)
-    print(f"model {name}: {tris} triangles")
+    kit.bind_rigid(rig.obj, name, meshes)
 
     anchors(rig, p)
     skeleton_actions(rig)
     forms(rig)
-    return tris
 
 
 def anchors(rig, p):
@@ -948,20 +946,6 @@ def forms(rig):
     write_action(rig, "bank", [rig.form("jet", bank=35.0, flaps=20.0)] * 2)
 
 
-def export(path):
-    """kit's export, leaving out repeated keys: most parts ride their bones unchanged through
-    the robot actions, and every bone is sampled on every frame."""
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    bpy.context.scene.frame_set(0)
-    bpy.ops.export_scene.gltf(
-        filepath=path, export_format="GLB", export_apply=True, export_yup=True,
-        export_texcoords=True, export_normals=True, export_materials="EXPORT",
-        export_colors=False, export_cameras=False, export_lights=False, export_extras=False,
-        export_animations=True, export_nla_strips=True, export_force_sampling=True,
-        export_frame_range=False, export_skins=True, export_all_influences=False,
-        export_morph=False, export_def_bones=False, export_optimize_animation_size=True)
-
-
 # --- running ------------------------------------------------------------------------------------
 
 SHOTS = [("walk", 6), ("to_car", 12), ("to_car", 24), ("to_car", 36), ("car", 0), ("jet", 0),
@@ -969,27 +953,20 @@ SHOTS = [("walk", 6), ("to_car", 12), ("to_car", 24), ("to_car", 36), ("car", 0)
          ("pick_up", 10), ("run", 4)]
 
 
-def main():
-    out, wanted = kit.out_dir_and_names()
-    shots = os.environ.get("VELMARO_PREVIEW")
-    for name in ROBOTS:
-        if wanted and name not in wanted:
-            continue
-        kit.reset()
-        build_robot(name)
-        export(os.path.join(out, name + ".glb"))
-        print(f"model {name}: written")
-        if not shots:
-            continue
-        for act, frame in [("idle", 0)] + SHOTS:
-            kit.show_action(name, act, frame)
-            tag = f"{name}-{act}-{frame}" if act != "idle" else name
-            # The robot framed whole; the car and jet as the chase camera sees them.
-            upright = act not in ("to_car", "car", "jet", "bank", "death")
-            target, far = ((0, 1.15, 0), 6.5) if upright else ((0, 0.6, 0), 9.5)
-            kit.preview(os.path.join(shots, tag + ".png"), target=target, distance=far)
-            kit.preview(os.path.join(shots, tag + "-chase.png"), yaw=160.0, pitch=32.0,
-                        target=target, distance=far)
+def pictures(name, folder):
+    """Each of SHOTS from the quarter-front and from the chase camera's place: the robot
+    framed whole, the car and jet as the chase camera sees them."""
+    for act, frame in [("idle", 0)] + SHOTS:
+        kit.show_action(name, act, frame)
+        tag = f"{name}-{act}-{frame}" if act != "idle" else name
+        upright = act not in ("to_car", "car", "jet", "bank", "death")
+        target, far = ((0, 1.15, 0), 6.5) if upright else ((0, 0.6, 0), 9.5)
+        kit.preview(os.path.join(folder, tag + ".png"), target=target, distance=far)
+        kit.preview(os.path.join(folder, tag + "-chase.png"), yaw=160.0, pitch=32.0,
+                    target=target, distance=far)
 
 
-main()
+# Most parts ride their bones unchanged through the robot actions, and every bone is sampled
+# on every frame: repeated keys are left out.
+kit.build({name: functools.partial(build_robot, name) for name in ROBOTS}, pictures,
+          functools.partial(kit.export, drop_repeated_keys=True))

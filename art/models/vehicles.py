@@ -835,26 +835,16 @@ PREVIEWS = {"enemy_aircraft": [("bank", 12), ("fly", 12)]}
 
 
 
-def main():
-    out, wanted = kit.out_dir_and_names()
-    shots = os.environ.get("VELMARO_PREVIEW")
-    for name, make in MODELS.items():
-        if wanted and name not in wanted:
-            continue
-        kit.reset()
-        make()
-        kit.export(os.path.join(out, name + ".glb"))
-        print(f"model {name}: written, {kit.triangles()} triangles")
-        if not shots:
-            continue
-        kit.show_action(name)
-        kit.preview(os.path.join(shots, name + ".png"))
-        # From the chase camera's distance, behind and a little above.
-        kit.preview(os.path.join(shots, name + "-far.png"), yaw=150.0, pitch=15.0,
-                    distance=9.0 + (3.0 if name in ("fire_engine", "enemy_aircraft") else 0.0))
-        for act, frame in PREVIEWS.get(name, []):
-            kit.show_action(name, act, frame)
-            kit.preview(os.path.join(shots, f"{name}-{act}-{frame}.png"), yaw=0.0, pitch=5.0)
+def pictures(name, folder):
+    """Close from the front quarter, from the chase camera's distance behind and a little
+    above, and the actions' frames PREVIEWS lists."""
+    kit.show_action(name)
+    kit.preview(os.path.join(folder, name + ".png"))
+    kit.preview(os.path.join(folder, name + "-far.png"), yaw=150.0, pitch=15.0,
+                distance=9.0 + (3.0 if name in ("fire_engine", "enemy_aircraft") else 0.0))
+    for act, frame in PREVIEWS.get(name, []):
+        kit.show_action(name, act, frame)
+        kit.preview(os.path.join(folder, f"{name}-{act}-{frame}.png"), yaw=0.0, pitch=5.0)
 
 
-main()
+kit.build(MODELS, pictures)
