@@ -46,12 +46,8 @@ constexpr GLuint kOcclusionUnit = 2;
 Renderer::Renderer(const City* city, const std::filesystem::path& models)
     : catalog_(models.empty() ? ModelCatalog() : ModelCatalog(models)) {
     using namespace scene_shaders;
-    lit_ = std::make_unique<ShaderProgram>(
-        "lit", kLitVertex, lit_defines(quality_.shadow_taps, quality_.ssao) + kLitFragment);
+    build_lit_programs(quality_);
     depth_ = std::make_unique<ShaderProgram>("shadow depth", kDepthVertex, kDepthFragment);
-    asset_lit_ = std::make_unique<ShaderProgram>(
-        "model lit", std::string(kAssetCommon) + kAssetLitVertex,
-        lit_defines(quality_.shadow_taps, quality_.ssao) + kLitFragment);
     asset_depth_ = std::make_unique<ShaderProgram>(
         "model depth", std::string(kAssetCommon) + kAssetDepthVertex, kDepthFragment);
     sky_ = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
@@ -74,12 +70,17 @@ void Renderer::add_backdrop(const CityBackdrop& backdrop) {
         backdrop_.back().slender = p.slender;
     };
     for (const StaticPiece& p : backdrop.pieces()) add_piece(p);
+    // A prop with no model of its own (the quay's railing) is ours to build from shapes.
+    std::map<std::string, const ModelAsset*, std::less<>> models;
+    auto model_of = [this, &models](const std::string& prop) {
+        auto [it, fresh] = models.try_emplace(prop, nullptr);
+        if (!fresh || catalog_.folder().empty()) return it->second;
+        const std::string file = prop + ".glb";
+        if (std::filesystem::exists(catalog_.folder() / file)) it->second = catalog_.asset(file);
+        return it->second;
+    };
     for (const PropPlacement& prop : backdrop.props()) {
-        // A prop with no model of its own (the quay's railing) is ours to build from shapes.
-        const std::string file = prop.prop + ".glb";
-        const bool authored = !catalog_.folder().empty() &&
-                              std::filesystem::exists(catalog_.folder() / file);
-        const ModelAsset* asset = authored ? catalog_.asset(file) : nullptr;
+        const ModelAsset* asset = model_of(prop.prop);
         const std::size_t first = backdrop_.size();
         for (const StaticPiece& p : CityBackdrop::stand_in(prop)) add_piece(p);
         if (asset == nullptr) continue;
@@ -116,15 +117,19 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &empty_vao_);
 }
 
+// The lit passes' programs, built for a preset's shadow taps and occlusion.
+void Renderer::build_lit_programs(const RenderQuality& quality) {
+    using namespace scene_shaders;
+    const std::string fragment = lit_defines(quality.shadow_taps, quality.ssao) + kLitFragment;
+    lit_ = std::make_unique<ShaderProgram>("lit", std::string(kNormalToWorld) + kLitVertex,
+                                           fragment);
+    asset_lit_ = std::make_unique<ShaderProgram>(
+        "model lit", std::string(kNormalToWorld) + kAssetCommon + kAssetLitVertex, fragment);
+}
+
 void Renderer::set_quality(const RenderQuality& quality) {
-    if (quality.shadow_taps != quality_.shadow_taps || quality.ssao != quality_.ssao) {
-        using namespace scene_shaders;
-        lit_ = std::make_unique<ShaderProgram>(
-            "lit", kLitVertex, lit_defines(quality.shadow_taps, quality.ssao) + kLitFragment);
-        asset_lit_ = std::make_unique<ShaderProgram>(
-            "model lit", std::string(kAssetCommon) + kAssetLitVertex,
-            lit_defines(quality.shadow_taps, quality.ssao) + kLitFragment);
-    }
+    if (quality.shadow_taps != quality_.shadow_taps || quality.ssao != quality_.ssao)
+        build_lit_programs(quality);
     quality_ = quality;
     shadow_.configure(quality.shadow_map_size, quality.shadow_reused_pictures);
     post_.set_quality(quality);
@@ -271,12 +276,10 @@ void Renderer::add_renderer(engine::MeshRenderer& r, float seconds) {
               r.cast_shadows);
         return;
     }
-    const ModelAsset* asset = catalog_.asset_for(r, player_robot_);
     // Far off, the built-in model of a few boxes reads as well as the authored one, at a
     // fraction of its triangles.
-    if (asset != nullptr && !masked && glm::distance(glm::vec3(world[3]), eye_) > kModelReach)
-        asset = nullptr;
-    if (asset != nullptr) {
+    const bool near = masked || glm::distance(glm::vec3(world[3]), eye_) <= kModelReach;
+    if (const ModelAsset* asset = near ? catalog_.asset_for(r, player_robot_) : nullptr) {
         std::vector<const engine::Material*> slots;
         for (const auto& m : r.materials) slots.push_back(m.get());
         AssetLook look = asset_look(slots);

@@ -82,7 +82,9 @@ public:
     const Stats& stats() const { return stats_; }
     // The body texture of the robot the player plays ("robot_<name>_body"): its car and jet
     // draw as that robot's forms.
-    void set_player_robot(std::string body_texture) { player_robot_ = std::move(body_texture); }
+    void set_player_robot(std::string_view body_texture) {
+        if (player_robot_ != body_texture) player_robot_ = body_texture;
+    }
     // What the pictures from the next one on cost and show; medium until told otherwise.
     void set_quality(const RenderQuality& quality);
     const RenderQuality& quality() const { return quality_; }
@@ -178,6 +180,7 @@ private:
     std::optional<Group> group_of(const glm::vec3& centre, float radius, bool opaque,
                                   bool casts_shadow, float& pixels) const;
     // An authored model's meshes, placed by `world`, in `look`, posed on by `seconds`.
+    void build_lit_programs(const RenderQuality& quality);
     void add_backdrop(const CityBackdrop& backdrop);
     void put_backdrop_props();
     void add_asset(engine::MeshRenderer& r, const ModelAsset& asset, const glm::mat4& world,

@@ -18,6 +18,17 @@ inline std::string lit_defines(int shadow_taps, bool occlusion) {
            (occlusion ? "1" : "0") + "\n";
 }
 
+// Both lit vertex stages turn normals the same way, so a part lights alike on either path.
+inline constexpr const char* kNormalToWorld = R"(
+// The inverse transpose of rotation times scale, without inverting a matrix.
+vec3 normal_to_world(mat3 m, vec3 n) {
+    vec3 inverse_square = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
+                               1.0 / max(dot(m[1], m[1]), 1e-12),
+                               1.0 / max(dot(m[2], m[2]), 1e-12));
+    return m * (n * inverse_square);
+}
+)";
+
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -43,11 +54,7 @@ void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
     mat3 m = mat3(model);
-    // The inverse transpose of rotation times scale, without inverting a matrix.
-    vec3 inverse_square = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
-                               1.0 / max(dot(m[1], m[1]), 1e-12),
-                               1.0 / max(dot(m[2], m[2]), 1e-12));
-    v_normal = m * (a_normal * inverse_square);
+    v_normal = normal_to_world(m, a_normal);
     v_world = world.xyz;
     v_uv = a_uv;
     v_color = i_color;
@@ -281,10 +288,7 @@ void main() {
     mat4 posed = skin(params);
     vec4 world = model * (posed * vec4(a_position, 1.0));
     mat3 m = mat3(model) * mat3(posed);
-    vec3 inverse_square = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
-                               1.0 / max(dot(m[1], m[1]), 1e-12),
-                               1.0 / max(dot(m[2], m[2]), 1e-12));
-    v_normal = m * (a_normal * inverse_square);
+    v_normal = normal_to_world(m, a_normal);
     v_world = world.xyz;
     v_uv = a_uv;
     // The part's own look, or its slot's when the scene fills the slot.
