@@ -29,16 +29,8 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/shots)
 set(shots ${WORK}/shots)
-# Mesa's drivers leave a few allocations behind at exit; under a sanitizer build only ours count.
-set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")  # later options win
-find_program(XVFB_RUN xvfb-run)
-if(XVFB_RUN)
-  set(display ${XVFB_RUN} -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24")
-  set(ENV{SDL_VIDEODRIVER} x11)
-else()
-  set(display)
-  set(ENV{SDL_VIDEODRIVER} offscreen)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/window_display.cmake)
+window_display(${WIDTH} ${HEIGHT} display)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts/script_args.cmake)
 
